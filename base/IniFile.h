@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+/// The settings file: a Windows-style INI file in Windows-1251 with CR LF line breaks.
+///
+/// Sections ("[Name]" lines) and keys ("key=value" lines) are matched without regard to case;
+/// blanks around keys and values are dropped on reading; values are plain text without quotes.
+/// Only the first section of a name counts, and in it only the first line of a key. Nothing is
+/// cached: every read opens and reads the file, every write reaches the file at once. A write
+/// keeps every other section, key and line as it was, and replaces the file atomically (a
+/// temporary file beside it, then a rename), so a crash never leaves half a file; only a
+/// writable file in a read-only folder is written in place. A missing file, section or key
+/// reads as the default the caller gives; no content of the file makes a read fail.
+class IniFile {
+public:
+    /// A settings file at the given path; the file need not exist.
+    explicit IniFile(const QString& path);
+
+    /// The settings file of an executable: its full path (with "/" separators, as Qt gives
+    /// it) with the extension replaced by ".ini", or ".ini" added when the name has none.
+    static QString pathForExecutable(const QString& executablePath);
+
+    QString path() const { return m_path; }
+
+    /// The value as text, read back up to 2047 characters; the default when missing.
+    QString readString(QStringView section, QStringView key, const QString& defaultValue) const;
+
+    /// A decimal integer, or hexadecimal after "0x"/"0X"; the default when missing or not
+    /// an integer.
+    int readInteger(QStringView section, QStringView key, int defaultValue) const;
+
+    /// An integer read as a boolean: non-zero is true; the default when missing or not an
+    /// integer.
+    bool readBool(QStringView section, QStringView key, bool defaultValue) const;
+
+    /// Writes the value as text: replaces the key's value in the section, or adds the key at
+    /// the end of the section, or adds the section at the end of the file. Line breaks in the
+    /// value become blanks. Throws SettingsWriteError, leaving the file as it was, when the
+    /// system refuses the write.
+    void writeString(QStringView section, QStringView key, const QString& value);
+
+    /// Writes the value in decimal. Throws SettingsWriteError when the write is refused.
+    void writeInteger(QStringView section, QStringView key, int value);
+
+    /// Writes "1" or "0". Throws SettingsWriteError when the write is refused.
+    void writeBool(QStringView section, QStringView key, bool value);
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,21 @@
+# Debian 12 packages that the build, the tests and the demo need. Sourced by the other scripts.
+INCUBATOR_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-translations-l10n libgl-dev
+    libbenchmark-dev
+)
+
+# Installs whichever of the packages are missing (as root, or through sudo).
+incubator_install_missing() {
+    local missing=()
+    for package in "${INCUBATOR_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Clock;
+
+/// The periodic save of kept sample lines to one file per day, log/yyyy-mm-dd.txt in a
+/// given folder (the executable's), Windows-1251 with CR LF.
+///
+/// Owns the pending-save buffer: while the save interval is not 0, every kept sample line
+/// is added to it as CR LF followed by the line, so a daily file starts with an empty line
+/// and never ends with a line break. The save step appends the buffer to the file of the
+/// date of the save (not of the samples), flushed to disk before the buffer is let go; any
+/// failure keeps the whole buffer for the next save and leaves the file as it was.
+class DailyStatistics : public QObject {
+    Q_OBJECT
+public:
+    DailyStatistics(const QString& folder, const Clock& clock, QObject* parent = nullptr);
+
+    /// Minutes between periodic saves; 0 switches periodic saving off (and the timer with it).
+    void setSaveInterval(int minutes);
+    int saveInterval() const { return m_saveInterval; }
+
+    /// A kept sample line: buffered while periodic saving is on, ignored otherwise.
+    void addSample(QStringView line);
+
+    /// The text waiting for the next save.
+    QString pendingText() const { return m_pending; }
+
+    /// The file a save made now would append to.
+    QString todaysFilePath() const;
+
+    /// The save step, run by the timer and once at exit. Creates the folder "log" (one
+    /// level) and today's file when missing, even with nothing to write. Returns whether the
+    /// buffer reached the disk; a failure is silent to the user by design.
+    bool TimerSaveFileTimer();
+
+    /// The save timer, for inspection: active only while the interval is not 0.
+    const QTimer& TimerSaveFile() const { return m_timer; }
+
+private:
+    QString m_folder;
+    const Clock& m_clock;
+    int m_saveInterval = 0;
+    QString m_pending;
+    QTimer m_timer;
+};
