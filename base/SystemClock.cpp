@@ -1,6 +1,5 @@
 #include "base/SystemClock.h"
 
-QDateTime SystemClock::now() const
-{
+QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }

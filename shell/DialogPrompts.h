@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/Prompts.h"
+
+/// The real dialogs.
+class DialogPrompts final : public Prompts {
+public:
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons) override;
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
+                         const QString& defaultSuffix) override;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+/// The modal questions and file dialogs the program puts to the user, behind one interface
+/// so that tests answer them from a script and never block on a dialog.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    /// A message box with a question icon; returns the button pressed (Cancel or Escape on
+    /// closing the box when Cancel is offered).
+    virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons) = 0;
+
+    /// A plain message box with an OK button.
+    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    /// A message box with the error icon and an OK button.
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    /// The save dialog, starting from the proposed file name, showing files of the filter
+    /// ("*.txt"); the name chosen, with the default suffix when typed without one, or an
+    /// empty text on cancel. It does not ask about overwriting; the caller does.
+    virtual QString saveFileName(QWidget* parent, const QString& proposedName,
+                                 const QString& filter, const QString& defaultSuffix) = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class Clock;
+class Prompts;
+
+/// What the main window needs from outside: where its files are, the clock, the dialogs.
+struct ShellContext {
+    /// The settings file (the executable's path with ".ini").
+    QString settingsPath;
+    /// The folder that holds the folder "log" of the daily statistics files.
+    QString dataFolder;
+    const Clock& clock;
+    Prompts& prompts;
+};

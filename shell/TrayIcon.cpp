@@ -1,0 +1,99 @@
+#include "shell/TrayIcon.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+constexpr int kHintLength = 127;
+constexpr int kTitleLength = 63;
+constexpr int kTextLength = 255;
+
+QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon) {
+    switch (icon) {
+    case TrayIcon::BalloonIcon::None:
+        return QSystemTrayIcon::NoIcon;
+    case TrayIcon::BalloonIcon::Information:
+        return QSystemTrayIcon::Information;
+    case TrayIcon::BalloonIcon::Warning:
+        return QSystemTrayIcon::Warning;
+    case TrayIcon::BalloonIcon::Error:
+        return QSystemTrayIcon::Critical;
+    }
+    return QSystemTrayIcon::NoIcon;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
+    : QObject(parent)
+    , m_icon(icon) {
+    setObjectName(QStringLiteral("TrayIcon1"));
+    m_icon.setContextMenu(menu);
+    connect(&m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    Q_EMIT clicked();
+                else if (reason == QSystemTrayIcon::DoubleClick)
+                    Q_EMIT doubleClicked();
+            });
+    connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
+}
+
+void TrayIcon::setMainWindow(QWidget* window) {
+    m_window = window;
+}
+
+void TrayIcon::setIconVisible(bool visible) {
+    m_icon.setVisible(visible);
+}
+
+bool TrayIcon::IconVisible() const {
+    return m_icon.isVisible();
+}
+
+void TrayIcon::setHint(const QString& hint) {
+    m_hint = hint.left(kHintLength);
+    m_icon.setToolTip(m_hint);
+}
+
+QString TrayIcon::Hint() const {
+    return m_hint;
+}
+
+void TrayIcon::ShowFromTray() {
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    bringToFront();
+}
+
+void TrayIcon::HideToTray() {
+    if (m_window)
+        m_window->hide();
+}
+
+void TrayIcon::bringToFront() {
+    if (!m_window)
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon,
+                           int seconds) {
+    const QString shownTitle = title.left(kTitleLength);
+    const QString shownText = text.left(kTextLength);
+    // A new message replaces the one on screen on every notification host Qt talks to.
+    if (balloonsVisible() && m_icon.isVisible())
+        m_icon.showMessage(shownTitle, shownText, messageIcon(icon), seconds * 1000);
+    Q_EMIT balloonShown(shownTitle, shownText, icon, seconds);
+}
+
+bool TrayIcon::balloonsVisible() {
+    // supportsMessages() answers true even where nothing can be shown; a tray host is needed.
+    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+}

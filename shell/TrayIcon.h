@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+class QMenu;
+class QWidget;
+
+/// The tray icon `TrayIcon1`: the program's icon in the notification area, its tooltip, its
+/// menu and its balloons.
+///
+/// Where the desktop has no tray (some desktops, Xvfb, the offscreen platform) a balloon
+/// cannot appear; it is still announced by balloonShown(), which the main window shows in a
+/// notice line of its own, so that no warning is lost.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    enum class BalloonIcon { None, Information, Warning, Error };
+
+    TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent = nullptr);
+
+    /// The window that ShowFromTray and HideToTray act on.
+    void setMainWindow(QWidget* window);
+
+    void setIconVisible(bool visible);
+    bool IconVisible() const;
+
+    /// When on, minimizing the main window hides it to the tray (the window asks HideToTray).
+    void setMinimizeToTray(bool on) { m_minimizeToTray = on; }
+    bool MinimizeToTray() const { return m_minimizeToTray; }
+
+    /// The tooltip, cut to 127 characters.
+    void setHint(const QString& hint);
+    QString Hint() const;
+
+    /// Restores and shows the main window and brings the program to the foreground.
+    void ShowFromTray();
+
+    /// Hides the main window; only the tray icon remains.
+    void HideToTray();
+
+    /// Brings the program to the foreground without changing the window's visibility.
+    void bringToFront();
+
+    /// Shows a balloon in place of any shown before: the title cut to 63 characters, the text
+    /// to 255, for the given number of seconds.
+    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
+
+    /// Whether balloons can appear on this desktop; when not, balloonShown is all there is.
+    static bool balloonsVisible();
+
+Q_SIGNALS:
+    /// Every balloon, whether or not the desktop can show it.
+    void balloonShown(const QString& title, const QString& text, TrayIcon::BalloonIcon icon,
+                      int seconds);
+    void clicked();
+    void doubleClicked();
+    void balloonClicked();
+
+private:
+    QSystemTrayIcon m_icon;
+    QPointer<QWidget> m_window;
+    bool m_minimizeToTray = false;
+    QString m_hint;
+};

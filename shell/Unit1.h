@@ -1,0 +1,93 @@
+#pragma once
+
+#include "intake/PacketReceiver.h"
+#include "shell/ShellContext.h"
+
+#include <QMainWindow>
+
+class ComLed;
+class ComPort;
+class DailyStatistics;
+class IniFile;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class SampleLog;
+class SampleLogView;
+class TrayIcon;
+struct DecodeResult;
+
+/// The main window `Form1`: composes the subsystems, holds their controls and runs the
+/// start-up and exit sequences. It keeps no logic of theirs.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Builds the window and runs the start-up sequence; show it only when showMainForm().
+    explicit TForm1(const ShellContext& context, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// False when the program is to start hidden in the tray.
+    bool showMainForm() const { return m_showMainForm; }
+
+    /// Shows the window as the start-up sequence left it (normal or maximized).
+    void showAsStarted();
+
+    /// Ends the program without asking anything, as when the system shuts it down: the save
+    /// step, the port closed, the settings written.
+    void terminateQuietly();
+
+    SampleLog& sampleLog() { return *m_log; }
+    DailyStatistics& statistics() { return *m_statistics; }
+    ComPort& comPort() { return *m_comPort; }
+    TrayIcon& trayIcon() { return *m_trayIcon; }
+    const PacketReceiver& receiver() const { return m_receiver; }
+
+    // Handlers, named after their control and event.
+    void ComPort1RxChar(int count);
+    void ParsingUartStr();
+    void Button1Click();
+    void SpBtnOpenComClick();
+    void NComPortClick();
+    void NSave1Click();
+    void Memo1Click(qsizetype line);
+    void NHelpClick();
+    bool FormCloseQuery();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QMenu* buildTrayMenu();
+    void TrayIcon1Startup();
+    void FormCreate();
+    void showDecoded(const DecodeResult& result);
+    void updateTrayHint();
+    void showNotice(const QString& title, const QString& text);
+    void onPortLost();
+
+    ShellContext m_context;
+    PacketReceiver m_receiver;
+    SampleLog* m_log = nullptr;
+    DailyStatistics* m_statistics = nullptr;
+    ComPort* m_comPort = nullptr;
+    TrayIcon* m_trayIcon = nullptr;
+
+    SampleLogView* m_memo1 = nullptr;
+    QLabel* m_panel1 = nullptr;
+    QLabel* m_panel2 = nullptr;
+    QLabel* m_panel3 = nullptr;
+    QToolButton* m_spBtnOpenCom = nullptr;
+    ComLed* m_comLed1 = nullptr;
+    QPushButton* m_button1 = nullptr;
+    QLabel* m_lineNumber = nullptr;
+    QLabel* m_notice = nullptr;
+
+    bool m_showMainForm = true;
+    bool m_closing = false;
+};

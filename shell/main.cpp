@@ -1,0 +1,44 @@
+#include "base/IniFile.h"
+#include "base/SystemClock.h"
+#include "shell/DialogPrompts.h"
+#include "shell/ShellContext.h"
+#include "shell/Unit1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#ifdef Q_OS_UNIX
+#include "shell/ShutdownSignals.h"
+#endif
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts ("Да", "Нет", "Отмена") in Russian, whatever the system's language.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    SystemClock clock;
+    DialogPrompts prompts;
+    const ShellContext context{IniFile::pathForExecutable(QApplication::applicationFilePath()),
+                               QApplication::applicationDirPath(), clock, prompts};
+    TForm1 form(context);
+
+    // Ended by the system, nobody is there to answer a question; save and store all the same.
+#ifdef Q_OS_UNIX
+    ShutdownSignals shutdown;
+    QObject::connect(&shutdown, &ShutdownSignals::terminationRequested, &form,
+                     &TForm1::terminateQuietly);
+#endif
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::terminateQuietly);
+
+    if (form.showMainForm())
+        form.showAsStarted();
+    return QApplication::exec();
+}

@@ -1,0 +1,35 @@
+#include "storage/LogFileWriter.h"
+
+#include "base/CodePage1251.h"
+#include "intake/SampleLog.h"
+
+#include <QSaveFile>
+
+namespace LogFileWriter {
+
+QString save(const SampleLog& log, const QString& path) {
+    QSaveFile file(path);
+    // A writable file in a folder that refuses new files can still be rewritten in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+
+    // Weeks of samples are a few hundred megabytes: write them in pieces.
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray chunk;
+    chunk.reserve(kChunk + 4096);
+    for (qsizetype i = 0; i < log.lineCount(); ++i) {
+        chunk += CodePage1251::encode(log.line(i));
+        chunk += "\r\n";
+        if (chunk.size() >= kChunk) {
+            if (file.write(chunk) != chunk.size())
+                return file.errorString();
+            chunk.clear();
+        }
+    }
+    if (file.write(chunk) != chunk.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace LogFileWriter

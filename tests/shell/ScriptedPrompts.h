@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/Prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+/// Answers the program's questions from a script and records every prompt shown, so no
+/// test ever waits on a modal dialog. A question with no answer left is answered Cancel.
+class ScriptedPrompts final : public Prompts {
+public:
+    QList<QMessageBox::StandardButton> answers;
+    /// File names the save dialog answers, in turn; an empty one, or none left, is a cancel.
+    QStringList saveNames;
+    /// Every prompt, as "title|text".
+    QStringList shown;
+
+    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons) override {
+        shown.append(title + u'|' + text);
+        return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+    }
+
+    void message(QWidget*, const QString& title, const QString& text) override {
+        shown.append(title + u'|' + text);
+    }
+
+    void error(QWidget*, const QString& title, const QString& text) override {
+        shown.append(title + u'|' + text);
+    }
+
+    QString saveFileName(QWidget*, const QString& proposedName, const QString& filter,
+                         const QString&) override {
+        shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+};

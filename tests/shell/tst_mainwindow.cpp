@@ -1,0 +1,336 @@
+#include "ScriptedPrompts.h"
+
+#include "base/CodePage1251.h"
+#include "base/TestClock.h"
+#include "intake/ComPort.h"
+#include "intake/SampleLog.h"
+#include "shell/TrayIcon.h"
+#include "shell/Unit1.h"
+#include "storage/DailyStatistics.h"
+#include "tests/support/PseudoTerminal.h"
+
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// Outputs 2 and 5 on, T1 600 (37,5), T2 589 (36,8), T3 474 (29,6): humidity 54.
+const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+const QString kLine =
+    QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+
+// The sample line of kPacket as the log stores it at the given time of 21.12.24.
+QByteArray lineAt(const char* time) {
+    return "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 " + QByteArray(time);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString panelText(TForm1& form, const char* name) {
+    return form.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QString settingsPath() const {
+        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
+    }
+
+    // A window whose settings file opens the pseudo-terminal at start, with the given extra
+    // settings lines.
+    std::unique_ptr<TForm1> startWindow(const QByteArray& moreSettings = {}) {
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
+                                      "\r\nOpenStart=1\r\n" + moreSettings);
+        auto form = std::make_unique<TForm1>(
+            ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
+        return form;
+    }
+
+    // Sends bytes as the controller would, and lets the window take them in.
+    void send(TForm1& form, const QByteArray& bytes) {
+        const qsizetype linesBefore = form.sampleLog().lineCount();
+        const int pendingBefore = form.receiver().pendingByteCount();
+        QVERIFY(m_pty->write(bytes));
+        QTRY_VERIFY(form.sampleLog().lineCount() != linesBefore ||
+                    form.receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
+    }
+
+    QStringList balloonTexts() const {
+        QStringList texts;
+        for (const QList<QVariant>& balloon : *m_balloons)
+            texts.append(balloon.at(0).toString() + u'|' + balloon.at(1).toString());
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_pty = std::make_unique<PseudoTerminal>();
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        m_prompts = ScriptedPrompts();
+    }
+
+    void cleanup() {
+        m_balloons.reset();
+        m_pty.reset();
+        m_dir.reset();
+    }
+
+    void packetFromTheLineReachesPanelsLogAndTray() {
+        auto form = startWindow();
+        QVERIFY(form->comPort().Connected());
+        QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
+                 QStringLiteral("Стоп"));
+
+        send(*form, kPacket);
+        QCOMPARE(form->sampleLog().lineCount(), 1);
+        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(panelText(*form, "Panel1"), QStringLiteral("37,5°C"));
+        QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
+        QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
+        QCOMPARE(form->trayIcon().Hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
+        QVERIFY(form->sampleLog().isModified());
+    }
+
+    void packetSplitOverTwoEventsIsAssembled() {
+        auto form = startWindow();
+        send(*form, kPacket.left(3));
+        QCOMPARE(form->receiver().pendingByteCount(), 3);
+        send(*form, kPacket.mid(3));
+        QCOMPARE(form->sampleLog().line(0), kLine);
+    }
+
+    void badChecksumShowsItsBalloonAndLogsNothing() {
+        auto form = startWindow();
+        QByteArray bad = kPacket;
+        bad[7] = char(0xDD);
+        send(*form, bad);
+        QCOMPARE(balloonTexts(),
+                 QStringList{QStringLiteral("Ошибка в данных!|Не совпадает контрольная сумма.")});
+        QCOMPARE(m_balloons->at(0).at(3).toInt(), 20);
+        QCOMPARE(form->sampleLog().lineCount(), 0);
+        QCOMPARE(panelText(*form, "Panel1"), QString());
+    }
+
+    void portThatCannotBeOpenedIsReported() {
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        // The balloon was shown during construction; the notice line keeps it here.
+        QVERIFY(!form.comPort().Connected());
+        QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
+                 QStringLiteral("Старт"));
+        if (!TrayIcon::balloonsVisible())
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
+                     QStringLiteral("Внимание! Не могу открыть порт: /dev/nonexistent-port"));
+
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        form.SpBtnOpenComClick();
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(balloons.at(0).at(1).toString(),
+                 QStringLiteral("Не могу открыть порт: /dev/nonexistent-port"));
+        QCOMPARE(balloons.at(0).at(3).toInt(), 50);
+    }
+
+    void startStopDropsHalfAPacket() {
+        auto form = startWindow();
+        send(*form, kPacket.left(4));
+        form->SpBtnOpenComClick();
+        QVERIFY(!form->comPort().Connected());
+        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        form->SpBtnOpenComClick();
+        QVERIFY(form->comPort().Connected());
+        send(*form, kPacket);
+        QCOMPARE(form->sampleLog().line(0), kLine);
+    }
+
+    void lostPortIsClosedAndReportedOnce() {
+        auto form = startWindow();
+        send(*form, kPacket);
+        const std::clock_t cpuBefore = std::clock();
+        m_pty->closeMaster();
+        QTRY_VERIFY(!form->comPort().Connected());
+        // A port left open after its device went away spins in an error loop; a closed one
+        // leaves the program idle.
+        QTest::qWait(500);
+        const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        QCOMPARE(balloonTexts(), QStringList{QStringLiteral("Внимание!|Потеряна связь с портом: ") +
+                                             m_pty->slavePath()});
+        QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
+                 QStringLiteral("Старт"));
+        QVERIFY2(cpuSeconds < 0.4, qPrintable(QString::number(cpuSeconds)));
+    }
+
+    void dailyFileHoldsEachKeptLineAfterCrLf() {
+        auto form = startWindow("[LogFile]\r\nTime=1\r\n");
+        send(*form, kPacket);
+        m_clock.advance(1);
+        send(*form, kPacket);
+        QVERIFY(form->statistics().TimerSaveFileTimer());
+        const QString path = m_dir->filePath(QStringLiteral("log/2024-12-21.txt"));
+        QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
+
+        m_clock.advance(1);
+        send(*form, kPacket);
+        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
+                                     lineAt("9:05:09"));
+    }
+
+    void unwritableLogFolderKeepsLinesForTheNextSave() {
+        auto form = startWindow("[LogFile]\r\nTime=1\r\n");
+        writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
+        send(*form, kPacket);
+        QVERIFY(!form->statistics().TimerSaveFileTimer());
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("log"))));
+        m_clock.advance(1);
+        send(*form, kPacket);
+        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
+    }
+
+    void savesIntoTheFileOfTheDateOfTheSave() {
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
+        auto form = startWindow("[LogFile]\r\nTime=1\r\n");
+        send(*form, kPacket);
+        m_clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
+        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
+        QVERIFY(readFile(m_dir->filePath(QStringLiteral("log/2024-12-22.txt")))
+                    .endsWith("21.12.24 23:59:00"));
+    }
+
+    void exitAsksAboutUnsavedStatistics_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel stays") << QMessageBox::Cancel << false;
+        QTest::newRow("no closes") << QMessageBox::No << true;
+    }
+
+    void exitAsksAboutUnsavedStatistics() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, closes);
+        auto form = startWindow();
+        send(*form, kPacket);
+        m_prompts.answers = {answer};
+        QCOMPARE(form->FormCloseQuery(), closes);
+        QCOMPARE(m_prompts.shown,
+                 QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
+        QCOMPARE(form->comPort().Connected(), !closes);
+    }
+
+    void yesAtExitSavesTheLogUnderTheChosenName() {
+        auto form = startWindow();
+        send(*form, kPacket);
+        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
+        m_prompts.answers = {QMessageBox::Yes};
+        m_prompts.saveNames = {path};
+        QVERIFY(form->FormCloseQuery());
+        QCOMPARE(m_prompts.shown,
+                 (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
+                              QStringLiteral("save|2024-12-21.txt|*.txt")}));
+        QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
+        QVERIFY(!form->sampleLog().isModified());
+    }
+
+    void saveAsOntoAnExistingFileAsksFirst_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("no keeps the file") << QMessageBox::No << QByteArray("old") << true;
+        QTest::newRow("yes replaces it") << QMessageBox::Yes << kLine.toLatin1() + "\r\n" << false;
+    }
+
+    void saveAsOntoAnExistingFileAsksFirst() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, modified);
+        auto form = startWindow();
+        send(*form, kPacket);
+        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
+        writeFile(path, "old");
+        m_prompts.answers = {answer};
+        m_prompts.saveNames = {path};
+        form->NSave1Click();
+        QCOMPARE(m_prompts.shown.last(),
+                 QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
+        QCOMPARE(readFile(path), content);
+        QCOMPARE(form->sampleLog().isModified(), modified);
+    }
+
+    void exitWithNothingNewAsksNothingAndStillSaves() {
+        auto form = startWindow();
+        QVERIFY(form->FormCloseQuery());
+        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
+    }
+
+    void settingsAreWrittenAtExitInOrder() {
+        auto form = startWindow();
+        form->move(120, 130);
+        form->resize(600, 710);
+        form->close();
+        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
+                 QStringLiteral("[ComPort1]\r\nPort=") + m_pty->slavePath() +
+                     QStringLiteral("\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
+                                    "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n\r\n"
+                                    "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
+                                    "Height=710\r\nInitMax=0\r\n"));
+    }
+
+    void systemShutdownSavesWithoutAsking() {
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        form->terminateQuietly();
+        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(!form->comPort().Connected());
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+                 "\r\n" + kLine.toLatin1());
+        QVERIFY(readFile(settingsPath()).contains("[Form]"));
+    }
+
+    void caretLineShowsInTheStatusBar() {
+        auto form = startWindow();
+        for (int i = 0; i < 3; ++i)
+            form->sampleLog().appendLine(kLine);
+        auto* memo = form->findChild<QAbstractScrollArea*>(QStringLiteral("Memo1"));
+        const int lineHeight = memo->fontMetrics().lineSpacing();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
+                          QPoint(10, lineHeight * 2 + lineHeight / 2));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LineNumber"))->text(),
+                 QStringLiteral("Строка 3"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<QSignalSpy> m_balloons;
+    TestClock m_clock;
+    ScriptedPrompts m_prompts;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,58 @@
+#include "base/CodePage1251.h"
+#include "intake/SampleLog.h"
+#include "storage/LogFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLogFileWriter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesEveryLineFollowedByCrLfInWindows1251() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older and longer content that must go entirely");
+        old.close();
+
+        SampleLog log;
+        log.appendLine(QString());
+        log.appendLine(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
+        log.appendLine(QStringLiteral("проверка"));
+        QCOMPARE(LogFileWriter::save(log, path), QString());
+
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(),
+                 "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n" +
+                     CodePage1251::encode(u"проверка") + "\r\n");
+    }
+
+    void emptyLogGivesAnEmptyFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("empty.txt"));
+        SampleLog log;
+        QCOMPARE(LogFileWriter::save(log, path), QString());
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    void failureGivesTheSystemsMessage() {
+        QTemporaryDir dir;
+        SampleLog log;
+        log.appendLine(QStringLiteral("line"));
+        // A folder stands where the file should go: refused for every user, root included.
+        const QString path = dir.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!LogFileWriter::save(log, path).isEmpty());
+        QVERIFY(QFileInfo(path).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogFileWriter)
+#include "tst_logfilewriter.moc"
