@@ -1,0 +1,16 @@
+#pragma once
+
+#include "intake/Readings.h"
+
+#include <QString>
+
+/// What the decoder made of one packet.
+struct DecodeResult {
+    /// False when byte 7 was not the checksum; then nothing else is filled in.
+    bool checksumOk = false;
+    Readings readings;
+    /// The sample line, stamped with the decoder's clock.
+    QString sampleLine;
+    /// True when the decimation keeps this packet for the log and the chart.
+    bool kept = false;
+};

@@ -1,0 +1,75 @@
+#include "intake/PacketReceiver.h"
+
+#include "intake/SampleText.h"
+
+#include <algorithm>
+
+PacketReceiver::PacketReceiver(const Clock& clock)
+    : m_clock(clock)
+{}
+
+std::optional<DecodeResult> PacketReceiver::receive(QByteArrayView bytes)
+{
+    const qsizetype room = ControllerPacket::kSize - m_rxPos;
+    const qsizetype stored = std::min(bytes.size(), room);
+    std::copy_n(bytes.data(), stored, m_rxBuf.begin() + m_rxPos);
+    if (bytes.size() < room) {
+        m_rxPos += int(bytes.size());
+        return std::nullopt;
+    }
+    m_rxPos = 0;
+    return ParsingUartStr();
+}
+
+DecodeResult PacketReceiver::ParsingUartStr()
+{
+    DecodeResult result;
+    const std::optional<Readings> readings = ControllerPacket::decode(m_rxBuf);
+    if (!readings)
+        return result;
+    result.checksumOk = true;
+    result.readings = *readings;
+    result.sampleLine = sampleLine(result.readings, m_clock.now());
+    ++m_skipCounter;
+    if (m_skipCounter >= m_skipCount) {
+        m_skipCounter = 0;
+        result.kept = true;
+    }
+    return result;
+}
+
+void PacketReceiver::setPacket(const ControllerPacket::Bytes& packet)
+{
+    m_rxBuf = packet;
+}
+
+void PacketReceiver::dropPartialPacket()
+{
+    m_rxPos = 0;
+}
+
+int PacketReceiver::pendingByteCount() const
+{
+    return m_rxPos;
+}
+
+void PacketReceiver::startWithSkipCount(int n)
+{
+    m_skipCount = n;
+    m_skipCounter = n;
+}
+
+void PacketReceiver::setSkipCount(int n)
+{
+    m_skipCount = n;
+}
+
+int PacketReceiver::skipCount() const
+{
+    return m_skipCount;
+}
+
+int PacketReceiver::skipCounter() const
+{
+    return m_skipCounter;
+}

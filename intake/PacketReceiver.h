@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "intake/ControllerPacket.h"
+#include "intake/DecodeResult.h"
+
+#include <QByteArrayView>
+
+#include <optional>
+
+/// Fills the controller's packets from the serial port's receive events, decodes them and
+/// decides which of them the log keeps.
+///
+/// The filling is deliberately simple: the bytes of each event are stored from the current
+/// position on, as far as the packet has room; once eight bytes or more have arrived the
+/// packet is decoded and the position goes back to 0. Surplus bytes of an event are
+/// discarded and no packet start is looked for; dropPartialPacket() resynchronises.
+class PacketReceiver {
+public:
+    /// The clock stamps the sample lines; it must outlive the receiver.
+    explicit PacketReceiver(const Clock& clock);
+
+    /// Takes one receive event's bytes. Gives the decoder's result when they complete the
+    /// packet, nothing otherwise.
+    std::optional<DecodeResult> receive(QByteArrayView bytes);
+
+    /// Decodes the packet as it stands. A checksum mismatch gives checksumOk false and
+    /// changes nothing. A sound packet gives its readings and sample line, and counts
+    /// towards the decimation: it is kept when the skip counter, after counting it, reaches
+    /// the skip count, which then starts the counter again from 0.
+    DecodeResult ParsingUartStr();
+
+    /// Overwrites the packet, leaving the fill position as it is; the next ParsingUartStr()
+    /// decodes it.
+    void setPacket(const ControllerPacket::Bytes& packet);
+
+    /// Forgets a partly received packet: the next byte is taken as the packet's first.
+    void dropPartialPacket();
+
+    /// How many bytes of the next packet have arrived so far, 0 to 7.
+    int pendingByteCount() const;
+
+    /// Sets the skip count and the skip counter to n, so that the first packet after this
+    /// is kept.
+    void startWithSkipCount(int n);
+
+    /// Changes the skip count only. One packet in n is kept; 0 and 1 keep every packet.
+    void setSkipCount(int n);
+
+    int skipCount() const;
+
+    /// Sound packets counted since the last kept one (or the value startWithSkipCount set).
+    int skipCounter() const;
+
+private:
+    const Clock& m_clock;
+    ControllerPacket::Bytes m_rxBuf{};
+    int m_rxPos = 0;
+    int m_skipCount = 0;
+    int m_skipCounter = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+/// Readers of the fields of a sample line, as the chart and the log viewer take them back.
+/// They find a field by skipping markers rather than by parsing, so they give something for
+/// any text, a damaged line included.
+///
+/// A reader skips n markers: n times it trims the text (strips characters with codes 0 to 32
+/// at both ends) and removes everything up to and including the first marker (nothing when
+/// there is none). It trims once more and takes the first w characters (all when fewer).
+///
+/// For "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07" the readers give
+/// "37,5", "36,8", "29,6", "54", "_2__5___", "21.12.24", "9:05:07" and get_N "0,5".
+
+/// "=" skipped once, 4 characters, the first "." made a ",".
+QString get_T1(QStringView line);
+
+/// "=" skipped twice, 4 characters, the first "." made a ",".
+QString get_T2(QStringView line);
+
+/// "=" skipped three times, 4 characters, the first "." made a ",".
+QString get_T3(QStringView line);
+
+/// "=" skipped four times, up to the first blank (space) or the end.
+QString get_HM(QStringView line);
+
+/// "=" skipped five times, 8 characters.
+QString get_outs(QStringView line);
+
+/// " " skipped five times, 8 characters.
+QString get_date(QStringView line);
+
+/// " " skipped six times, 8 characters.
+QString get_time(QStringView line);
+
+/// The chart's marker of output 2: "0,5" when the second character of get_outs() is "2",
+/// "0" otherwise.
+QString get_N(QStringView line);

@@ -1,0 +1,242 @@
+#include "intake/PacketReceiver.h"
+
+#include "base/TestClock.h"
+
+#include <QTest>
+
+using ControllerPacket::Bytes;
+
+namespace {
+
+// 37.5 °C, 36.8 °C, 29.6 °C, outputs 2 and 5 on.
+constexpr Bytes kSample = {0x12, 0x58, 0x02, 0x4D, 0x02, 0xDA, 0x01, 0xDC};
+
+Bytes damaged()
+{
+    Bytes packet = kSample;
+    packet[7] = 0xDD;
+    return packet;
+}
+
+QByteArray bytesOf(const Bytes& packet)
+{
+    return QByteArray(reinterpret_cast<const char*>(packet.data()), qsizetype(packet.size()));
+}
+
+const QString kSampleLine =
+    QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+
+// One receive event's outcome: "-" nothing decoded, "+" a sound packet, "x" a rejected one.
+QChar outcome(const std::optional<DecodeResult>& result)
+{
+    if (!result)
+        return u'-';
+    return result->checksumOk ? u'+' : u'x';
+}
+
+} // namespace
+
+class TestPacketReceiver : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void decodesSample();
+    void rejectsBadChecksumChangingNothing();
+    void fillsFromEvents_data();
+    void fillsFromEvents();
+    void dropPartialPacketResynchronises();
+    void setPacketFeedsTheDecoder();
+    void decimation_data();
+    void decimation();
+    void skipCountChangeKeepsTheCounter();
+    void survivesRandomBytes();
+
+private:
+    TestClock m_clock;
+    std::optional<PacketReceiver> m_receiver;
+};
+
+void TestPacketReceiver::init()
+{
+    m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+    m_receiver.emplace(m_clock);
+}
+
+void TestPacketReceiver::decodesSample()
+{
+    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(kSample));
+    QVERIFY(result);
+    QVERIFY(result->checksumOk);
+    QCOMPARE(result->readings.outputs, QStringLiteral("_2__5___"));
+    QCOMPARE(result->readings.t1, 375);
+    QCOMPARE(result->readings.t2, 368);
+    QCOMPARE(result->readings.t3, 296);
+    QCOMPARE(result->readings.hm, 54);
+    QCOMPARE(result->sampleLine, kSampleLine);
+    QVERIFY(result->kept);
+}
+
+void TestPacketReceiver::rejectsBadChecksumChangingNothing()
+{
+    m_receiver->startWithSkipCount(3);
+    QVERIFY(m_receiver->receive(bytesOf(kSample))->kept);
+    QCOMPARE(m_receiver->skipCounter(), 0);
+
+    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(damaged()));
+    QVERIFY(result);
+    QVERIFY(!result->checksumOk);
+    QVERIFY(!result->kept);
+    QVERIFY(result->sampleLine.isEmpty());
+    QVERIFY(result->readings.outputs.isEmpty());
+    QCOMPARE(m_receiver->skipCounter(), 0);
+    QCOMPARE(m_receiver->skipCount(), 3);
+    QCOMPARE(m_receiver->pendingByteCount(), 0);
+}
+
+void TestPacketReceiver::fillsFromEvents_data()
+{
+    const QByteArray sample = bytesOf(kSample);
+    QTest::addColumn<QList<QByteArray>>("events");
+    QTest::addColumn<QString>("outcomes");
+    QTest::addColumn<int>("pending");
+
+    QTest::newRow("8 in one event") << QList<QByteArray>{sample} << QStringLiteral("+") << 0;
+    QTest::newRow("3 then 5") << QList<QByteArray>{sample.first(3), sample.sliced(3)}
+                              << QStringLiteral("-+") << 0;
+    QTest::newRow("byte by byte") << QList<QByteArray>{sample.sliced(0, 1), sample.sliced(1, 1),
+                                                       sample.sliced(2, 1), sample.sliced(3, 1),
+                                                       sample.sliced(4, 1), sample.sliced(5, 1),
+                                                       sample.sliced(6, 1), sample.sliced(7, 1)}
+                                  << QStringLiteral("-------+") << 0;
+    QTest::newRow("empty event changes nothing")
+        << QList<QByteArray>{sample.first(3), QByteArray(), sample.sliced(3)}
+        << QStringLiteral("--+") << 0;
+    QTest::newRow("12 in one event: last 4 discarded, next starts afresh")
+        << QList<QByteArray>{sample + sample.first(4), sample} << QStringLiteral("++") << 0;
+    QTest::newRow("3 then 12: 5 complete the packet, 7 discarded")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample.first(7), sample}
+        << QStringLiteral("-++") << 0;
+    QTest::newRow("partial packet left over")
+        << QList<QByteArray>{sample, sample.first(5)} << QStringLiteral("+-") << 5;
+    // Three stray bytes shift the packet: no start is looked for, so it is lost.
+    QTest::newRow("stray bytes before a packet")
+        << QList<QByteArray>{QByteArray(3, '\0'), sample, sample} << QStringLiteral("-x+") << 0;
+}
+
+void TestPacketReceiver::fillsFromEvents()
+{
+    QFETCH(QList<QByteArray>, events);
+    QFETCH(QString, outcomes);
+    QFETCH(int, pending);
+    QString seen;
+    for (const QByteArray& event : events) {
+        const std::optional<DecodeResult> result = m_receiver->receive(event);
+        seen += outcome(result);
+        if (result && result->checksumOk)
+            QCOMPARE(result->sampleLine, kSampleLine);
+    }
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(m_receiver->pendingByteCount(), pending);
+}
+
+void TestPacketReceiver::dropPartialPacketResynchronises()
+{
+    QVERIFY(!m_receiver->receive(QByteArray(3, '\x55')));
+    QCOMPARE(m_receiver->pendingByteCount(), 3);
+    m_receiver->dropPartialPacket();
+    QCOMPARE(m_receiver->pendingByteCount(), 0);
+    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(kSample));
+    QVERIFY(result);
+    QCOMPARE(result->sampleLine, kSampleLine);
+}
+
+void TestPacketReceiver::setPacketFeedsTheDecoder()
+{
+    QVERIFY(!m_receiver->receive(QByteArray(3, '\x55')));
+    m_receiver->setPacket(kSample);
+    const DecodeResult result = m_receiver->ParsingUartStr();
+    QVERIFY(result.checksumOk);
+    QCOMPARE(result.sampleLine, kSampleLine);
+    QCOMPARE(m_receiver->pendingByteCount(), 3);
+}
+
+void TestPacketReceiver::decimation_data()
+{
+    QTest::addColumn<int>("skipCount");
+    QTest::addColumn<QString>("packets");  // "g" a sound packet, "b" a damaged one
+    QTest::addColumn<QString>("outcomes"); // "+" kept, "-" not kept, "x" rejected
+    QTest::newRow("0 keeps every packet") << 0 << QStringLiteral("gggg") << QStringLiteral("++++");
+    QTest::newRow("1 keeps every packet") << 1 << QStringLiteral("gggg") << QStringLiteral("++++");
+    QTest::newRow("2 keeps every other") << 2 << QStringLiteral("ggggg") << QStringLiteral("+-+-+");
+    QTest::newRow("3 keeps 1, 4, 7") << 3 << QStringLiteral("ggggggg") << QStringLiteral("+--+--+");
+    QTest::newRow("rejected packets do not count")
+        << 3 << QStringLiteral("gbbgggbg") << QStringLiteral("+xx--+x-");
+    QTest::newRow("rejected first packet") << 3 << QStringLiteral("bgg") << QStringLiteral("x+-");
+}
+
+void TestPacketReceiver::decimation()
+{
+    QFETCH(int, skipCount);
+    QFETCH(QString, packets);
+    QFETCH(QString, outcomes);
+    m_receiver->startWithSkipCount(skipCount);
+    QString seen;
+    for (const QChar packet : packets) {
+        m_receiver->setPacket(packet == u'g' ? kSample : damaged());
+        const DecodeResult result = m_receiver->ParsingUartStr();
+        seen += !result.checksumOk ? u'x' : result.kept ? u'+' : u'-';
+    }
+    QCOMPARE(seen, outcomes);
+}
+
+void TestPacketReceiver::skipCountChangeKeepsTheCounter()
+{
+    m_receiver->startWithSkipCount(3);
+    m_receiver->setPacket(kSample);
+    QVERIFY(m_receiver->ParsingUartStr().kept);
+    QVERIFY(!m_receiver->ParsingUartStr().kept);
+    m_receiver->setSkipCount(2);
+    QCOMPARE(m_receiver->skipCount(), 2);
+    QCOMPARE(m_receiver->skipCounter(), 1);
+    QVERIFY(m_receiver->ParsingUartStr().kept);
+    QVERIFY(!m_receiver->ParsingUartStr().kept);
+}
+
+void TestPacketReceiver::survivesRandomBytes()
+{
+    QRandomGenerator random(20241221);
+    QByteArray noise(1'000'000, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+
+    qsizetype at = 0;
+    while (at < noise.size()) {
+        const qsizetype size = std::min<qsizetype>(random.bounded(1, 41), noise.size() - at);
+        const int before = m_receiver->pendingByteCount();
+        const std::optional<DecodeResult> result = m_receiver->receive(noise.sliced(at, size));
+        at += size;
+        QCOMPARE(bool(result), before + size >= ControllerPacket::kSize);
+        QVERIFY(m_receiver->pendingByteCount() >= 0);
+        QVERIFY(m_receiver->pendingByteCount() < ControllerPacket::kSize);
+        if (result && result->checksumOk)
+            QCOMPARE(result->readings.outputs.size(), 8);
+    }
+
+    m_receiver->dropPartialPacket();
+    const Bytes packet = ControllerPacket::randomTestPacket(random);
+    const std::optional<Readings> expected = ControllerPacket::decode(packet);
+    QVERIFY(expected);
+    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(packet));
+    QVERIFY(result);
+    QVERIFY(result->checksumOk);
+    QCOMPARE(result->readings.outputs, expected->outputs);
+    QCOMPARE(result->readings.t1, expected->t1);
+    QCOMPARE(result->readings.t2, expected->t2);
+    QCOMPARE(result->readings.t3, expected->t3);
+    QCOMPARE(result->readings.hm, expected->hm);
+}
+
+QTEST_GUILESS_MAIN(TestPacketReceiver)
+#include "tst_packetreceiver.moc"
