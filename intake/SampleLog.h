@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+/// The log of sample lines ("statistics"): weeks of one line a second, plus whatever the user
+/// types. Lines are kept back to back in one byte store, one byte a character when the line fits
+/// Latin-1 and two (UTF-16) when it does not, with an index of line starts; no object per line.
+/// Lines are numbered from 0. Every change of the text sets the modified mark.
+class SampleLog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SampleLog(QObject* parent = nullptr);
+
+    /// Number of lines; an empty log has none.
+    qsizetype lineCount() const { return qsizetype(m_wide.size()); }
+
+    /// The line at index, without its break; an index outside the log reads as the empty line.
+    /// Constant time.
+    QString line(qsizetype index) const;
+
+    /// Number of characters of the line at index; 0 outside the log. Constant time.
+    qsizetype lineSize(qsizetype index) const;
+
+    /// Appends one line (it must not hold a line break). Constant time amortised.
+    void appendLine(QStringView line);
+
+    /// Removes every line.
+    void clear();
+
+    /// Replaces the whole log by a text split at CR LF, CR or LF. A break at the end of the text
+    /// gives no empty last line; a break at its start gives an empty first line; an empty text
+    /// gives an empty log.
+    void replaceAll(QStringView text);
+
+    /// The same for Windows-1251 bytes, decoded line by line.
+    void replaceAllFromCp1251(QByteArrayView bytes);
+
+    /// Replaces count lines from first by lines (none removes them, count 0 inserts before
+    /// first). Needs 0 <= first <= lineCount() and 0 <= count <= lineCount() - first.
+    /// Linear in the lines after first.
+    void replaceLines(qsizetype first, qsizetype count, const QStringList& lines);
+
+    /// Whether the text changed since the mark was last cleared.
+    bool isModified() const { return m_modified; }
+
+    /// Sets or clears the modified mark (cleared after the log is saved or opened).
+    void setModified(bool modified);
+
+Q_SIGNALS:
+    /// count lines were appended from index first.
+    void linesAppended(qsizetype first, qsizetype count);
+
+    /// removedCount lines from first were replaced by insertedCount lines.
+    void linesReplaced(qsizetype first, qsizetype removedCount, qsizetype insertedCount);
+
+    /// The whole log was cleared or replaced.
+    void logReset();
+
+    /// The modified mark was set or cleared.
+    void modifiedChanged(bool modified);
+
+private:
+    void appendStored(QStringView line);
+    void clearStore();
+
+    std::vector<char> m_bytes;
+    /// Start of every line in m_bytes, plus the end of the last one.
+    std::vector<qsizetype> m_starts{0};
+    /// Whether a line is stored in UTF-16 instead of Latin-1.
+    std::vector<bool> m_wide;
+    bool m_modified = false;
+};

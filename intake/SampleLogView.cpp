@@ -1,0 +1,427 @@
+#include "intake/SampleLogView.h"
+
+#include "intake/SampleLog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+/// Space between the frame and the text.
+constexpr int kMargin = 3;
+
+} // namespace
+
+SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_log(log)
+{
+    setObjectName(QStringLiteral("Memo1"));
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
+    connect(&m_log, &SampleLog::linesAppended, this, &SampleLogView::onLinesAppended);
+    connect(&m_log, &SampleLog::linesReplaced, this, &SampleLogView::onLinesReplaced);
+    connect(&m_log, &SampleLog::logReset, this, &SampleLogView::onLogReset);
+    onLogReset();
+}
+
+void SampleLogView::setLogFont(const QFont& font)
+{
+    setFont(font);
+}
+
+QString SampleLogView::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    const Position start = qMin(m_anchor, m_caret);
+    const Position end = qMax(m_anchor, m_caret);
+    if (start.line == end.line)
+        return m_log.line(start.line).mid(start.column, end.column - start.column);
+    QString text = m_log.line(start.line).mid(start.column);
+    for (qsizetype index = start.line + 1; index < end.line; ++index) {
+        text += u'\n';
+        text += m_log.line(index);
+    }
+    text += u'\n';
+    text += m_log.line(end.line).left(end.column);
+    return text;
+}
+
+void SampleLogView::selectAll()
+{
+    const qsizetype last = lineTotal() - 1;
+    m_anchor = {};
+    m_caret = {last, m_log.lineSize(last)};
+    viewport()->update();
+}
+
+void SampleLogView::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void SampleLogView::cut()
+{
+    copy();
+    replaceSelection({});
+}
+
+void SampleLogView::paste()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        replaceSelection(text);
+}
+
+void SampleLogView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = metrics.lineSpacing();
+    const int x = kMargin - horizontalScrollBar()->value();
+    const Position start = qMin(m_anchor, m_caret);
+    const Position end = qMax(m_anchor, m_caret);
+    const QPalette& colours = palette();
+
+    const int firstRow = event->rect().top() / lineHeight;
+    const int lastRow = event->rect().bottom() / lineHeight;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const qsizetype index = verticalScrollBar()->value() + row;
+        if (index >= lineTotal())
+            break;
+        const QString text = m_log.line(index);
+        const int top = row * lineHeight;
+        const int baseline = top + metrics.ascent();
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(x, baseline, text);
+
+        if (hasSelection() && index >= start.line && index <= end.line) {
+            const int left = x + textX(text, index == start.line ? start.column : 0);
+            // A selected line break shows as a space after the text.
+            const int right = index == end.line
+                                  ? x + textX(text, end.column)
+                                  : x + textX(text, text.size()) + metrics.horizontalAdvance(u' ');
+            const QRect selection(left, top, right - left, lineHeight);
+            painter.fillRect(selection, colours.brush(QPalette::Highlight));
+            painter.save();
+            painter.setClipRect(selection);
+            painter.setPen(colours.color(QPalette::HighlightedText));
+            painter.drawText(x, baseline, text);
+            painter.restore();
+        }
+        if (index == m_caret.line && hasFocus()) {
+            const int caretX = x + textX(text, m_caret.column);
+            painter.fillRect(caretX, top, 1, lineHeight, colours.brush(QPalette::Text));
+        }
+    }
+}
+
+void SampleLogView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool following = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+    updateScrollBars();
+    if (following)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void SampleLogView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);
+        updateScrollBars();
+        viewport()->update();
+    }
+}
+
+void SampleLogView::keyPressEvent(QKeyEvent* event)
+{
+    struct KeyMotion {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        Motion motion;
+    };
+    static constexpr KeyMotion kKeyMotions[] = {
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Motion::PreviousChar},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Motion::NextChar},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Motion::PreviousLine},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Motion::NextLine},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Motion::PreviousPage},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Motion::NextPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Motion::StartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Motion::EndOfLine},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         Motion::StartOfLog},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Motion::EndOfLog},
+    };
+    for (const KeyMotion& keyMotion : kKeyMotions) {
+        const bool select = event->matches(keyMotion.select);
+        if (select || event->matches(keyMotion.move)) {
+            moveCaret(moved(m_caret, keyMotion.motion), select);
+            return;
+        }
+    }
+
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        replaceSelection(QStringLiteral("\n"));
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (!hasSelection())
+            m_anchor = moved(m_caret, Motion::PreviousChar);
+        replaceSelection({});
+    } else if (event->key() == Qt::Key_Delete) {
+        if (!hasSelection())
+            m_anchor = moved(m_caret, Motion::NextChar);
+        replaceSelection({});
+    } else if (!event->text().isEmpty() && event->text().front().isPrint() &&
+               !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        replaceSelection(event->text());
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void SampleLogView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    moveCaret(positionAt(event->position().toPoint()),
+              event->modifiers().testFlag(Qt::ShiftModifier));
+    Q_EMIT caretLineClicked(m_caret.line);
+}
+
+void SampleLogView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons().testFlag(Qt::LeftButton))
+        moveCaret(positionAt(event->position().toPoint()), true);
+}
+
+void SampleLogView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void SampleLogView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void SampleLogView::onLinesAppended(qsizetype first, qsizetype count)
+{
+    noteLongest(first, count);
+    if (m_appendsPending)
+        return;
+    // Each change of a scroll bar's range posts an event, so a burst of appends (a log replayed
+    // without the event loop running) must not change it line by line.
+    m_appendsPending = true;
+    m_followAppends = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+    QMetaObject::invokeMethod(this, &SampleLogView::showAppended, Qt::QueuedConnection);
+}
+
+void SampleLogView::showAppended()
+{
+    m_appendsPending = false;
+    updateScrollBars();
+    if (m_followAppends) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        viewport()->update();
+    }
+}
+
+void SampleLogView::onLinesReplaced(qsizetype first, qsizetype, qsizetype insertedCount)
+{
+    noteLongest(first, insertedCount);
+    m_caret = clamped(m_caret);
+    m_anchor = clamped(m_anchor);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void SampleLogView::onLogReset()
+{
+    m_longestLine.clear();
+    m_contentWidth = 0;
+    noteLongest(0, m_log.lineCount());
+    m_caret = m_anchor = {};
+    m_followAppends = false;
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+qsizetype SampleLogView::lineTotal() const
+{
+    return qMax<qsizetype>(1, m_log.lineCount());
+}
+
+int SampleLogView::fullLinesInSight() const
+{
+    return qMax(1, viewport()->height() / fontMetrics().lineSpacing());
+}
+
+int SampleLogView::textX(const QString& line, qsizetype column) const
+{
+    return fontMetrics().horizontalAdvance(line, int(column));
+}
+
+SampleLogView::Position SampleLogView::positionAt(QPoint point) const
+{
+    const qsizetype row = qMax(0, point.y()) / fontMetrics().lineSpacing();
+    const qsizetype index = qMin(verticalScrollBar()->value() + row, lineTotal() - 1);
+    const QString text = m_log.line(index);
+    const int x = point.x() + horizontalScrollBar()->value() - kMargin;
+    // The last column whose left edge is at or before x, then the nearer of it and the next.
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (textX(text, middle) <= x)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low < text.size() && textX(text, low + 1) - x < x - textX(text, low))
+        ++low;
+    return {index, low};
+}
+
+SampleLogView::Position SampleLogView::moved(Position from, Motion motion) const
+{
+    const qsizetype last = lineTotal() - 1;
+    const qsizetype page = fullLinesInSight();
+    const auto onLine = [this](qsizetype line, qsizetype column) {
+        return Position{line, qMin(column, m_log.lineSize(line))};
+    };
+    switch (motion) {
+    case Motion::PreviousChar:
+        if (from.column > 0)
+            return {from.line, from.column - 1};
+        return from.line > 0 ? Position{from.line - 1, m_log.lineSize(from.line - 1)} : from;
+    case Motion::NextChar:
+        if (from.column < m_log.lineSize(from.line))
+            return {from.line, from.column + 1};
+        return from.line < last ? Position{from.line + 1, 0} : from;
+    case Motion::PreviousLine:
+        return onLine(qMax<qsizetype>(0, from.line - 1), from.column);
+    case Motion::NextLine:
+        return onLine(qMin(last, from.line + 1), from.column);
+    case Motion::PreviousPage:
+        return onLine(qMax<qsizetype>(0, from.line - page), from.column);
+    case Motion::NextPage:
+        return onLine(qMin(last, from.line + page), from.column);
+    case Motion::StartOfLine:
+        return {from.line, 0};
+    case Motion::EndOfLine:
+        return {from.line, m_log.lineSize(from.line)};
+    case Motion::StartOfLog:
+        return {};
+    case Motion::EndOfLog:
+        return {last, m_log.lineSize(last)};
+    }
+    return from;
+}
+
+SampleLogView::Position SampleLogView::clamped(Position position) const
+{
+    const qsizetype line = qMin(position.line, lineTotal() - 1);
+    return {line, qMin(position.column, m_log.lineSize(line))};
+}
+
+void SampleLogView::moveCaret(Position to, bool select)
+{
+    m_caret = to;
+    if (!select)
+        m_anchor = to;
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+void SampleLogView::ensureCaretVisible()
+{
+    QScrollBar* vertical = verticalScrollBar();
+    const int inSight = fullLinesInSight();
+    if (m_caret.line < vertical->value())
+        vertical->setValue(int(m_caret.line));
+    else if (m_caret.line >= vertical->value() + inSight)
+        vertical->setValue(int(m_caret.line) - inSight + 1);
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int x = textX(m_log.line(m_caret.line), m_caret.column);
+    const int width = viewport()->width() - 2 * kMargin;
+    if (x < horizontal->value())
+        horizontal->setValue(x);
+    else if (x > horizontal->value() + width)
+        horizontal->setValue(x - width);
+}
+
+void SampleLogView::noteLongest(qsizetype first, qsizetype count)
+{
+    qsizetype longest = -1;
+    qsizetype longestSize = m_longestLine.size();
+    for (qsizetype index = first; index < first + count; ++index) {
+        if (m_log.lineSize(index) > longestSize) {
+            longest = index;
+            longestSize = m_log.lineSize(index);
+        }
+    }
+    if (longest < 0)
+        return;
+    m_longestLine = m_log.line(longest);
+    m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);
+}
+
+void SampleLogView::updateScrollBars()
+{
+    const int inSight = fullLinesInSight();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, int(qMax<qsizetype>(0, lineTotal() - inSight)));
+    vertical->setPageStep(inSight);
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = viewport()->width();
+    horizontal->setRange(0, qMax(0, m_contentWidth + 2 * kMargin + 1 - width));
+    horizontal->setPageStep(width);
+    horizontal->setSingleStep(fontMetrics().averageCharWidth());
+}
+
+void SampleLogView::replaceSelection(const QString& text)
+{
+    const Position start = qMin(m_anchor, m_caret);
+    const Position end = qMax(m_anchor, m_caret);
+    if (start == end && text.isEmpty())
+        return;
+
+    QString breaksAsLf = text;
+    breaksAsLf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = breaksAsLf.split(u'\n');
+    const QString after = m_log.line(end.line).mid(end.column);
+    const qsizetype caretColumn = lines.back().size();
+    lines.front().prepend(m_log.line(start.line).left(start.column));
+    const Position caret{start.line + lines.size() - 1,
+                         lines.size() == 1 ? start.column + caretColumn : caretColumn};
+    lines.back().append(after);
+
+    // An empty log shows one line that it does not hold yet.
+    const qsizetype count = qMin(end.line - start.line + 1, m_log.lineCount() - start.line);
+    m_log.replaceLines(start.line, count, lines);
+    moveCaret(caret, false);
+}
