@@ -1,0 +1,174 @@
+#include "intake/ComPort.h"
+
+#include "base/IniFile.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr QStringView Section = u"ComPort1";
+
+bool isFailure(QSerialPort::SerialPortError error)
+{
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
+}
+
+/// A line name as read from the file: an unknown text gives the fallback.
+template <typename T, std::size_t N>
+T readNamed(const IniFile& file, QStringView key, const std::array<ComPortName<T>, N>& names,
+            T current, T fallback)
+{
+    const QString text = file.readString(Section, key, comNameOf(names, current));
+    return comValueNamed(names, text).value_or(fallback);
+}
+
+} // namespace
+
+ComPort::ComPort(QObject* parent)
+    : QObject(parent)
+    , m_port(this)
+{
+    setObjectName(QStringLiteral("ComPort1"));
+    connect(&m_port, &QSerialPort::readyRead, this,
+            [this] { Q_EMIT rxChar(static_cast<int>(m_port.bytesAvailable())); });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &ComPort::onError);
+}
+
+bool ComPort::open()
+{
+    if (m_port.isOpen()) {
+        return true;
+    }
+    m_port.setPortName(m_settings.port);
+    if (!applySettings() || !m_port.open(QIODevice::ReadOnly)) {
+        m_port.clearError();
+        return false;
+    }
+    if (!setModemLines()) {
+        m_port.close();
+        m_port.clearError();
+        return false;
+    }
+    Q_EMIT connectionChanged(true);
+    return true;
+}
+
+void ComPort::close()
+{
+    m_lossPending = false;
+    if (!m_port.isOpen()) {
+        return;
+    }
+    m_port.close();
+    m_port.clearError();
+    Q_EMIT connectionChanged(false);
+}
+
+bool ComPort::Connected() const
+{
+    return m_port.isOpen();
+}
+
+QString ComPort::Port() const
+{
+    return m_settings.port;
+}
+
+ComPortSettings ComPort::settings() const
+{
+    return m_settings;
+}
+
+bool ComPort::setSettings(const ComPortSettings& settings)
+{
+    const bool portChanged = settings.port != m_settings.port;
+    m_settings = settings;
+    if (!m_port.isOpen()) {
+        return true;
+    }
+    if (portChanged) {
+        close();
+        return open();
+    }
+    const bool applied = applySettings();
+    m_port.clearError();
+    return applied;
+}
+
+QByteArray ComPort::read(qint64 count)
+{
+    return m_port.read(count);
+}
+
+void ComPort::loadSettings(const IniFile& file)
+{
+    ComPortSettings s = m_settings;
+    s.port = file.readString(Section, u"Port", s.port);
+    s.baudRate = readNamed(file, u"BaudRate", comBaudRateNames, s.baudRate, 9600);
+    if (s.baudRate == ComPortSettings::CustomBaudRate) {
+        s.customBaudRate = file.readInteger(Section, u"CustomBaudRate", s.customBaudRate);
+    }
+    s.stopBits = readNamed(file, u"StopBits", comStopBitsNames, s.stopBits, QSerialPort::OneStop);
+    s.dataBits = readNamed(file, u"DataBits", comDataBitsNames, s.dataBits, QSerialPort::Data8);
+    s.parity = readNamed(file, u"Parity", comParityNames, s.parity, QSerialPort::NoParity);
+    s.flowControl =
+        readNamed(file, u"FlowControl", comFlowControlNames, s.flowControl, s.flowControl);
+    setSettings(s);
+}
+
+void ComPort::storeSettings(IniFile& file) const
+{
+    file.writeString(Section, u"Port", m_settings.port);
+    file.writeString(Section, u"BaudRate", comNameOf(comBaudRateNames, m_settings.baudRate));
+    if (m_settings.baudRate == ComPortSettings::CustomBaudRate) {
+        file.writeInteger(Section, u"CustomBaudRate", m_settings.customBaudRate);
+    }
+    file.writeString(Section, u"StopBits", comNameOf(comStopBitsNames, m_settings.stopBits));
+    file.writeString(Section, u"DataBits", comNameOf(comDataBitsNames, m_settings.dataBits));
+    file.writeString(Section, u"Parity", comNameOf(comParityNames, m_settings.parity));
+    file.writeString(Section, u"FlowControl",
+                     comNameOf(comFlowControlNames, m_settings.flowControl));
+}
+
+bool ComPort::applySettings()
+{
+    return m_port.setBaudRate(m_settings.lineBaudRate()) &&
+           m_port.setDataBits(m_settings.dataBits) && m_port.setStopBits(m_settings.stopBits) &&
+           m_port.setParity(m_settings.parity) && m_port.setFlowControl(m_settings.flowControl);
+}
+
+// A pseudo-terminal has no modem lines, and under hardware flow control the driver owns
+// RTS; Qt reports both as an unsupported operation, which leaves the port usable.
+bool ComPort::setModemLines()
+{
+    const auto lineSet = [this](bool done) {
+        if (done || m_port.error() == QSerialPort::UnsupportedOperationError) {
+            m_port.clearError();
+            return true;
+        }
+        return false;
+    };
+    return lineSet(m_port.setDataTerminalReady(true)) && lineSet(m_port.setRequestToSend(false));
+}
+
+// Qt keeps reporting a vanished device, for a read error many thousand times a second, so
+// the first report closes the port. Closing inside Qt's own error signal is not safe; the
+// zero timer does it once control is back in the event loop.
+void ComPort::onError(QSerialPort::SerialPortError error)
+{
+    if (!isFailure(error) || !m_port.isOpen() || m_lossPending) {
+        return;
+    }
+    m_lossPending = true;
+    QTimer::singleShot(0, this, &ComPort::dropLostPort);
+}
+
+void ComPort::dropLostPort()
+{
+    if (!m_lossPending) {
+        return;
+    }
+    close();
+    Q_EMIT connectionLost();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "intake/ComPortSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class IniFile;
+
+/// The serial port the incubator's controller sends on. The program only listens: the port
+/// opens read-only and nothing is ever written to it.
+///
+/// A port that fails while open (the adapter unplugged, the far end gone) is closed on the
+/// first failure and reported once through connectionLost().
+class ComPort : public QObject {
+    Q_OBJECT
+
+public:
+    /// A closed port with the default settings: "COM1", 4800 baud, 8 data bits, 1 stop bit,
+    /// no parity, no flow control.
+    explicit ComPort(QObject* parent = nullptr);
+
+    /// Opens the port read-only with the current settings, then raises DTR and lowers RTS.
+    /// A device without modem lines (a pseudo-terminal) is not an error. True when the port
+    /// is open, also when it already was; false with the port closed when the device
+    /// refuses to open or to take a setting. Emits connectionChanged(true) on success.
+    bool open();
+
+    /// Closes the port; emits connectionChanged(false) when it was open.
+    void close();
+
+    /// True while the port is open.
+    bool Connected() const;
+
+    /// The port name from the settings.
+    QString Port() const;
+
+    ComPortSettings settings() const;
+
+    /// Takes new settings. An open port gets them at once; a new port name reopens it on
+    /// that port. False when the open port refused them (a failed reopen leaves it closed).
+    bool setSettings(const ComPortSettings& settings);
+
+    /// Up to count of the bytes waiting; fewer, or none, when fewer are waiting.
+    QByteArray read(qint64 count);
+
+    /// Reads section "ComPort1"; each key missing keeps its current value, a text that
+    /// names nothing falls back to 9600 baud, 1 stop bit, 8 data bits, no parity, and the
+    /// current flow control. An open port gets the result at once.
+    void loadSettings(const IniFile& file);
+
+    /// Writes the line settings to section "ComPort1", leaving its other keys alone.
+    /// Throws SettingsWriteError when the file refuses the write.
+    void storeSettings(IniFile& file) const;
+
+Q_SIGNALS:
+    /// Bytes arrived; count of them are waiting to be read.
+    void rxChar(int count);
+
+    /// The port opened (true) or closed (false), for whatever reason.
+    void connectionChanged(bool connected);
+
+    /// The port failed while open and has been closed; follows connectionChanged(false).
+    void connectionLost();
+
+private:
+    bool applySettings();
+    bool setModemLines();
+    void onError(QSerialPort::SerialPortError error);
+    void dropLostPort();
+
+    QSerialPort m_port;
+    ComPortSettings m_settings;
+    bool m_lossPending = false;
+};
