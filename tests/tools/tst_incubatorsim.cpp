@@ -1,0 +1,255 @@
+#include "tools/SimulatedPacket.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSimulator = QStringLiteral(INCUBATOR_SIM_PATH);
+
+/// The slave side of the simulator's terminal, opened the way a reader would.
+class Terminal {
+public:
+    explicit Terminal(const QString& path)
+        : m_fd(::open(path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK))
+    {}
+    ~Terminal()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    /// Reads until the simulator closes the terminal or `timeoutMs` has passed.
+    QByteArray readToEnd(int timeoutMs)
+    {
+        QByteArray bytes;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            pollfd event{m_fd, POLLIN, 0};
+            if (::poll(&event, 1, 50) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (count > 0)
+                bytes.append(buffer, count);
+            else if (count == 0 || errno != EAGAIN)
+                break; // hung up: the simulator has gone
+        }
+        return bytes;
+    }
+
+    /// What is waiting to be read right now.
+    QByteArray readWaiting()
+    {
+        QByteArray bytes;
+        char buffer[256];
+        ssize_t count;
+        while ((count = ::read(m_fd, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, count);
+        return bytes;
+    }
+
+private:
+    int m_fd;
+};
+
+/// Starts the simulator and gives its terminal's path, or an empty string.
+QString start(QProcess& process, const QStringList& arguments)
+{
+    process.start(kSimulator, arguments);
+    if (!process.waitForStarted(5000))
+        return {};
+    while (!process.canReadLine() && process.waitForReadyRead(5000)) {
+    }
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+bool checksumHolds(const QByteArray& packet)
+{
+    return SimulatedPacket::checksum(packet.first(7)) == std::uint8_t(packet[7]);
+}
+
+} // namespace
+
+class TestIncubatorSim : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sendsPackets_data();
+    void sendsPackets();
+    void lateReaderGetsNoOldBacklog();
+    void endsCleanlyOnSigterm();
+    void leavesARealFileInPlaceOfTheLink();
+    void rejectsBadArguments_data();
+    void rejectsBadArguments();
+};
+
+void TestIncubatorSim::sendsPackets_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("expectedBytes");
+    // Packets, counted from 1, whose checksum must fail; the others must hold.
+    QTest::addColumn<QList<int>>("badPackets");
+
+    QTest::newRow("clean line") << QStringList{} << 40 << QList<int>{};
+    QTest::newRow("bad checksum every 2")
+        << QStringList{QStringLiteral("--bad-checksum-every"), QStringLiteral("2")} << 40
+        << QList<int>{2, 4};
+    QTest::newRow("every packet split")
+        << QStringList{QStringLiteral("--split-every"), QStringLiteral("1")} << 40 << QList<int>{};
+    QTest::newRow("last packet loses a byte")
+        << QStringList{QStringLiteral("--lose-byte-every"), QStringLiteral("5")} << 39
+        << QList<int>{};
+}
+
+void TestIncubatorSim::sendsPackets()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(int, expectedBytes);
+    QFETCH(QList<int>, badPackets);
+
+    QProcess simulator;
+    const QString path =
+        start(simulator,
+              QStringList{QStringLiteral("--rate"), QStringLiteral("20"), QStringLiteral("--count"),
+                          QStringLiteral("5"), QStringLiteral("--seed"), QStringLiteral("4")} +
+                  faults);
+    QVERIFY2(QRegularExpression(QStringLiteral("^/dev/pts/[0-9]+$")).match(path).hasMatch(),
+             qPrintable(path));
+    Terminal terminal(path);
+    QVERIFY(terminal.isOpen());
+
+    const QByteArray bytes = terminal.readToEnd(10000);
+    QVERIFY(simulator.waitForFinished(5000));
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(simulator.exitCode(), 0);
+    QCOMPARE(bytes.size(), expectedBytes);
+    for (int number = 1; number * SimulatedPacket::kSize <= bytes.size(); ++number) {
+        const QByteArray packet =
+            bytes.sliced((number - 1) * SimulatedPacket::kSize, SimulatedPacket::kSize);
+        QVERIFY2(checksumHolds(packet) != badPackets.contains(number),
+                 qPrintable(QStringLiteral("packet %1: %2")
+                                .arg(number)
+                                .arg(QString::fromLatin1(packet.toHex(' ')))));
+        const double t1 = (std::uint8_t(packet[1]) | std::uint8_t(packet[2]) << 8) / 16.0;
+        QVERIFY2(t1 > 37.0 && t1 < 38.5, qPrintable(QString::number(t1)));
+    }
+}
+
+void TestIncubatorSim::lateReaderGetsNoOldBacklog()
+{
+    QProcess simulator;
+    const QString path = start(simulator, {QStringLiteral("--rate"), QStringLiteral("50")});
+    QVERIFY(!path.isEmpty());
+    // Nobody reads for three seconds: 150 packets, of which a reader should not get most.
+    QTest::qWait(3000);
+    Terminal terminal(path);
+    QVERIFY(terminal.isOpen());
+    const QByteArray backlog = terminal.readWaiting();
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+
+    QVERIFY2(backlog.size() > 0 && backlog.size() <= 60 * SimulatedPacket::kSize,
+             qPrintable(QString::number(backlog.size())));
+    QCOMPARE(backlog.size() % SimulatedPacket::kSize, 0);
+    for (qsizetype at = 0; at < backlog.size(); at += SimulatedPacket::kSize)
+        QVERIFY(checksumHolds(backlog.sliced(at, SimulatedPacket::kSize)));
+}
+
+void TestIncubatorSim::endsCleanlyOnSigterm()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("controller"));
+    const QString linkFile = dir.filePath(QStringLiteral("controller.txt"));
+
+    QProcess simulator;
+    const QString path =
+        start(simulator, {QStringLiteral("--link"), link, QStringLiteral("--link-file"), linkFile});
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), path);
+    QFile file(linkFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()), path + QLatin1Char('\n'));
+
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(simulator.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(linkFile));
+}
+
+void TestIncubatorSim::leavesARealFileInPlaceOfTheLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+
+    QProcess simulator;
+    simulator.start(kSimulator, {QStringLiteral("--link"), path});
+    QVERIFY(simulator.waitForFinished(5000));
+    QCOMPARE(simulator.exitCode(), 1);
+    QVERIFY(simulator.readAllStandardOutput().isEmpty());
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+}
+
+void TestIncubatorSim::rejectsBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("rate 0") << QStringList{QStringLiteral("--rate"), QStringLiteral("0")}
+                            << QStringLiteral("rate");
+    QTest::newRow("rate above 50")
+        << QStringList{QStringLiteral("--rate"), QStringLiteral("50.5")} << QStringLiteral("rate");
+    QTest::newRow("rate not a number")
+        << QStringList{QStringLiteral("--rate"), QStringLiteral("fast")} << QStringLiteral("rate");
+    QTest::newRow("negative count")
+        << QStringList{QStringLiteral("--count"), QStringLiteral("-1")} << QStringLiteral("count");
+    QTest::newRow("fractional interval")
+        << QStringList{QStringLiteral("--split-every"), QStringLiteral("1.5")}
+        << QStringLiteral("split-every");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--baud")} << QStringLiteral("baud");
+    QTest::newRow("stray argument")
+        << QStringList{QStringLiteral("/dev/ttyS0")} << QStringLiteral("/dev/ttyS0");
+}
+
+void TestIncubatorSim::rejectsBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+
+    QProcess simulator;
+    simulator.start(kSimulator, arguments);
+    QVERIFY(simulator.waitForFinished(5000));
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(simulator.exitCode(), 1);
+    QVERIFY(simulator.readAllStandardOutput().isEmpty());
+    const QString error = QString::fromLocal8Bit(simulator.readAllStandardError());
+    QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestIncubatorSim)
+#include "tst_incubatorsim.moc"
