@@ -24,7 +24,8 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 constexpr char16_t kCyrillicFirst = 0x0410;
 constexpr char16_t kCyrillicLast = 0x044F;
 
-char encodeChar(char16_t c) {
+char encodeChar(char16_t c)
+{
     if (c < 0x80)
         return static_cast<char>(c);
     if (c >= kCyrillicFirst && c <= kCyrillicLast)
@@ -40,7 +41,8 @@ char encodeChar(char16_t c) {
 
 namespace CodePage1251 {
 
-QByteArray encode(QStringView text) {
+QByteArray encode(QStringView text)
+{
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -58,11 +60,13 @@ QByteArray encode(QStringView text) {
     return bytes;
 }
 
-QChar decodeByte(unsigned char byte) {
+QChar decodeByte(unsigned char byte)
+{
     return byte < 0x80 ? QChar(char16_t(byte)) : QChar(kUpperHalf[byte - 0x80]);
 }
 
-QString decode(QByteArrayView bytes) {
+QString decode(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes)

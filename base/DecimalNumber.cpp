@@ -8,16 +8,19 @@
 
 namespace {
 
-bool isDigit(QChar c) {
+bool isDigit(QChar c)
+{
     return c >= u'0' && c <= u'9';
 }
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t';
 }
 
 // Reads an optional sign and digits in the given base, the whole text, within 32 bits.
-std::optional<int> parseSignedDigits(QStringView text, int base, bool allowPrefix) {
+std::optional<int> parseSignedDigits(QStringView text, int base, bool allowPrefix)
+{
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
@@ -58,7 +61,8 @@ std::optional<int> parseSignedDigits(QStringView text, int base, bool allowPrefi
 
 namespace DecimalNumber {
 
-QString formatTenths(int tenths) {
+QString formatTenths(int tenths)
+{
     const qint64 magnitude = std::llabs(qint64(tenths));
     QString text = QString::number(magnitude / 10);
     if (text.size() < 2)
@@ -70,7 +74,8 @@ QString formatTenths(int tenths) {
     return text;
 }
 
-QString formatTenthsShort(int tenths) {
+QString formatTenthsShort(int tenths)
+{
     const qint64 magnitude = std::llabs(qint64(tenths));
     QString text = QString::number(magnitude / 10);
     if (magnitude % 10 != 0) {
@@ -82,7 +87,8 @@ QString formatTenthsShort(int tenths) {
     return text;
 }
 
-std::optional<double> parseDecimal(QStringView text) {
+std::optional<double> parseDecimal(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin]))
@@ -129,11 +135,13 @@ std::optional<double> parseDecimal(QStringView text) {
     return value;
 }
 
-std::optional<int> parseInteger(QStringView text) {
+std::optional<int> parseInteger(QStringView text)
+{
     return parseSignedDigits(text, 10, false);
 }
 
-std::optional<int> parseSettingsInteger(QStringView text) {
+std::optional<int> parseSettingsInteger(QStringView text)
+{
     return parseSignedDigits(text, 10, true);
 }
 

@@ -1,5 +1,6 @@
 #include "base/SystemClock.h"
 
-QDateTime SystemClock::now() const {
+QDateTime SystemClock::now() const
+{
     return QDateTime::currentDateTime();
 }

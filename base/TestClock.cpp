@@ -1,17 +1,20 @@
 #include "base/TestClock.h"
 
 TestClock::TestClock(const QDateTime& time)
-    : m_now(time) {
-}
+    : m_now(time)
+{}
 
-QDateTime TestClock::now() const {
+QDateTime TestClock::now() const
+{
     return m_now;
 }
 
-void TestClock::setNow(const QDateTime& time) {
+void TestClock::setNow(const QDateTime& time)
+{
     m_now = time;
 }
 
-void TestClock::advance(qint64 seconds) {
+void TestClock::advance(qint64 seconds)
+{
     m_now = m_now.addSecs(seconds);
 }

@@ -2,7 +2,8 @@
 
 namespace TextLines {
 
-QStringList split(QStringView text) {
+QStringList split(QStringView text)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -19,7 +20,8 @@ QStringList split(QStringView text) {
     return lines;
 }
 
-QString joinWithCrLf(const QStringList& lines) {
+QString joinWithCrLf(const QStringList& lines)
+{
     QString text;
     for (const QString& line : lines) {
         text += line;

@@ -3,6 +3,7 @@
 #include "intake/SampleText.h"
 
 #include <algorithm>
+#include <limits>
 
 PacketReceiver::PacketReceiver(const Clock& clock)
     : m_clock(clock)
@@ -30,7 +31,10 @@ DecodeResult PacketReceiver::ParsingUartStr()
     result.checksumOk = true;
     result.readings = *readings;
     result.sampleLine = sampleLine(result.readings, m_clock.now());
-    ++m_skipCounter;
+    // The counter starts at the skip count, which a settings file may set to the largest
+    // integer: it must not wrap around.
+    if (m_skipCounter < std::numeric_limits<int>::max())
+        ++m_skipCounter;
     if (m_skipCounter >= m_skipCount) {
         m_skipCounter = 0;
         result.kept = true;

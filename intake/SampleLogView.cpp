@@ -3,8 +3,10 @@
 #include "intake/SampleLog.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -217,6 +219,22 @@ void SampleLogView::mouseMoveEvent(QMouseEvent* event)
 void SampleLogView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void SampleLogView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* cutAction = menu.addAction(QStringLiteral("Вырезать"), this, &SampleLogView::cut);
+    QAction* copyAction = menu.addAction(QStringLiteral("Копировать"), this, &SampleLogView::copy);
+    menu.addAction(QStringLiteral("Вставить"), this, &SampleLogView::paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    QAction* deleteAction =
+        menu.addAction(QStringLiteral("Удалить"), this, [this] { replaceSelection({}); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Выделить все"), this, &SampleLogView::selectAll);
+    for (QAction* action : {cutAction, copyAction, deleteAction})
+        action->setEnabled(hasSelection());
+    menu.exec(event->globalPos());
 }
 
 void SampleLogView::scrollContentsBy(int, int)

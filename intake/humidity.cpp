@@ -36,14 +36,16 @@ constexpr std::array<std::uint8_t, kRows * kColumns> kTable = {
 };
 // clang-format on
 
-int gridIndex(int raw, int first, int last) {
+int gridIndex(int raw, int first, int last)
+{
     const int index = (raw - first) / kStep;
     return index > last ? last : index;
 }
 
 } // namespace
 
-int GetHumidity(int dryBulbRaw, int wetBulbRaw) {
+int GetHumidity(int dryBulbRaw, int wetBulbRaw)
+{
     if (dryBulbRaw <= kDryFirst || wetBulbRaw <= kWetFirst)
         return -1;
     const int row = gridIndex(dryBulbRaw, kDryFirst, kRows - 1);

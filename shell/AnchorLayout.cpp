@@ -8,7 +8,8 @@ namespace {
 
 // One axis: position and length of an item when the area grew by delta.
 std::pair<int, int> place(int start, int length, int delta, bool nearEdge, bool farEdge,
-                          int minimumLength) {
+                          int minimumLength)
+{
     if (nearEdge && farEdge)
         return {start, std::max(length + delta, minimumLength)};
     if (farEdge)
@@ -20,48 +21,58 @@ std::pair<int, int> place(int start, int length, int delta, bool nearEdge, bool 
 
 AnchorLayout::AnchorLayout(const QSize& designSize, QWidget* parent)
     : QLayout(parent)
-    , m_designSize(designSize) {
+    , m_designSize(designSize)
+{
     setContentsMargins(0, 0, 0, 0);
 }
 
-AnchorLayout::~AnchorLayout() {
+AnchorLayout::~AnchorLayout()
+{
     for (const Entry& entry : std::as_const(m_entries))
         delete entry.item;
 }
 
-void AnchorLayout::addWidget(QWidget* widget, const QRect& designRect, Anchors anchors) {
+void AnchorLayout::addWidget(QWidget* widget, const QRect& designRect, Anchors anchors)
+{
     addChildWidget(widget);
     m_entries.append({new QWidgetItem(widget), designRect, anchors});
     invalidate();
 }
 
-void AnchorLayout::addItem(QLayoutItem* item) {
+void AnchorLayout::addItem(QLayoutItem* item)
+{
     m_entries.append({item, QRect(QPoint(0, 0), item->sizeHint()), Left | Top});
 }
 
-QLayoutItem* AnchorLayout::itemAt(int index) const {
+QLayoutItem* AnchorLayout::itemAt(int index) const
+{
     return index >= 0 && index < m_entries.size() ? m_entries[index].item : nullptr;
 }
 
-QLayoutItem* AnchorLayout::takeAt(int index) {
+QLayoutItem* AnchorLayout::takeAt(int index)
+{
     if (index < 0 || index >= m_entries.size())
         return nullptr;
     return m_entries.takeAt(index).item;
 }
 
-int AnchorLayout::count() const {
+int AnchorLayout::count() const
+{
     return int(m_entries.size());
 }
 
-QSize AnchorLayout::sizeHint() const {
+QSize AnchorLayout::sizeHint() const
+{
     return m_designSize;
 }
 
-QSize AnchorLayout::minimumSize() const {
+QSize AnchorLayout::minimumSize() const
+{
     return {0, 0};
 }
 
-void AnchorLayout::setGeometry(const QRect& rect) {
+void AnchorLayout::setGeometry(const QRect& rect)
+{
     QLayout::setGeometry(rect);
     const int dx = rect.width() - m_designSize.width();
     const int dy = rect.height() - m_designSize.height();

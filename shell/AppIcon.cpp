@@ -5,7 +5,8 @@
 
 namespace AppIcon {
 
-QIcon make() {
+QIcon make()
+{
     QIcon icon;
     for (const int size : {16, 32, 64}) {
         QPixmap pixmap(size, size);

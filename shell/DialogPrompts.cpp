@@ -4,21 +4,25 @@
 
 QMessageBox::StandardButton DialogPrompts::question(QWidget* parent, const QString& title,
                                                     const QString& text,
-                                                    QMessageBox::StandardButtons buttons) {
+                                                    QMessageBox::StandardButtons buttons)
+{
     return QMessageBox::question(parent, title, text, buttons);
 }
 
-void DialogPrompts::message(QWidget* parent, const QString& title, const QString& text) {
+void DialogPrompts::message(QWidget* parent, const QString& title, const QString& text)
+{
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-void DialogPrompts::error(QWidget* parent, const QString& title, const QString& text) {
+void DialogPrompts::error(QWidget* parent, const QString& title, const QString& text)
+{
     QMessageBox::critical(parent, title, text);
 }
 
 QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName,
-                                    const QString& filter, const QString& defaultSuffix) {
+                                    const QString& filter, const QString& defaultSuffix)
+{
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

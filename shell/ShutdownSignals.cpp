@@ -12,7 +12,8 @@ namespace {
 // reach nothing else safely.
 int g_signalWriteFd = -1;
 
-void onSignal(int) {
+void onSignal(int)
+{
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalWriteFd, &byte, 1);
 }
@@ -20,7 +21,8 @@ void onSignal(int) {
 } // namespace
 
 ShutdownSignals::ShutdownSignals(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         return;
@@ -40,7 +42,8 @@ ShutdownSignals::ShutdownSignals(QObject* parent)
         sigaction(signal, &action, nullptr);
 }
 
-ShutdownSignals::~ShutdownSignals() {
+ShutdownSignals::~ShutdownSignals()
+{
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})

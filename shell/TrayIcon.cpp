@@ -10,7 +10,8 @@ constexpr int kHintLength = 127;
 constexpr int kTitleLength = 63;
 constexpr int kTextLength = 255;
 
-QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon) {
+QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon)
+{
     switch (icon) {
     case TrayIcon::BalloonIcon::None:
         return QSystemTrayIcon::NoIcon;
@@ -28,7 +29,8 @@ QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon) {
 
 TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
     : QObject(parent)
-    , m_icon(icon) {
+    , m_icon(icon)
+{
     setObjectName(QStringLiteral("TrayIcon1"));
     m_icon.setContextMenu(menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this,
@@ -41,28 +43,34 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
     connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
 }
 
-void TrayIcon::setMainWindow(QWidget* window) {
+void TrayIcon::setMainWindow(QWidget* window)
+{
     m_window = window;
 }
 
-void TrayIcon::setIconVisible(bool visible) {
+void TrayIcon::setIconVisible(bool visible)
+{
     m_icon.setVisible(visible);
 }
 
-bool TrayIcon::IconVisible() const {
+bool TrayIcon::IconVisible() const
+{
     return m_icon.isVisible();
 }
 
-void TrayIcon::setHint(const QString& hint) {
+void TrayIcon::setHint(const QString& hint)
+{
     m_hint = hint.left(kHintLength);
     m_icon.setToolTip(m_hint);
 }
 
-QString TrayIcon::Hint() const {
+QString TrayIcon::Hint() const
+{
     return m_hint;
 }
 
-void TrayIcon::ShowFromTray() {
+void TrayIcon::ShowFromTray()
+{
     if (!m_window)
         return;
     if (m_window->isMinimized())
@@ -71,20 +79,22 @@ void TrayIcon::ShowFromTray() {
     bringToFront();
 }
 
-void TrayIcon::HideToTray() {
+void TrayIcon::HideToTray()
+{
     if (m_window)
         m_window->hide();
 }
 
-void TrayIcon::bringToFront() {
+void TrayIcon::bringToFront()
+{
     if (!m_window)
         return;
     m_window->raise();
     m_window->activateWindow();
 }
 
-void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon,
-                           int seconds) {
+void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds)
+{
     const QString shownTitle = title.left(kTitleLength);
     const QString shownText = text.left(kTextLength);
     // A new message replaces the one on screen on every notification host Qt talks to.
@@ -93,7 +103,8 @@ void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIco
     Q_EMIT balloonShown(shownTitle, shownText, icon, seconds);
 }
 
-bool TrayIcon::balloonsVisible() {
+bool TrayIcon::balloonsVisible()
+{
     // supportsMessages() answers true even where nothing can be shown; a tray host is needed.
     return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
 }

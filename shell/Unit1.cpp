@@ -52,7 +52,8 @@ const QStringList kOutputHelp = {
     QStringLiteral("8 - Включение вывода аварийного реле"),
 };
 
-QLabel* makePanel(const QString& name, QWidget* parent) {
+QLabel* makePanel(const QString& name, QWidget* parent)
+{
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -66,14 +67,16 @@ QLabel* makePanel(const QString& name, QWidget* parent) {
 }
 
 // Menu items of parts of the program that are not here yet: present, and disabled.
-QAction* addPending(QMenu* menu, const QString& text, const QString& name) {
+QAction* addPending(QMenu* menu, const QString& text, const QString& name)
+{
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     action->setEnabled(false);
     return action;
 }
 
-QAction* addItem(QMenu* menu, const QString& text, const QString& name) {
+QAction* addItem(QMenu* menu, const QString& text, const QString& name)
+{
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     return action;
@@ -84,7 +87,8 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& name) {
 TForm1::TForm1(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_receiver(context.clock) {
+    , m_receiver(context.clock)
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(AppIcon::make());
@@ -121,7 +125,8 @@ TForm1::TForm1(const ShellContext& context, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::buildControls() {
+void TForm1::buildControls()
+{
     auto* client = new QWidget(this);
     auto* layout = new AnchorLayout(kDesignArea, client);
 
@@ -168,7 +173,8 @@ void TForm1::buildControls() {
     status->addWidget(m_notice, 1);
 }
 
-void TForm1::buildMenus() {
+void TForm1::buildMenus()
+{
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     addPending(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1"));
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
@@ -209,7 +215,8 @@ void TForm1::buildMenus() {
     addPending(settings, QStringLiteral("О программе"), QStringLiteral("NAbout"));
 }
 
-QMenu* TForm1::buildTrayMenu() {
+QMenu* TForm1::buildTrayMenu()
+{
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(addItem(menu, QStringLiteral("Показать"), QStringLiteral("NShow")), &QAction::triggered,
@@ -222,12 +229,14 @@ QMenu* TForm1::buildTrayMenu() {
     return menu;
 }
 
-void TForm1::TrayIcon1Startup() {
+void TForm1::TrayIcon1Startup()
+{
     const IniFile settings(m_context.settingsPath);
     m_showMainForm = !settings.readBool(u"Form", u"StartInTrey", false);
 }
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate()
+{
     m_trayIcon->setIconVisible(true);
     const IniFile settings(m_context.settingsPath);
     m_comPort->loadSettings(settings);
@@ -253,14 +262,16 @@ void TForm1::FormCreate() {
     updateTrayHint();
 }
 
-void TForm1::showAsStarted() {
+void TForm1::showAsStarted()
+{
     if (windowState() & Qt::WindowMaximized)
         showMaximized();
     else
         show();
 }
 
-void TForm1::ComPort1RxChar(int count) {
+void TForm1::ComPort1RxChar(int count)
+{
     const QByteArray bytes = m_comPort->read(count);
     if (bytes.isEmpty())
         return;
@@ -268,16 +279,19 @@ void TForm1::ComPort1RxChar(int count) {
         showDecoded(*result);
 }
 
-void TForm1::ParsingUartStr() {
+void TForm1::ParsingUartStr()
+{
     showDecoded(m_receiver.ParsingUartStr());
 }
 
-void TForm1::Button1Click() {
+void TForm1::Button1Click()
+{
     m_receiver.setPacket(ControllerPacket::randomTestPacket(*QRandomGenerator::global()));
     ParsingUartStr();
 }
 
-void TForm1::showDecoded(const DecodeResult& result) {
+void TForm1::showDecoded(const DecodeResult& result)
+{
     if (!result.checksumOk) {
         m_trayIcon->ShowBalloon(QStringLiteral("Ошибка в данных!"),
                                 QStringLiteral("Не совпадает контрольная сумма."),
@@ -295,13 +309,15 @@ void TForm1::showDecoded(const DecodeResult& result) {
     m_statistics->addSample(result.sampleLine);
 }
 
-void TForm1::updateTrayHint() {
+void TForm1::updateTrayHint()
+{
     // The tray gives no mouse-move event to rebuild the hint on; it follows the panels.
     m_trayIcon->setHint(QStringLiteral("T1=") + m_panel1->text() + u'\r' + QStringLiteral("T2=") +
                         m_panel2->text() + u'\r' + QStringLiteral("T3=") + m_panel3->text());
 }
 
-void TForm1::SpBtnOpenComClick() {
+void TForm1::SpBtnOpenComClick()
+{
     m_receiver.dropPartialPacket();
     if (m_comPort->Connected()) {
         m_spBtnOpenCom->setText(kStart);
@@ -317,19 +333,22 @@ void TForm1::SpBtnOpenComClick() {
     }
 }
 
-void TForm1::onPortLost() {
+void TForm1::onPortLost()
+{
     m_trayIcon->ShowBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->Port(),
                             TrayIcon::BalloonIcon::Warning, 50);
 }
 
-void TForm1::NComPortClick() {
+void TForm1::NComPortClick()
+{
     if (const std::optional<ComPortSettings> chosen =
             ComSetupDialog::ask(this, m_comPort->settings()))
         m_comPort->setSettings(*chosen);
 }
 
-void TForm1::NSave1Click() {
+void TForm1::NSave1Click()
+{
     const QString proposed = m_context.clock.now().date().toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral(".txt");
     const QString path = m_context.prompts.saveFileName(this, proposed, QStringLiteral("*.txt"),
@@ -349,15 +368,18 @@ void TForm1::NSave1Click() {
     m_log->setModified(false);
 }
 
-void TForm1::Memo1Click(qsizetype line) {
+void TForm1::Memo1Click(qsizetype line)
+{
     m_lineNumber->setText(QStringLiteral("Строка ") + QString::number(line + 1));
 }
 
-void TForm1::NHelpClick() {
+void TForm1::NHelpClick()
+{
     m_context.prompts.message(this, kCaption, kOutputHelp.join(QStringLiteral("\r\n")));
 }
 
-void TForm1::showNotice(const QString& title, const QString& text) {
+void TForm1::showNotice(const QString& title, const QString& text)
+{
     if (TrayIcon::balloonsVisible())
         return;
     // The balloon's text may hold a carriage return where the tray would break the line.
@@ -366,7 +388,8 @@ void TForm1::showNotice(const QString& title, const QString& text) {
     m_notice->setText(title + u' ' + shown);
 }
 
-bool TForm1::FormCloseQuery() {
+bool TForm1::FormCloseQuery()
+{
     m_statistics->TimerSaveFileTimer();
     if (m_log->isModified()) {
         const QMessageBox::StandardButton answer = m_context.prompts.question(
@@ -382,7 +405,8 @@ bool TForm1::FormCloseQuery() {
     return true;
 }
 
-void TForm1::FormClose() {
+void TForm1::FormClose()
+{
     IniFile settings(m_context.settingsPath);
     try {
         m_comPort->storeSettings(settings);
@@ -399,7 +423,8 @@ void TForm1::FormClose() {
     }
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::closeEvent(QCloseEvent* event)
+{
     if (m_closing) {
         event->accept();
         return;
@@ -415,7 +440,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TForm1::terminateQuietly() {
+void TForm1::terminateQuietly()
+{
     if (m_closing)
         return;
     m_closing = true;
@@ -426,7 +452,8 @@ void TForm1::terminateQuietly() {
     QCoreApplication::quit();
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void TForm1::changeEvent(QEvent* event)
+{
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon->MinimizeToTray())
         m_trayIcon->HideToTray();

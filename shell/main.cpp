@@ -13,7 +13,8 @@
 #include "shell/ShutdownSignals.h"
 #endif
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.
     QApplication::setQuitOnLastWindowClosed(false);

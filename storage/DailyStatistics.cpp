@@ -17,7 +17,8 @@
 
 namespace {
 
-bool syncToDisk(QFile& file) {
+bool syncToDisk(QFile& file)
+{
     if (!file.flush())
         return false;
 #ifdef Q_OS_WIN
@@ -32,12 +33,14 @@ bool syncToDisk(QFile& file) {
 DailyStatistics::DailyStatistics(const QString& folder, const Clock& clock, QObject* parent)
     : QObject(parent)
     , m_folder(folder)
-    , m_clock(clock) {
+    , m_clock(clock)
+{
     m_timer.setObjectName(QStringLiteral("TimerSaveFile"));
     connect(&m_timer, &QTimer::timeout, this, &DailyStatistics::TimerSaveFileTimer);
 }
 
-void DailyStatistics::setSaveInterval(int minutes) {
+void DailyStatistics::setSaveInterval(int minutes)
+{
     m_saveInterval = minutes;
     if (minutes == 0) {
         m_timer.stop();
@@ -48,19 +51,22 @@ void DailyStatistics::setSaveInterval(int minutes) {
     m_timer.start(std::clamp(minutes, 1, kMaxMinutes) * 60000);
 }
 
-void DailyStatistics::addSample(QStringView line) {
+void DailyStatistics::addSample(QStringView line)
+{
     if (m_saveInterval == 0)
         return;
     m_pending += u"\r\n";
     m_pending += line;
 }
 
-QString DailyStatistics::todaysFilePath() const {
+QString DailyStatistics::todaysFilePath() const
+{
     const QString name = m_clock.now().date().toString(QStringLiteral("yyyy-MM-dd"));
     return QDir(m_folder).filePath(QStringLiteral("log/%1.txt").arg(name));
 }
 
-bool DailyStatistics::TimerSaveFileTimer() {
+bool DailyStatistics::TimerSaveFileTimer()
+{
     QDir folder(m_folder);
     if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log")))
         return false;

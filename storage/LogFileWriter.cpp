@@ -7,7 +7,8 @@
 
 namespace LogFileWriter {
 
-QString save(const SampleLog& log, const QString& path) {
+QString save(const SampleLog& log, const QString& path)
+{
     QSaveFile file(path);
     // A writable file in a folder that refuses new files can still be rewritten in place.
     file.setDirectWriteFallback(true);

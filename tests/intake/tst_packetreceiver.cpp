@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using ControllerPacket::Bytes;
 
 namespace {
@@ -174,6 +176,11 @@ void TestPacketReceiver::decimation_data()
     QTest::newRow("rejected packets do not count")
         << 3 << QStringLiteral("gbbgggbg") << QStringLiteral("+xx--+x-");
     QTest::newRow("rejected first packet") << 3 << QStringLiteral("bgg") << QStringLiteral("x+-");
+    // A hand-edited settings file can hold any count.
+    QTest::newRow("negative keeps every packet")
+        << -5 << QStringLiteral("ggg") << QStringLiteral("+++");
+    QTest::newRow("largest count keeps the first only")
+        << std::numeric_limits<int>::max() << QStringLiteral("ggg") << QStringLiteral("+--");
 }
 
 void TestPacketReceiver::decimation()

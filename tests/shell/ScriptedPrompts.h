@@ -16,21 +16,25 @@ public:
     QStringList shown;
 
     QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons) override {
+                                         QMessageBox::StandardButtons) override
+    {
         shown.append(title + u'|' + text);
         return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
     }
 
-    void message(QWidget*, const QString& title, const QString& text) override {
+    void message(QWidget*, const QString& title, const QString& text) override
+    {
         shown.append(title + u'|' + text);
     }
 
-    void error(QWidget*, const QString& title, const QString& text) override {
+    void error(QWidget*, const QString& title, const QString& text) override
+    {
         shown.append(title + u'|' + text);
     }
 
     QString saveFileName(QWidget*, const QString& proposedName, const QString& filter,
-                         const QString&) override {
+                         const QString&) override
+    {
         shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }

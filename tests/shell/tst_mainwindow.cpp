@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,22 +30,26 @@ const QString kLine =
     QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
 
 // The sample line of kPacket as the log stores it at the given time of 21.12.24.
-QByteArray lineAt(const char* time) {
+QByteArray lineAt(const char* time)
+{
     return "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 " + QByteArray(time);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QString panelText(TForm1& form, const char* name) {
+QString panelText(TForm1& form, const char* name)
+{
     return form.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
@@ -54,13 +59,15 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    QString settingsPath() const {
+    QString settingsPath() const
+    {
         return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
     }
 
     // A window whose settings file opens the pseudo-terminal at start, with the given extra
     // settings lines.
-    std::unique_ptr<TForm1> startWindow(const QByteArray& moreSettings = {}) {
+    std::unique_ptr<TForm1> startWindow(const QByteArray& moreSettings = {})
+    {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
                                       "\r\nOpenStart=1\r\n" + moreSettings);
         auto form = std::make_unique<TForm1>(
@@ -70,7 +77,8 @@ private:
     }
 
     // Sends bytes as the controller would, and lets the window take them in.
-    void send(TForm1& form, const QByteArray& bytes) {
+    void send(TForm1& form, const QByteArray& bytes)
+    {
         const qsizetype linesBefore = form.sampleLog().lineCount();
         const int pendingBefore = form.receiver().pendingByteCount();
         QVERIFY(m_pty->write(bytes));
@@ -78,7 +86,8 @@ private:
                     form.receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
     }
 
-    QStringList balloonTexts() const {
+    QStringList balloonTexts() const
+    {
         QStringList texts;
         for (const QList<QVariant>& balloon : *m_balloons)
             texts.append(balloon.at(0).toString() + u'|' + balloon.at(1).toString());
@@ -86,7 +95,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_pty = std::make_unique<PseudoTerminal>();
@@ -94,13 +104,15 @@ private Q_SLOTS:
         m_prompts = ScriptedPrompts();
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         m_balloons.reset();
         m_pty.reset();
         m_dir.reset();
     }
 
-    void packetFromTheLineReachesPanelsLogAndTray() {
+    void packetFromTheLineReachesPanelsLogAndTray()
+    {
         auto form = startWindow();
         QVERIFY(form->comPort().Connected());
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
@@ -116,7 +128,8 @@ private Q_SLOTS:
         QVERIFY(form->sampleLog().isModified());
     }
 
-    void packetSplitOverTwoEventsIsAssembled() {
+    void packetSplitOverTwoEventsIsAssembled()
+    {
         auto form = startWindow();
         send(*form, kPacket.left(3));
         QCOMPARE(form->receiver().pendingByteCount(), 3);
@@ -124,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().line(0), kLine);
     }
 
-    void badChecksumShowsItsBalloonAndLogsNothing() {
+    void badChecksumShowsItsBalloonAndLogsNothing()
+    {
         auto form = startWindow();
         QByteArray bad = kPacket;
         bad[7] = char(0xDD);
@@ -136,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(panelText(*form, "Panel1"), QString());
     }
 
-    void portThatCannotBeOpenedIsReported() {
+    void portThatCannotBeOpenedIsReported()
+    {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
         TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
         // The balloon was shown during construction; the notice line keeps it here.
@@ -155,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(balloons.at(0).at(3).toInt(), 50);
     }
 
-    void startStopDropsHalfAPacket() {
+    void startStopDropsHalfAPacket()
+    {
         auto form = startWindow();
         send(*form, kPacket.left(4));
         form->SpBtnOpenComClick();
@@ -167,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().line(0), kLine);
     }
 
-    void lostPortIsClosedAndReportedOnce() {
+    void lostPortIsClosedAndReportedOnce()
+    {
         auto form = startWindow();
         send(*form, kPacket);
         const std::clock_t cpuBefore = std::clock();
@@ -184,7 +201,83 @@ private Q_SLOTS:
         QVERIFY2(cpuSeconds < 0.4, qPrintable(QString::number(cpuSeconds)));
     }
 
-    void dailyFileHoldsEachKeptLineAfterCrLf() {
+    void simulatedControllerFeedsTheWindowUntilItGoes()
+    {
+        QProcess simulator;
+        simulator.start(QStringLiteral(INCUBATOR_SIM),
+                        {QStringLiteral("--rate"), QStringLiteral("20"), QStringLiteral("--seed"),
+                         QStringLiteral("1")});
+        QVERIFY(simulator.waitForStarted());
+        QTRY_VERIFY(simulator.canReadLine());
+        const QByteArray port = simulator.readLine().trimmed();
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        QVERIFY(form.comPort().Connected());
+        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+        QVERIFY(panelText(form, "Panel1").endsWith(QStringLiteral("°C")));
+
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished());
+        QTRY_VERIFY(!form.comPort().Connected());
+        const std::clock_t cpuBefore = std::clock();
+        QTest::qWait(500);
+        const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(balloons.at(0).at(1).toString(),
+                 QStringLiteral("Потеряна связь с портом: ") + QString::fromLatin1(port));
+        QVERIFY2(cpuSeconds < 0.4, qPrintable(QString::number(cpuSeconds)));
+    }
+
+    void startInTrayShowsOnlyTheIconUntilDoubleClicked()
+    {
+        writeFile(settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        QVERIFY(!form.showMainForm());
+        QVERIFY(form.trayIcon().IconVisible());
+        QVERIFY(!form.isVisible());
+        Q_EMIT form.trayIcon().doubleClicked();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.pos(), QPoint(100, 100));
+    }
+
+    void minimizingHidesToTheTrayOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("minToTray");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("off") << QByteArray("0") << true;
+        QTest::newRow("on") << QByteArray("1") << false;
+    }
+
+    void minimizingHidesToTheTrayOnlyWhenAsked()
+    {
+        QFETCH(QByteArray, minToTray);
+        QFETCH(bool, visibleAfter);
+        writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        form.showAsStarted();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setWindowState(Qt::WindowMinimized);
+        QCOMPARE(form.isVisible(), visibleAfter);
+        form.trayIcon().ShowFromTray();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+    }
+
+    void trayCutsHintAndBalloonTexts()
+    {
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        form.trayIcon().setHint(QString(200, u'h'));
+        QCOMPARE(form.trayIcon().Hint().size(), 127);
+        form.trayIcon().ShowBalloon(QString(100, u't'), QString(300, u'x'),
+                                    TrayIcon::BalloonIcon::Warning, 10);
+        QCOMPARE(balloons.at(0).at(0).toString().size(), 63);
+        QCOMPARE(balloons.at(0).at(1).toString().size(), 255);
+    }
+
+    void dailyFileHoldsEachKeptLineAfterCrLf()
+    {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
         m_clock.advance(1);
@@ -200,7 +293,8 @@ private Q_SLOTS:
                                      lineAt("9:05:09"));
     }
 
-    void unwritableLogFolderKeepsLinesForTheNextSave() {
+    void unwritableLogFolderKeepsLinesForTheNextSave()
+    {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
@@ -212,7 +306,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
     }
 
-    void savesIntoTheFileOfTheDateOfTheSave() {
+    void savesIntoTheFileOfTheDateOfTheSave()
+    {
         m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
@@ -223,14 +318,16 @@ private Q_SLOTS:
                     .endsWith("21.12.24 23:59:00"));
     }
 
-    void exitAsksAboutUnsavedStatistics_data() {
+    void exitAsksAboutUnsavedStatistics_data()
+    {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<bool>("closes");
         QTest::newRow("cancel stays") << QMessageBox::Cancel << false;
         QTest::newRow("no closes") << QMessageBox::No << true;
     }
 
-    void exitAsksAboutUnsavedStatistics() {
+    void exitAsksAboutUnsavedStatistics()
+    {
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, closes);
         auto form = startWindow();
@@ -242,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(form->comPort().Connected(), !closes);
     }
 
-    void yesAtExitSavesTheLogUnderTheChosenName() {
+    void yesAtExitSavesTheLogUnderTheChosenName()
+    {
         auto form = startWindow();
         send(*form, kPacket);
         const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
@@ -256,7 +354,8 @@ private Q_SLOTS:
         QVERIFY(!form->sampleLog().isModified());
     }
 
-    void saveAsOntoAnExistingFileAsksFirst_data() {
+    void saveAsOntoAnExistingFileAsksFirst_data()
+    {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("modified");
@@ -264,7 +363,8 @@ private Q_SLOTS:
         QTest::newRow("yes replaces it") << QMessageBox::Yes << kLine.toLatin1() + "\r\n" << false;
     }
 
-    void saveAsOntoAnExistingFileAsksFirst() {
+    void saveAsOntoAnExistingFileAsksFirst()
+    {
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(QByteArray, content);
         QFETCH(bool, modified);
@@ -281,14 +381,16 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().isModified(), modified);
     }
 
-    void exitWithNothingNewAsksNothingAndStillSaves() {
+    void exitWithNothingNewAsksNothingAndStillSaves()
+    {
         auto form = startWindow();
         QVERIFY(form->FormCloseQuery());
         QVERIFY(m_prompts.shown.isEmpty());
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
     }
 
-    void settingsAreWrittenAtExitInOrder() {
+    void settingsAreWrittenAtExitInOrder()
+    {
         auto form = startWindow();
         form->move(120, 130);
         form->resize(600, 710);
@@ -301,7 +403,8 @@ private Q_SLOTS:
                                     "Height=710\r\nInitMax=0\r\n"));
     }
 
-    void systemShutdownSavesWithoutAsking() {
+    void systemShutdownSavesWithoutAsking()
+    {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
         form->terminateQuietly();
@@ -312,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(readFile(settingsPath()).contains("[Form]"));
     }
 
-    void caretLineShowsInTheStatusBar() {
+    void caretLineShowsInTheStatusBar()
+    {
         auto form = startWindow();
         for (int i = 0; i < 3; ++i)
             form->sampleLog().appendLine(kLine);

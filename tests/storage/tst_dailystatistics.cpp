@@ -17,14 +17,16 @@ const QString kLine3 =
     QStringLiteral("T1=37,7  T2=36,9  T3=29,7  HM=55  OUT=________  21.12.24 9:05:09");
 
 // What a daily file holds after saving these lines: each one after a CR LF.
-QByteArray dailyFile(const QStringList& lines) {
+QByteArray dailyFile(const QStringList& lines)
+{
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += "\r\n" + CodePage1251::encode(line);
     return bytes;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -37,13 +39,15 @@ class TestDailyStatistics : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
     }
 
-    void savesLinesEachAfterCrLfWithNoFinalBreak() {
+    void savesLinesEachAfterCrLfWithNoFinalBreak()
+    {
         TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 10)));
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
@@ -61,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), dailyFile({kLine1, kLine2, kLine3, kLine1}));
     }
 
-    void writesWindows1251() {
+    void writesWindows1251()
+    {
         TestClock clock;
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(5);
@@ -70,7 +75,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({QStringLiteral("заметка °")}));
     }
 
-    void keepsNothingWhilePeriodicSavingIsOff() {
+    void keepsNothingWhilePeriodicSavingIsOff()
+    {
         TestClock clock;
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.addSample(kLine1);
@@ -84,7 +90,8 @@ private Q_SLOTS:
         QVERIFY(!statistics.TimerSaveFile().isActive());
     }
 
-    void exitSaveCreatesAnEmptyFileAndLeavesAnExistingOneAlone() {
+    void exitSaveCreatesAnEmptyFileAndLeavesAnExistingOneAlone()
+    {
         TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(12, 0)));
         DailyStatistics statistics(m_dir.path(), clock);
         QVERIFY(statistics.TimerSaveFileTimer());
@@ -99,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray("earlier"));
     }
 
-    void usesTheDateOfTheSaveNotOfTheSamples() {
+    void usesTheDateOfTheSaveNotOfTheSamples()
+    {
         TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
@@ -113,14 +121,16 @@ private Q_SLOTS:
 
     // Failures that hold for every user, root included: the folder's name taken by a file,
     // and today's file name taken by a folder.
-    void failedSaveKeepsTheBufferForTheNextOne_data() {
+    void failedSaveKeepsTheBufferForTheNextOne_data()
+    {
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<bool>("blockerIsFolder");
         QTest::newRow("log is a file") << QStringLiteral("log") << false;
         QTest::newRow("today's file is a folder") << QStringLiteral("log/2024-12-21.txt") << true;
     }
 
-    void failedSaveKeepsTheBufferForTheNextOne() {
+    void failedSaveKeepsTheBufferForTheNextOne()
+    {
         QFETCH(QString, blocker);
         QFETCH(bool, blockerIsFolder);
         const QString blockerPath = m_dir.filePath(blocker);
@@ -147,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
     }
 
-    void readOnlyFolderKeepsTheBuffer() {
+    void readOnlyFolderKeepsTheBuffer()
+    {
         const QString log = m_dir.filePath(QStringLiteral("log"));
         QVERIFY(QDir().mkpath(log));
         QFile::setPermissions(log, QFile::ReadOwner | QFile::ExeOwner);

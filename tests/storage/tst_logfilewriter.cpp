@@ -12,7 +12,8 @@ class TestLogFileWriter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void writesEveryLineFollowedByCrLfInWindows1251() {
+    void writesEveryLineFollowedByCrLfInWindows1251()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.txt"));
         QFile old(path);
@@ -33,7 +34,8 @@ private Q_SLOTS:
                      CodePage1251::encode(u"проверка") + "\r\n");
     }
 
-    void emptyLogGivesAnEmptyFile() {
+    void emptyLogGivesAnEmptyFile()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("empty.txt"));
         SampleLog log;
@@ -42,7 +44,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), 0);
     }
 
-    void failureGivesTheSystemsMessage() {
+    void failureGivesTheSystemsMessage()
+    {
         QTemporaryDir dir;
         SampleLog log;
         log.appendLine(QStringLiteral("line"));
