@@ -10,6 +10,20 @@
 
 namespace {
 
+// What the user reads; the settings file keeps the names of ComPortSettings.h.
+constexpr std::array<ComPortName<QSerialPort::Parity>, 5> kParityLabels{{
+    {u"Нет", QSerialPort::NoParity},
+    {u"Нечёт", QSerialPort::OddParity},
+    {u"Чёт", QSerialPort::EvenParity},
+    {u"Маркер", QSerialPort::MarkParity},
+    {u"Пробел", QSerialPort::SpaceParity},
+}};
+constexpr std::array<ComPortName<QSerialPort::FlowControl>, 3> kFlowControlLabels{{
+    {u"Аппаратное (RTS/CTS)", QSerialPort::HardwareControl},
+    {u"Программное (XON/XOFF)", QSerialPort::SoftwareControl},
+    {u"Нет", QSerialPort::NoFlowControl},
+}};
+
 /// A drop-down list of the table's names, the value showing.
 template <typename T, std::size_t N>
 QComboBox* choiceBox(QWidget* parent, const QString& name,
@@ -38,11 +52,14 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent)
     , m_customBaudRate(new QSpinBox(this))
     , m_dataBits(choiceBox(this, QStringLiteral("dataBits"), comDataBitsNames, settings.dataBits))
     , m_stopBits(choiceBox(this, QStringLiteral("stopBits"), comStopBitsNames, settings.stopBits))
-    , m_parity(choiceBox(this, QStringLiteral("parity"), comParityNames, settings.parity))
+    , m_parity(choiceBox(this, QStringLiteral("parity"), kParityLabels, settings.parity))
     , m_flowControl(
-          choiceBox(this, QStringLiteral("flowControl"), comFlowControlNames, settings.flowControl))
+          choiceBox(this, QStringLiteral("flowControl"), kFlowControlLabels, settings.flowControl))
 {
     setWindowTitle(QStringLiteral("Настройка порта"));
+
+    m_baudRate->setItemText(m_baudRate->findData(ComPortSettings::CustomBaudRate),
+                            QStringLiteral("Другая"));
 
     m_port->setObjectName(QStringLiteral("port"));
     m_port->setEditable(true);

@@ -59,6 +59,8 @@ QLabel* makePanel(const QString& name, QWidget* parent)
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
     panel->setAlignment(Qt::AlignCenter);
+    // The wet-bulb panel's "29,9°C  54" is wider than the panel: it breaks at its blanks.
+    panel->setWordWrap(true);
     panel->setAutoFillBackground(true);
     QFont font = panel->font();
     font.setBold(true);

@@ -14,9 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ComPortSettings)
@@ -598,56 +596,35 @@ void TestComPort::dialogOffersCustomRateOnlyForCustom()
     auto* custom = dialog.findChild<QWidget*>(QStringLiteral("customBaudRate"));
     QVERIFY(rate && custom);
     QVERIFY(!custom->isEnabled());
-    rate->setCurrentText(QStringLiteral("Custom"));
+    rate->setCurrentText(QStringLiteral("Другая"));
     QVERIFY(custom->isEnabled());
     rate->setCurrentText(QStringLiteral("9600"));
     QVERIFY(!custom->isEnabled());
 }
 
-namespace {
-
-/// Once the modal dialog is up, lets act() work on it and presses the button.
-void whenDialogShows(QDialogButtonBox::StandardButton button,
-                     std::function<void(QDialog*)> act = {})
-{
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
-        if (act) {
-            act(dialog);
-        }
-        dialog->findChild<QDialogButtonBox*>()->button(button)->click();
-    });
-}
-
-} // namespace
-
 void TestComPort::dialogReturnsChoiceOnOk()
 {
-    whenDialogShows(QDialogButtonBox::Ok, [](QDialog* dialog) {
-        dialog->findChild<QComboBox*>(QStringLiteral("port"))
-            ->setEditText(QStringLiteral("/dev/ttyACM0"));
-        dialog->findChild<QComboBox*>(QStringLiteral("parity"))
-            ->setCurrentText(QStringLiteral("Mark"));
-    });
-    const auto chosen = ComSetupDialog::ask(nullptr, unusual());
+    ComSetupDialog dialog(unusual());
+    dialog.findChild<QComboBox*>(QStringLiteral("port"))
+        ->setEditText(QStringLiteral("/dev/ttyACM0"));
+    dialog.findChild<QComboBox*>(QStringLiteral("parity"))
+        ->setCurrentText(QStringLiteral("Маркер"));
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 
     ComPortSettings expected = unusual();
     expected.port = QStringLiteral("/dev/ttyACM0");
     expected.parity = QSerialPort::MarkParity;
-    QVERIFY(chosen.has_value());
-    QCOMPARE(*chosen, expected);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.settings(), expected);
 }
 
 void TestComPort::dialogReturnsNothingOnCancel()
 {
-    whenDialogShows(QDialogButtonBox::Cancel, [](QDialog* dialog) {
-        dialog->findChild<QComboBox*>(QStringLiteral("port"))
-            ->setEditText(QStringLiteral("/dev/ttyACM0"));
-    });
-    QVERIFY(!ComSetupDialog::ask(nullptr, unusual()).has_value());
+    ComSetupDialog dialog(unusual());
+    dialog.findChild<QComboBox*>(QStringLiteral("port"))
+        ->setEditText(QStringLiteral("/dev/ttyACM0"));
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void TestComPort::ledShowsState_data()
