@@ -81,8 +81,12 @@ void TrayIcon::ShowFromTray()
 
 void TrayIcon::HideToTray()
 {
-    if (m_window)
+    if (!m_window)
+        return;
+    if (trayAvailable())
         m_window->hide();
+    else if (!m_window->isMinimized())
+        m_window->showMinimized();
 }
 
 void TrayIcon::bringToFront()
@@ -103,8 +107,13 @@ void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIco
     Q_EMIT balloonShown(shownTitle, shownText, icon, seconds);
 }
 
+bool TrayIcon::trayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool TrayIcon::balloonsVisible()
 {
     // supportsMessages() answers true even where nothing can be shown; a tray host is needed.
-    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+    return trayAvailable() && QSystemTrayIcon::supportsMessages();
 }

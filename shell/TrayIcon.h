@@ -38,7 +38,8 @@ public:
     /// Restores and shows the main window and brings the program to the foreground.
     void ShowFromTray();
 
-    /// Hides the main window; only the tray icon remains.
+    /// Hides the main window; only the tray icon remains. Without a tray to come back from,
+    /// the window is minimized instead, so that it can always be reached.
     void HideToTray();
 
     /// Brings the program to the foreground without changing the window's visibility.
@@ -47,6 +48,9 @@ public:
     /// Shows a balloon in place of any shown before: the title cut to 63 characters, the text
     /// to 255, for the given number of seconds.
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
+
+    /// Whether this desktop has a tray to show the icon in.
+    static bool trayAvailable();
 
     /// Whether balloons can appear on this desktop; when not, balloonShown is all there is.
     static bool balloonsVisible();

@@ -2,6 +2,7 @@
 #include "base/SystemClock.h"
 #include "shell/DialogPrompts.h"
 #include "shell/ShellContext.h"
+#include "shell/TrayIcon.h"
 #include "shell/Unit1.h"
 
 #include <QApplication>
@@ -41,5 +42,8 @@ int main(int argc, char* argv[])
 
     if (form.showMainForm())
         form.showAsStarted();
+    else if (!TrayIcon::trayAvailable())
+        form.showMinimized(); // hidden with no tray to come back from, it could not be reached
+
     return QApplication::exec();
 }

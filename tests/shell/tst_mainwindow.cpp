@@ -244,24 +244,39 @@ private Q_SLOTS:
     void minimizingHidesToTheTrayOnlyWhenAsked_data()
     {
         QTest::addColumn<QByteArray>("minToTray");
-        QTest::addColumn<bool>("visibleAfter");
-        QTest::newRow("off") << QByteArray("0") << true;
-        QTest::newRow("on") << QByteArray("1") << false;
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("off") << QByteArray("0") << false;
+        QTest::newRow("on") << QByteArray("1") << true;
     }
 
+    // Without a tray (as on the offscreen platform) a hidden window could not be brought
+    // back: it stays minimized instead.
     void minimizingHidesToTheTrayOnlyWhenAsked()
     {
         QFETCH(QByteArray, minToTray);
-        QFETCH(bool, visibleAfter);
+        QFETCH(bool, hides);
         writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
         TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setWindowState(Qt::WindowMinimized);
-        QCOMPARE(form.isVisible(), visibleAfter);
+        QCOMPARE(form.isVisible(), !(hides && TrayIcon::trayAvailable()));
+        QVERIFY(form.isMinimized() || !form.isVisible());
         form.trayIcon().ShowFromTray();
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
+    }
+
+    void hideFromTheTrayMenuNeverLosesTheWindow()
+    {
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        form.showAsStarted();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.trayIcon().HideToTray();
+        if (TrayIcon::trayAvailable())
+            QVERIFY(!form.isVisible());
+        else
+            QVERIFY(form.isVisible() && form.isMinimized());
     }
 
     void trayCutsHintAndBalloonTexts()
