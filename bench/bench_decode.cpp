@@ -1,6 +1,6 @@
-#include "base/TestClock.h"
 #include "intake/PacketReceiver.h"
 #include "intake/SampleText.h"
+#include "tests/support/TestClock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,13 @@
 #include "intake/ComPort.h"
 
 #include "base/IniFile.h"
+#include "intake/ComPortNames.h"
 
 #include <QTimer>
 
 namespace {
 
-constexpr QStringView Section = u"ComPort1";
+constexpr QStringView kSection = u"ComPort1";
 
 bool isFailure(QSerialPort::SerialPortError error)
 {
@@ -19,7 +20,7 @@ template <typename T, std::size_t N>
 T readNamed(const IniFile& file, QStringView key, const std::array<ComPortName<T>, N>& names,
             T current, T fallback)
 {
-    const QString text = file.readString(Section, key, comNameOf(names, current));
+    const QString text = file.readString(kSection, key, comNameOf(names, current));
     return comValueNamed(names, text).value_or(fallback);
 }
 
@@ -104,10 +105,10 @@ QByteArray ComPort::read(qint64 count)
 void ComPort::loadSettings(const IniFile& file)
 {
     ComPortSettings s = m_settings;
-    s.port = file.readString(Section, u"Port", s.port);
+    s.port = file.readString(kSection, u"Port", s.port);
     s.baudRate = readNamed(file, u"BaudRate", comBaudRateNames, s.baudRate, 9600);
     if (s.baudRate == ComPortSettings::CustomBaudRate) {
-        s.customBaudRate = file.readInteger(Section, u"CustomBaudRate", s.customBaudRate);
+        s.customBaudRate = file.readInteger(kSection, u"CustomBaudRate", s.customBaudRate);
     }
     s.stopBits = readNamed(file, u"StopBits", comStopBitsNames, s.stopBits, QSerialPort::OneStop);
     s.dataBits = readNamed(file, u"DataBits", comDataBitsNames, s.dataBits, QSerialPort::Data8);
@@ -119,15 +120,15 @@ void ComPort::loadSettings(const IniFile& file)
 
 void ComPort::storeSettings(IniFile& file) const
 {
-    file.writeString(Section, u"Port", m_settings.port);
-    file.writeString(Section, u"BaudRate", comNameOf(comBaudRateNames, m_settings.baudRate));
+    file.writeString(kSection, u"Port", m_settings.port);
+    file.writeString(kSection, u"BaudRate", comNameOf(comBaudRateNames, m_settings.baudRate));
     if (m_settings.baudRate == ComPortSettings::CustomBaudRate) {
-        file.writeInteger(Section, u"CustomBaudRate", m_settings.customBaudRate);
+        file.writeInteger(kSection, u"CustomBaudRate", m_settings.customBaudRate);
     }
-    file.writeString(Section, u"StopBits", comNameOf(comStopBitsNames, m_settings.stopBits));
-    file.writeString(Section, u"DataBits", comNameOf(comDataBitsNames, m_settings.dataBits));
-    file.writeString(Section, u"Parity", comNameOf(comParityNames, m_settings.parity));
-    file.writeString(Section, u"FlowControl",
+    file.writeString(kSection, u"StopBits", comNameOf(comStopBitsNames, m_settings.stopBits));
+    file.writeString(kSection, u"DataBits", comNameOf(comDataBitsNames, m_settings.dataBits));
+    file.writeString(kSection, u"Parity", comNameOf(comParityNames, m_settings.parity));
+    file.writeString(kSection, u"FlowControl",
                      comNameOf(comFlowControlNames, m_settings.flowControl));
 }
 

@@ -1,5 +1,7 @@
 #include "intake/ComSetupDialog.h"
 
+#include "intake/ComPortNames.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>

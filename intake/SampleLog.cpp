@@ -1,6 +1,7 @@
 #include "intake/SampleLog.h"
 
 #include "base/CodePage1251.h"
+#include "base/TextLines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,23 +23,6 @@ bool store(QStringView line, std::vector<char>& bytes)
             *out++ = char(c.unicode());
     }
     return wide;
-}
-
-/// Calls take for every line of text, split at CR LF, CR or LF.
-template <typename Text, typename Take> void forEachLine(Text text, Take take)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        take(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        take(text.sliced(start));
 }
 
 /// Replaces removed elements of v at pos by the range [from, to), moving the tail only once.
@@ -102,7 +86,7 @@ void SampleLog::replaceAll(QStringView text)
     const bool wasEmpty = lineCount() == 0;
     clearStore();
     m_bytes.reserve(size_t(text.size()));
-    forEachLine(text, [this](QStringView line) { appendStored(line); });
+    TextLines::forEachLine(text, [this](QStringView line) { appendStored(line); });
     Q_EMIT logReset();
     if (!wasEmpty || lineCount() > 0)
         setModified(true);
@@ -113,7 +97,7 @@ void SampleLog::replaceAllFromCp1251(QByteArrayView bytes)
     const bool wasEmpty = lineCount() == 0;
     clearStore();
     m_bytes.reserve(size_t(bytes.size()));
-    forEachLine(bytes, [this](QByteArrayView line) {
+    TextLines::forEachLine(bytes, [this](QByteArrayView line) {
         // ASCII is the same in both code pages, and the sample lines are all ASCII.
         if (std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; })) {
             m_bytes.insert(m_bytes.end(), line.begin(), line.end());

@@ -15,6 +15,13 @@ namespace {
 /// Space between the frame and the text.
 constexpr int kMargin = 3;
 
+/// Whether a key with these modifiers types its text. AltGr arrives as Ctrl+Alt on Windows.
+bool isTyping(Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers command = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    return !command || modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier);
+}
+
 } // namespace
 
 SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
@@ -192,7 +199,7 @@ void SampleLogView::keyPressEvent(QKeyEvent* event)
             m_anchor = moved(m_caret, Motion::NextChar);
         replaceSelection({});
     } else if (!event->text().isEmpty() && event->text().front().isPrint() &&
-               !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+               isTyping(event->modifiers())) {
         replaceSelection(event->text());
     } else {
         QAbstractScrollArea::keyPressEvent(event);
@@ -207,7 +214,8 @@ void SampleLogView::mousePressEvent(QMouseEvent* event)
     }
     moveCaret(positionAt(event->position().toPoint()),
               event->modifiers().testFlag(Qt::ShiftModifier));
-    Q_EMIT caretLineClicked(m_caret.line);
+    // The line of the selection's start, as a shift-click extends it.
+    Q_EMIT caretLineClicked(qMin(m_anchor, m_caret).line);
 }
 
 void SampleLogView::mouseMoveEvent(QMouseEvent* event)

@@ -32,7 +32,8 @@ public:
     void paste();
 
 Q_SIGNALS:
-    /// The user clicked into the text, leaving the caret on line (keyboard moves do not count).
+    /// The user clicked into the text; line is where the selection starts, the caret's line
+    /// after a plain click (keyboard moves do not count).
     void caretLineClicked(qsizetype line);
 
 protected:

@@ -1,7 +1,7 @@
 # Debian 12 packages that the build, the tests and the demo need. Sourced by the other scripts.
 INCUBATOR_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
     libbenchmark-dev
 )
 

@@ -34,6 +34,7 @@ using A = AnchorLayout::Anchor;
 const QSize kDesignArea(882, 396);
 const QSize kMinimumSize(557, 400);
 const QRect kDefaultGeometry(100, 100, 584, 703);
+constexpr int kMaxFontSize = 200;
 
 const QString kCaption = QStringLiteral("Монитор инкубатора");
 const QString kStart = QStringLiteral("Старт");
@@ -99,7 +100,6 @@ TForm1::TForm1(const ShellContext& context, QWidget* parent)
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
     m_comPort = new ComPort(this);
-    m_comPort->setObjectName(QStringLiteral("ComPort1"));
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
 
@@ -133,7 +133,6 @@ void TForm1::buildControls()
     auto* layout = new AnchorLayout(kDesignArea, client);
 
     m_memo1 = new SampleLogView(*m_log, client);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
     m_memo1->setLogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     layout->addWidget(m_memo1, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
     connect(m_memo1, &SampleLogView::caretLineClicked, this, &TForm1::Memo1Click);
@@ -253,8 +252,11 @@ void TForm1::FormCreate()
                                                                  : Qt::WindowNoState);
 
     const QFont font = m_memo1->font();
-    m_memo1->setLogFont(QFont(settings.readString(u"Font", u"Name", font.family()),
-                              settings.readInteger(u"Font", u"Size", font.pointSize())));
+    int size = settings.readInteger(u"Font", u"Size", font.pointSize());
+    // Far beyond any readable size, font metrics turn negative and the log could not be used.
+    if (size < 1 || size > kMaxFontSize)
+        size = font.pointSize();
+    m_memo1->setLogFont(QFont(settings.readString(u"Font", u"Name", font.family()), size));
 
     if (settings.readBool(u"ComPort1", u"OpenStart", false))
         SpBtnOpenComClick();
@@ -329,10 +331,14 @@ void TForm1::SpBtnOpenComClick()
     m_spBtnOpenCom->setText(kStop);
     if (!m_comPort->open()) {
         m_spBtnOpenCom->setText(kStart);
-        m_trayIcon->ShowBalloon(kWarning,
-                                QStringLiteral("Не могу открыть порт: ") + m_comPort->Port(),
-                                TrayIcon::BalloonIcon::Warning, 50);
+        showCannotOpen();
     }
+}
+
+void TForm1::showCannotOpen()
+{
+    m_trayIcon->ShowBalloon(kWarning, QStringLiteral("Не могу открыть порт: ") + m_comPort->Port(),
+                            TrayIcon::BalloonIcon::Warning, 50);
 }
 
 void TForm1::onPortLost()
@@ -344,9 +350,17 @@ void TForm1::onPortLost()
 
 void TForm1::NComPortClick()
 {
-    if (const std::optional<ComPortSettings> chosen =
-            ComSetupDialog::ask(this, m_comPort->settings()))
+    const std::optional<ComPortSettings> chosen = ComSetupDialog::ask(this, m_comPort->settings());
+    if (!chosen)
+        return;
+    if (!m_comPort->Connected()) {
         m_comPort->setSettings(*chosen);
+        return;
+    }
+    // Bytes half collected from the line as it was set do not belong to the next packet.
+    m_receiver.dropPartialPacket();
+    if (!m_comPort->setSettings(*chosen))
+        showCannotOpen();
 }
 
 void TForm1::NSave1Click()
@@ -409,6 +423,13 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::FormClose()
 {
+    const QString error = storeSettings();
+    if (!error.isEmpty())
+        m_context.prompts.error(this, kCaption, error);
+}
+
+QString TForm1::storeSettings()
+{
     IniFile settings(m_context.settingsPath);
     try {
         m_comPort->storeSettings(settings);
@@ -420,9 +441,9 @@ void TForm1::FormClose()
         }
         settings.writeBool(u"Form", u"InitMax", windowState() & Qt::WindowMaximized);
     } catch (const SettingsWriteError& error) {
-        if (!m_closing)
-            m_context.prompts.error(this, kCaption, error.message());
+        return error.message();
     }
+    return {};
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -449,9 +470,15 @@ void TForm1::terminateQuietly()
     m_closing = true;
     m_statistics->TimerSaveFileTimer();
     m_comPort->close();
-    FormClose();
+    storeSettings();
     m_trayIcon->setIconVisible(false);
     QCoreApplication::quit();
+}
+
+void TForm1::saveForSessionEnd()
+{
+    m_statistics->TimerSaveFileTimer();
+    storeSettings();
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -8,8 +8,6 @@
 class ComLed;
 class ComPort;
 class DailyStatistics;
-class IniFile;
-class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -37,6 +35,10 @@ public:
     /// Ends the program without asking anything, as when the system shuts it down: the save
     /// step, the port closed, the settings written.
     void terminateQuietly();
+
+    /// The session is ending and may still be cancelled: saves the pending statistics and
+    /// stores the settings, and goes on watching.
+    void saveForSessionEnd();
 
     SampleLog& sampleLog() { return *m_log; }
     DailyStatistics& statistics() { return *m_statistics; }
@@ -70,6 +72,9 @@ private:
     void updateTrayHint();
     void showNotice(const QString& title, const QString& text);
     void onPortLost();
+    void showCannotOpen();
+    /// Writes the settings file in its exit order; the message of a refused write, if any.
+    QString storeSettings();
 
     ShellContext m_context;
     PacketReceiver m_receiver;

@@ -38,7 +38,9 @@ int main(int argc, char* argv[])
     QObject::connect(&shutdown, &ShutdownSignals::terminationRequested, &form,
                      &TForm1::terminateQuietly);
 #endif
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::terminateQuietly);
+    // A session end can still be cancelled: save now, and stop only when told to quit.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::saveForSessionEnd);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TForm1::terminateQuietly);
 
     if (form.showMainForm())
         form.showAsStarted();

@@ -25,7 +25,7 @@ QString save(const SampleLog& log, const QString& path)
         if (chunk.size() >= kChunk) {
             if (file.write(chunk) != chunk.size())
                 return file.errorString();
-            chunk.clear();
+            chunk.resize(0); // keeps the reserved capacity, unlike clear()
         }
     }
     if (file.write(chunk) != chunk.size() || !file.commit())

@@ -1,5 +1,5 @@
 #include "base/SystemClock.h"
-#include "base/TestClock.h"
+#include "tests/support/TestClock.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 //   cmake --build build-fuzz --target fuzz_intake && build-fuzz/tests/intake/fuzz_intake
 // (the flag puts the library under the fuzzer's coverage too).
 
-#include "base/TestClock.h"
 #include "intake/PacketReceiver.h"
 #include "intake/SampleLineReaders.h"
+#include "tests/support/TestClock.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "intake/PacketReceiver.h"
 
-#include "base/TestClock.h"
+#include "tests/support/TestClock.h"
 
 #include <QTest>
 

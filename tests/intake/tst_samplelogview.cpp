@@ -241,6 +241,12 @@ private Q_SLOTS:
         shown.press({Qt::Key_Down});
         QCOMPARE(shown.view->caretLine(), qsizetype(14));
         QCOMPARE(clicked.count(), 1);
+
+        // A shift-click below reports where the selection starts, not the caret.
+        QTest::mouseClick(shown.view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          shown.rowStart(6));
+        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(clicked.back().front().value<qsizetype>(), qsizetype(14));
     }
 
     void mouseSelects()

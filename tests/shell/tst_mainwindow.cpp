@@ -1,13 +1,13 @@
 #include "ScriptedPrompts.h"
 
 #include "base/CodePage1251.h"
-#include "base/TestClock.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
 #include "shell/TrayIcon.h"
 #include "shell/Unit1.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestClock.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -277,6 +277,29 @@ private Q_SLOTS:
             QVERIFY(!form.isVisible());
         else
             QVERIFY(form.isVisible() && form.isMinimized());
+    }
+
+    void logFontComesFromTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("stored size") << QByteArray("12") << 12;
+        QTest::newRow("missing keeps 8") << QByteArray() << 8;
+        QTest::newRow("not a number keeps 8") << QByteArray("big") << 8;
+        QTest::newRow("unreadably large keeps 8") << QByteArray("20000") << 8;
+        QTest::newRow("zero keeps 8") << QByteArray("0") << 8;
+    }
+
+    void logFontComesFromTheSettingsFile()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(int, shown);
+        writeFile(settingsPath(), "[Font]\r\nName=Courier\r\n" +
+                                      (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
+        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        const QFont font = form.findChild<QWidget*>(QStringLiteral("Memo1"))->font();
+        QCOMPARE(font.family(), QStringLiteral("Courier"));
+        QCOMPARE(font.pointSize(), shown);
     }
 
     void trayCutsHintAndBalloonTexts()

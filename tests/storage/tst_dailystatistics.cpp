@@ -1,6 +1,6 @@
 #include "base/CodePage1251.h"
-#include "base/TestClock.h"
 #include "storage/DailyStatistics.h"
+#include "tests/support/TestClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "base/TestClock.h"
+#include "tests/support/TestClock.h"
 
 TestClock::TestClock(const QDateTime& time)
     : m_now(time)
