@@ -56,6 +56,18 @@ ComPortSettings unusual()
     return s;
 }
 
+/// Settings on ttyS0 with every other value away from both the defaults and unusual().
+ComPortSettings other(qint32 baudRate, QSerialPort::DataBits dataBits, QSerialPort::Parity parity)
+{
+    ComPortSettings s = onPort(QStringLiteral("ttyS0"));
+    s.baudRate = baudRate;
+    s.stopBits = QSerialPort::OneAndHalfStop;
+    s.dataBits = dataBits;
+    s.parity = parity;
+    s.flowControl = QSerialPort::SoftwareControl;
+    return s;
+}
+
 /// CPU time this process has used, user and system, in milliseconds.
 qint64 cpuMilliseconds()
 {
@@ -531,13 +543,7 @@ void TestComPort::roundTripsSettings_data()
     QTest::addColumn<ComPortSettings>("settings");
     QTest::newRow("defaults") << ComPortSettings();
     QTest::newRow("custom rate") << unusual();
-    ComPortSettings other = onPort(QStringLiteral("ttyS0"));
-    other.baudRate = 256000;
-    other.stopBits = QSerialPort::OneAndHalfStop;
-    other.dataBits = QSerialPort::Data6;
-    other.parity = QSerialPort::MarkParity;
-    other.flowControl = QSerialPort::SoftwareControl;
-    QTest::newRow("other values") << other;
+    QTest::newRow("other values") << other(256000, QSerialPort::Data6, QSerialPort::MarkParity);
 }
 
 // Stores over a file that already holds other port settings, so the round trip also shows
@@ -571,13 +577,7 @@ void TestComPort::dialogShowsSettings_data()
     QTest::addColumn<ComPortSettings>("settings");
     QTest::newRow("defaults") << ComPortSettings();
     QTest::newRow("custom rate, typed port") << unusual();
-    ComPortSettings other = onPort(QStringLiteral("ttyS0"));
-    other.baudRate = 110;
-    other.stopBits = QSerialPort::OneAndHalfStop;
-    other.dataBits = QSerialPort::Data5;
-    other.parity = QSerialPort::SpaceParity;
-    other.flowControl = QSerialPort::SoftwareControl;
-    QTest::newRow("other values") << other;
+    QTest::newRow("other values") << other(110, QSerialPort::Data5, QSerialPort::SpaceParity);
 }
 
 // What the dialog shows is what OK gives back when the user changes nothing.
