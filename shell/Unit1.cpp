@@ -350,16 +350,20 @@ void TForm1::onPortLost()
 
 void TForm1::NComPortClick()
 {
-    const std::optional<ComPortSettings> chosen = ComSetupDialog::ask(this, m_comPort->settings());
-    if (!chosen)
-        return;
+    if (const std::optional<ComPortSettings> chosen =
+            ComSetupDialog::ask(this, m_comPort->settings()))
+        applyPortSettings(*chosen);
+}
+
+void TForm1::applyPortSettings(const ComPortSettings& settings)
+{
     if (!m_comPort->Connected()) {
-        m_comPort->setSettings(*chosen);
+        m_comPort->setSettings(settings);
         return;
     }
     // Bytes half collected from the line as it was set do not belong to the next packet.
     m_receiver.dropPartialPacket();
-    if (!m_comPort->setSettings(*chosen))
+    if (!m_comPort->setSettings(settings))
         showCannotOpen();
 }
 

@@ -15,6 +15,7 @@ class QToolButton;
 class SampleLog;
 class SampleLogView;
 class TrayIcon;
+struct ComPortSettings;
 struct DecodeResult;
 
 /// The main window `Form1`: composes the subsystems, holds their controls and runs the
@@ -52,6 +53,8 @@ public:
     void Button1Click();
     void SpBtnOpenComClick();
     void NComPortClick();
+    /// What "Ком порт" does with the settings chosen in its dialog.
+    void applyPortSettings(const ComPortSettings& settings);
     void NSave1Click();
     void Memo1Click(qsizetype line);
     void NHelpClick();

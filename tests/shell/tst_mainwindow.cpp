@@ -183,6 +183,21 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().line(0), kLine);
     }
 
+    void portSettingsAnOpenPortRefusesAreReported()
+    {
+        auto form = startWindow();
+        send(*form, kPacket.left(5));
+        ComPortSettings moved = form->comPort().settings();
+        moved.port = QStringLiteral("/dev/nonexistent-port");
+        form->applyPortSettings(moved);
+        QVERIFY(!form->comPort().Connected());
+        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        QCOMPARE(balloonTexts(), QStringList{QStringLiteral(
+                                     "Внимание!|Не могу открыть порт: /dev/nonexistent-port")});
+        QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
+                 QStringLiteral("Старт"));
+    }
+
     void lostPortIsClosedAndReportedOnce()
     {
         auto form = startWindow();
