@@ -369,8 +369,8 @@ void TForm1::applyPortSettings(const ComPortSettings& settings)
 
 void TForm1::NSave1Click()
 {
-    const QString proposed = m_context.clock.now().date().toString(QStringLiteral("yyyy-MM-dd")) +
-                             QStringLiteral(".txt");
+    // The name proposed is that of today's daily file.
+    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).fileName();
     const QString path = m_context.prompts.saveFileName(this, proposed, QStringLiteral("*.txt"),
                                                         QStringLiteral("txt"));
     if (path.isEmpty())

@@ -64,14 +64,16 @@ private:
         return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
     }
 
+    // The window's files in the test's folder, its clock and its scripted dialogs.
+    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
+
     // A window whose settings file opens the pseudo-terminal at start, with the given extra
     // settings lines.
     std::unique_ptr<TForm1> startWindow(const QByteArray& moreSettings = {})
     {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
                                       "\r\nOpenStart=1\r\n" + moreSettings);
-        auto form = std::make_unique<TForm1>(
-            ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        auto form = std::make_unique<TForm1>(context());
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         return form;
     }
@@ -153,7 +155,7 @@ private Q_SLOTS:
     void portThatCannotBeOpenedIsReported()
     {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         // The balloon was shown during construction; the notice line keeps it here.
         QVERIFY(!form.comPort().Connected());
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
@@ -226,7 +228,7 @@ private Q_SLOTS:
         QTRY_VERIFY(simulator.canReadLine());
         const QByteArray port = simulator.readLine().trimmed();
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QVERIFY(form.comPort().Connected());
         QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
@@ -247,7 +249,7 @@ private Q_SLOTS:
     void startInTrayShowsOnlyTheIconUntilDoubleClicked()
     {
         writeFile(settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         QVERIFY(!form.showMainForm());
         QVERIFY(form.trayIcon().IconVisible());
         QVERIFY(!form.isVisible());
@@ -271,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, minToTray);
         QFETCH(bool, hides);
         writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setWindowState(Qt::WindowMinimized);
@@ -284,7 +286,7 @@ private Q_SLOTS:
 
     void hideFromTheTrayMenuNeverLosesTheWindow()
     {
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.trayIcon().HideToTray();
@@ -311,7 +313,7 @@ private Q_SLOTS:
         QFETCH(int, shown);
         writeFile(settingsPath(), "[Font]\r\nName=Courier\r\n" +
                                       (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         const QFont font = form.findChild<QWidget*>(QStringLiteral("Memo1"))->font();
         QCOMPARE(font.family(), QStringLiteral("Courier"));
         QCOMPARE(font.pointSize(), shown);
@@ -319,7 +321,7 @@ private Q_SLOTS:
 
     void trayCutsHintAndBalloonTexts()
     {
-        TForm1 form(ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+        TForm1 form(context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.trayIcon().setHint(QString(200, u'h'));
         QCOMPARE(form.trayIcon().Hint().size(), 127);
