@@ -2,7 +2,6 @@
 
 #include "base/CodePage1251.h"
 #include "base/DecimalNumber.h"
-#include "base/SettingsWriteError.h"
 #include "base/TextLines.h"
 
 #include <QFile>
@@ -98,19 +97,22 @@ std::optional<QString> readValue(const QString& path, QStringView section, QStri
 
 // The lines a write starts from: none for a new file. A file that is there but cannot be read
 // is refused rather than replaced by a file holding only the one key.
-QStringList linesBeforeWrite(const QString& path)
+std::optional<QStringList> linesBeforeWrite(const QString& path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         return linesOf(file);
     if (file.exists())
-        throw SettingsWriteError(path);
-    return {};
+        return std::nullopt;
+    return QStringList();
 }
 
-void writeValue(const QString& path, QStringView section, QStringView key, const QString& value)
+bool writeValue(const QString& path, QStringView section, QStringView key, const QString& value)
 {
-    QStringList lines = linesBeforeWrite(path);
+    std::optional<QStringList> before = linesBeforeWrite(path);
+    if (!before)
+        return false;
+    QStringList& lines = *before;
     // A line break would end the value early and turn the rest into lines of their own.
     QString stored = value;
     stored.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -137,8 +139,7 @@ void writeValue(const QString& path, QStringView section, QStringView key, const
     QSaveFile file(path);
     // A writable file in a read-only folder is written in place, as Windows would.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw SettingsWriteError(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -178,17 +179,19 @@ bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) 
     return number ? *number != 0 : defaultValue;
 }
 
-void IniFile::writeString(QStringView section, QStringView key, const QString& value)
+Result IniFile::writeString(QStringView section, QStringView key, const QString& value)
 {
-    writeValue(m_path, section, key, value);
+    if (m_writeStatus && !writeValue(m_path, section, key, value))
+        m_writeStatus = Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+    return m_writeStatus;
 }
 
-void IniFile::writeInteger(QStringView section, QStringView key, int value)
+Result IniFile::writeInteger(QStringView section, QStringView key, int value)
 {
-    writeValue(m_path, section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(QStringView section, QStringView key, bool value)
+Result IniFile::writeBool(QStringView section, QStringView key, bool value)
 {
-    writeValue(m_path, section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

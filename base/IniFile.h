@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 /// The settings file: a Windows-style INI file in Windows-1251 with CR LF line breaks.
@@ -36,16 +38,22 @@ public:
 
     /// Writes the value as text: replaces the key's value in the section, or adds the key at
     /// the end of the section, or adds the section at the end of the file. Line breaks in the
-    /// value become blanks. Throws SettingsWriteError, leaving the file as it was, when the
-    /// system refuses the write.
-    void writeString(QStringView section, QStringView key, const QString& value);
+    /// value become blanks. When the system refuses the write, the file stays as it was and
+    /// the failure says "Unable to write to " and the path. After a refused write, this
+    /// object writes nothing more and answers every later write with the same failure, so a
+    /// run of writes stops at the first refusal and is checked once, by writeStatus().
+    Result writeString(QStringView section, QStringView key, const QString& value);
 
-    /// Writes the value in decimal. Throws SettingsWriteError when the write is refused.
-    void writeInteger(QStringView section, QStringView key, int value);
+    /// Writes the value in decimal, as writeString() does.
+    Result writeInteger(QStringView section, QStringView key, int value);
 
-    /// Writes "1" or "0". Throws SettingsWriteError when the write is refused.
-    void writeBool(QStringView section, QStringView key, bool value);
+    /// Writes "1" or "0", as writeString() does.
+    Result writeBool(QStringView section, QStringView key, bool value);
+
+    /// The first refused write's failure; success while none was refused.
+    Result writeStatus() const { return m_writeStatus; }
 
 private:
     QString m_path;
+    Result m_writeStatus;
 };

@@ -66,12 +66,12 @@ void ComPort::close()
     Q_EMIT connectionChanged(false);
 }
 
-bool ComPort::Connected() const
+bool ComPort::isConnected() const
 {
     return m_port.isOpen();
 }
 
-QString ComPort::Port() const
+QString ComPort::portName() const
 {
     return m_settings.port;
 }
@@ -118,7 +118,7 @@ void ComPort::loadSettings(const IniFile& file)
     setSettings(s);
 }
 
-void ComPort::storeSettings(IniFile& file) const
+Result ComPort::storeSettings(IniFile& file) const
 {
     file.writeString(kSection, u"Port", m_settings.port);
     file.writeString(kSection, u"BaudRate", comNameOf(comBaudRateNames, m_settings.baudRate));
@@ -130,6 +130,7 @@ void ComPort::storeSettings(IniFile& file) const
     file.writeString(kSection, u"Parity", comNameOf(comParityNames, m_settings.parity));
     file.writeString(kSection, u"FlowControl",
                      comNameOf(comFlowControlNames, m_settings.flowControl));
+    return file.writeStatus();
 }
 
 bool ComPort::applySettings()

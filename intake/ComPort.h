@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "intake/ComPortSettings.h"
 
 #include <QByteArray>
@@ -32,10 +33,10 @@ public:
     void close();
 
     /// True while the port is open.
-    bool Connected() const;
+    bool isConnected() const;
 
     /// The port name from the settings.
-    QString Port() const;
+    QString portName() const;
 
     ComPortSettings settings() const;
 
@@ -52,8 +53,8 @@ public:
     void loadSettings(const IniFile& file);
 
     /// Writes the line settings to section "ComPort1", leaving its other keys alone.
-    /// Throws SettingsWriteError when the file refuses the write.
-    void storeSettings(IniFile& file) const;
+    /// Stops at the first write the file refuses, and gives that failure.
+    Result storeSettings(IniFile& file) const;
 
 Q_SIGNALS:
     /// Bytes arrived; count of them are waiting to be read.

@@ -1,6 +1,6 @@
 #include "intake/ControllerPacket.h"
 
-#include "intake/humidity.h"
+#include "intake/Humidity.h"
 
 namespace {
 

@@ -19,10 +19,10 @@ std::optional<DecodeResult> PacketReceiver::receive(QByteArrayView bytes)
         return std::nullopt;
     }
     m_rxPos = 0;
-    return ParsingUartStr();
+    return decodePacket();
 }
 
-DecodeResult PacketReceiver::ParsingUartStr()
+DecodeResult PacketReceiver::decodePacket()
 {
     DecodeResult result;
     const std::optional<Readings> readings = ControllerPacket::decode(m_rxBuf);

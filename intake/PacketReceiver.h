@@ -28,9 +28,9 @@ public:
     /// changes nothing. A sound packet gives its readings and sample line, and counts
     /// towards the decimation: it is kept when the skip counter, after counting it, reaches
     /// the skip count, which then starts the counter again from 0.
-    DecodeResult ParsingUartStr();
+    DecodeResult decodePacket();
 
-    /// Overwrites the packet, leaving the fill position as it is; the next ParsingUartStr()
+    /// Overwrites the packet, leaving the fill position as it is; the next decodePacket()
     /// decodes it.
     void setPacket(const ControllerPacket::Bytes& packet);
 

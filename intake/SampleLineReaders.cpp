@@ -1,5 +1,7 @@
 #include "intake/SampleLineReaders.h"
 
+#include "intake/Outputs.h"
+
 #include <algorithm>
 
 namespace {
@@ -93,6 +95,5 @@ QString get_time(QStringView line)
 
 QString get_N(QStringView line)
 {
-    const QStringView text = outs(line);
-    return text.size() >= 2 && text[1] == u'2' ? QStringLiteral("0,5") : QStringLiteral("0");
+    return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
 }

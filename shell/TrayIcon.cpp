@@ -53,7 +53,7 @@ void TrayIcon::setIconVisible(bool visible)
     m_icon.setVisible(visible);
 }
 
-bool TrayIcon::IconVisible() const
+bool TrayIcon::isIconVisible() const
 {
     return m_icon.isVisible();
 }
@@ -64,12 +64,12 @@ void TrayIcon::setHint(const QString& hint)
     m_icon.setToolTip(m_hint);
 }
 
-QString TrayIcon::Hint() const
+QString TrayIcon::hint() const
 {
     return m_hint;
 }
 
-void TrayIcon::ShowFromTray()
+void TrayIcon::showFromTray()
 {
     if (!m_window)
         return;
@@ -79,7 +79,7 @@ void TrayIcon::ShowFromTray()
     bringToFront();
 }
 
-void TrayIcon::HideToTray()
+void TrayIcon::hideToTray()
 {
     if (!m_window)
         return;
@@ -97,7 +97,7 @@ void TrayIcon::bringToFront()
     m_window->activateWindow();
 }
 
-void TrayIcon::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds)
+void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds)
 {
     const QString shownTitle = title.left(kTitleLength);
     const QString shownText = text.left(kTextLength);

@@ -21,33 +21,33 @@ public:
 
     TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent = nullptr);
 
-    /// The window that ShowFromTray and HideToTray act on.
+    /// The window that showFromTray and hideToTray act on.
     void setMainWindow(QWidget* window);
 
     void setIconVisible(bool visible);
-    bool IconVisible() const;
+    bool isIconVisible() const;
 
-    /// When on, minimizing the main window hides it to the tray (the window asks HideToTray).
+    /// When on, minimizing the main window hides it to the tray (the window asks hideToTray).
     void setMinimizeToTray(bool on) { m_minimizeToTray = on; }
-    bool MinimizeToTray() const { return m_minimizeToTray; }
+    bool minimizeToTray() const { return m_minimizeToTray; }
 
     /// The tooltip, cut to 127 characters.
     void setHint(const QString& hint);
-    QString Hint() const;
+    QString hint() const;
 
     /// Restores and shows the main window and brings the program to the foreground.
-    void ShowFromTray();
+    void showFromTray();
 
     /// Hides the main window; only the tray icon remains. Without a tray to come back from,
     /// the window is minimized instead, so that it can always be reached.
-    void HideToTray();
+    void hideToTray();
 
     /// Brings the program to the foreground without changing the window's visibility.
     void bringToFront();
 
     /// Shows a balloon in place of any shown before: the title cut to 63 characters, the text
     /// to 255, for the given number of seconds.
-    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
+    void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
 
     /// Whether this desktop has a tray to show the icon in.
     static bool trayAvailable();

@@ -1,9 +1,9 @@
 #include "base/IniFile.h"
 #include "base/SystemClock.h"
 #include "shell/DialogPrompts.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellContext.h"
 #include "shell/TrayIcon.h"
-#include "shell/Unit1.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,17 +30,18 @@ int main(int argc, char* argv[])
     DialogPrompts prompts;
     const ShellContext context{IniFile::pathForExecutable(QApplication::applicationFilePath()),
                                QApplication::applicationDirPath(), clock, prompts};
-    TForm1 form(context);
+    MainWindow form(context);
 
     // Ended by the system, nobody is there to answer a question; save and store all the same.
 #ifdef Q_OS_UNIX
     ShutdownSignals shutdown;
     QObject::connect(&shutdown, &ShutdownSignals::terminationRequested, &form,
-                     &TForm1::terminateQuietly);
+                     &MainWindow::terminateQuietly);
 #endif
     // A session end can still be cancelled: save now, and stop only when told to quit.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, &TForm1::saveForSessionEnd);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &TForm1::terminateQuietly);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     &MainWindow::saveForSessionEnd);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, &MainWindow::terminateQuietly);
 
     if (form.showMainForm())
         form.showAsStarted();

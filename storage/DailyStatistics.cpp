@@ -36,7 +36,7 @@ DailyStatistics::DailyStatistics(const QString& folder, const Clock& clock, QObj
     , m_clock(clock)
 {
     m_timer.setObjectName(QStringLiteral("TimerSaveFile"));
-    connect(&m_timer, &QTimer::timeout, this, &DailyStatistics::TimerSaveFileTimer);
+    connect(&m_timer, &QTimer::timeout, this, &DailyStatistics::runSaveStep);
 }
 
 void DailyStatistics::setSaveInterval(int minutes)
@@ -65,7 +65,7 @@ QString DailyStatistics::todaysFilePath() const
     return QDir(m_folder).filePath(QStringLiteral("log/%1.txt").arg(name));
 }
 
-bool DailyStatistics::TimerSaveFileTimer()
+bool DailyStatistics::runSaveStep()
 {
     QDir folder(m_folder);
     if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log")))

@@ -35,10 +35,10 @@ public:
     /// The save step, run by the timer and once at exit. Creates the folder "log" (one
     /// level) and today's file when missing, even with nothing to write. Returns whether the
     /// buffer reached the disk; a failure is silent to the user by design.
-    bool TimerSaveFileTimer();
+    bool runSaveStep();
 
     /// The save timer, for inspection: active only while the interval is not 0.
-    const QTimer& TimerSaveFile() const { return m_timer; }
+    const QTimer& saveTimer() const { return m_timer; }
 
 private:
     QString m_folder;

@@ -7,13 +7,13 @@
 
 namespace LogFileWriter {
 
-QString save(const SampleLog& log, const QString& path)
+Result save(const SampleLog& log, const QString& path)
 {
     QSaveFile file(path);
     // A writable file in a folder that refuses new files can still be rewritten in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Result::failure(file.errorString());
 
     // Weeks of samples are a few hundred megabytes: write them in pieces.
     constexpr qsizetype kChunk = 1 << 20;
@@ -24,13 +24,13 @@ QString save(const SampleLog& log, const QString& path)
         chunk += "\r\n";
         if (chunk.size() >= kChunk) {
             if (file.write(chunk) != chunk.size())
-                return file.errorString();
+                return Result::failure(file.errorString());
             chunk.resize(0); // keeps the reserved capacity, unlike clear()
         }
     }
     if (file.write(chunk) != chunk.size() || !file.commit())
-        return file.errorString();
-    return {};
+        return Result::failure(file.errorString());
+    return Result();
 }
 
 } // namespace LogFileWriter

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 class SampleLog;
@@ -9,7 +11,7 @@ namespace LogFileWriter {
 
 /// Writes every line of the log followed by CR LF, in Windows-1251, replacing what the file
 /// held. The file is replaced only once all of it is written, so a failed save leaves the old
-/// content whole. Returns an empty text on success, else the system's error message.
-QString save(const SampleLog& log, const QString& path);
+/// content whole. A failure carries the system's error message.
+Result save(const SampleLog& log, const QString& path);
 
 } // namespace LogFileWriter

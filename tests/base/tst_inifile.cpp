@@ -1,5 +1,4 @@
 #include "base/IniFile.h"
-#include "base/SettingsWriteError.h"
 
 #include <QDir>
 #include <QFile>
@@ -457,15 +456,12 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(iniName);
 
         IniFile ini(path);
-        try {
-            ini.writeInteger(u"Form", u"Top", 10);
-            QFAIL("the write was not refused");
-        } catch (const SettingsWriteError& error) {
-            const QString expected = QStringLiteral("Unable to write to ") + path;
-            QCOMPARE(error.message(), expected);
-            QCOMPARE(QString::fromUtf8(error.what()), expected);
-            QCOMPARE(error.path(), path);
-        }
+        const Result refused = ini.writeInteger(u"Form", u"Top", 10);
+        QVERIFY(!refused.isOk());
+        QCOMPARE(refused.message(), QStringLiteral("Unable to write to ") + path);
+        // Later writes are not attempted, and keep the first refusal.
+        QVERIFY(!ini.writeInteger(u"Form", u"Left", 10).isOk());
+        QCOMPARE(ini.writeStatus().message(), refused.message());
         QCOMPARE(entriesIn(m_dir->path()), entriesBefore);
         if (!folderInTheWay.isEmpty())
             QVERIFY(entriesIn(m_dir->filePath(folderInTheWay)).isEmpty());
@@ -527,14 +523,10 @@ private Q_SLOTS:
         const QStringList entriesBefore = entriesIn(folder);
 
         IniFile ini(path);
-        bool refused = false;
-        try {
-            ini.writeInteger(u"Form", u"Top", 10);
-        } catch (const SettingsWriteError& error) {
-            refused = true;
-            QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + path);
-        }
-        QCOMPARE(refused, !written);
+        const Result result = ini.writeInteger(u"Form", u"Top", 10);
+        QCOMPARE(result.isOk(), written);
+        if (!written)
+            QCOMPARE(result.message(), QStringLiteral("Unable to write to ") + path);
         QCOMPARE(entriesIn(folder), entriesBefore);
         QCOMPARE(QFile::exists(path), fileExists);
         if (fileExists) {

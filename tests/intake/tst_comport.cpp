@@ -1,5 +1,4 @@
 #include "base/IniFile.h"
-#include "base/SettingsWriteError.h"
 #include "intake/ComLed.h"
 #include "intake/ComPort.h"
 #include "intake/ComSetupDialog.h"
@@ -172,8 +171,8 @@ void TestComPort::opensPseudoTerminalWithoutModemLines()
     QSignalSpy changed(&port, &ComPort::connectionChanged);
 
     QVERIFY(port.open());
-    QVERIFY(port.Connected());
-    QCOMPARE(port.Port(), pty.slavePath());
+    QVERIFY(port.isConnected());
+    QCOMPARE(port.portName(), pty.slavePath());
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toBool(), true);
 
@@ -198,7 +197,7 @@ void TestComPort::failsToOpenMissingPort()
     QSignalSpy changed(&port, &ComPort::connectionChanged);
 
     QVERIFY(!port.open());
-    QVERIFY(!port.Connected());
+    QVERIFY(!port.isConnected());
     QCOMPARE(changed.size(), 0);
 }
 
@@ -264,7 +263,7 @@ void TestComPort::closeByUserIsNoLoss()
 
     port.close();
     port.close();
-    QVERIFY(!port.Connected());
+    QVERIFY(!port.isConnected());
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toBool(), false);
     QTest::qWait(50);
@@ -286,11 +285,11 @@ void TestComPort::lostPeerClosesPortOnce()
     QSignalSpy lost(&port, &ComPort::connectionLost);
     bool closedBeforeLost = false;
     connect(&port, &ComPort::connectionLost, this,
-            [&] { closedBeforeLost = !port.Connected() && changed.size() == 1; });
+            [&] { closedBeforeLost = !port.isConnected() && changed.size() == 1; });
 
     pty.closeMaster();
     QVERIFY(lost.wait(2000));
-    QVERIFY(!port.Connected());
+    QVERIFY(!port.isConnected());
     QVERIFY(closedBeforeLost);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toBool(), false);
@@ -324,7 +323,7 @@ void TestComPort::opensAgainAfterLoss()
     QVERIFY(rx.wait(2000));
     QCOMPARE(port.read(1), QByteArray("x"));
     QTest::qWait(50);
-    QVERIFY(port.Connected());
+    QVERIFY(port.isConnected());
     QCOMPARE(lost.size(), 1);
 }
 
@@ -360,10 +359,10 @@ void TestComPort::reactsToFailuresOnly()
     for (QSerialPort::SerialPortError error : errors) {
         Q_EMIT serial->errorOccurred(error);
     }
-    QVERIFY(port.Connected());
+    QVERIFY(port.isConnected());
     QTest::qWait(50);
     QCOMPARE(lostSpy.size(), lost ? 1 : 0);
-    QCOMPARE(port.Connected(), !lost);
+    QCOMPARE(port.isConnected(), !lost);
 }
 
 // The user closed, and opened again, before the deferred close ran: the fresh connection
@@ -382,7 +381,7 @@ void TestComPort::userCloseOvertakesLoss()
     port.close();
     QVERIFY(port.open());
     QTest::qWait(50);
-    QVERIFY(port.Connected());
+    QVERIFY(port.isConnected());
     QCOMPARE(lost.size(), 0);
 }
 
@@ -403,7 +402,7 @@ void TestComPort::appliesSettingsToOpenPort()
     s.stopBits = QSerialPort::TwoStop;
     s.flowControl = QSerialPort::SoftwareControl;
     QVERIFY(port.setSettings(s));
-    QVERIFY(port.Connected());
+    QVERIFY(port.isConnected());
     QCOMPARE(changed.size(), 0);
     QCOMPARE(serial->baudRate(), 19200);
     QCOMPARE(serial->stopBits(), QSerialPort::TwoStop);
@@ -424,14 +423,14 @@ void TestComPort::movesOpenPortToNewName()
     QVERIFY(port.open());
 
     QVERIFY(port.setSettings(onPort(second.slavePath())));
-    QVERIFY(port.Connected());
+    QVERIFY(port.isConnected());
     QSignalSpy rx(&port, &ComPort::rxChar);
     QVERIFY(second.write("B"));
     QVERIFY(rx.wait(2000));
     QCOMPARE(port.read(1), QByteArray("B"));
 
     QVERIFY(!port.setSettings(onPort(QStringLiteral("/dev/nonexistent"))));
-    QVERIFY(!port.Connected());
+    QVERIFY(!port.isConnected());
 }
 
 void TestComPort::loadsSettings_data()
@@ -569,7 +568,9 @@ void TestComPort::storeFailurePassesThrough()
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("missing/incubator.ini")));
     ComPort port;
-    QVERIFY_THROWS_EXCEPTION(SettingsWriteError, port.storeSettings(ini));
+    const Result result = port.storeSettings(ini);
+    QVERIFY(!result.isOk());
+    QVERIFY(result.message().startsWith(QStringLiteral("Unable to write to ")));
 }
 
 void TestComPort::dialogShowsSettings_data()

@@ -1,4 +1,4 @@
-#include "intake/humidity.h"
+#include "intake/Humidity.h"
 
 #include <QTest>
 

@@ -158,7 +158,7 @@ void TestPacketReceiver::setPacketFeedsTheDecoder()
 {
     QVERIFY(!m_receiver->receive(QByteArray(3, '\x55')));
     m_receiver->setPacket(kSample);
-    const DecodeResult result = m_receiver->ParsingUartStr();
+    const DecodeResult result = m_receiver->decodePacket();
     QVERIFY(result.checksumOk);
     QCOMPARE(result.sampleLine, kSampleLine);
     QCOMPARE(m_receiver->pendingByteCount(), 3);
@@ -192,7 +192,7 @@ void TestPacketReceiver::decimation()
     QString seen;
     for (const QChar packet : packets) {
         m_receiver->setPacket(packet == u'g' ? kSample : damaged());
-        const DecodeResult result = m_receiver->ParsingUartStr();
+        const DecodeResult result = m_receiver->decodePacket();
         seen += !result.checksumOk ? u'x' : result.kept ? u'+' : u'-';
     }
     QCOMPARE(seen, outcomes);
@@ -202,13 +202,13 @@ void TestPacketReceiver::skipCountChangeKeepsTheCounter()
 {
     m_receiver->startWithSkipCount(3);
     m_receiver->setPacket(kSample);
-    QVERIFY(m_receiver->ParsingUartStr().kept);
-    QVERIFY(!m_receiver->ParsingUartStr().kept);
+    QVERIFY(m_receiver->decodePacket().kept);
+    QVERIFY(!m_receiver->decodePacket().kept);
     m_receiver->setSkipCount(2);
     QCOMPARE(m_receiver->skipCount(), 2);
     QCOMPARE(m_receiver->skipCounter(), 1);
-    QVERIFY(m_receiver->ParsingUartStr().kept);
-    QVERIFY(!m_receiver->ParsingUartStr().kept);
+    QVERIFY(m_receiver->decodePacket().kept);
+    QVERIFY(!m_receiver->decodePacket().kept);
 }
 
 void TestPacketReceiver::survivesRandomBytes()

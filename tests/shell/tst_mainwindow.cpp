@@ -3,8 +3,8 @@
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
+#include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
-#include "shell/Unit1.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
@@ -48,7 +48,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QString panelText(TForm1& form, const char* name)
+QString panelText(MainWindow& form, const char* name)
 {
     return form.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
@@ -69,17 +69,17 @@ private:
 
     // A window whose settings file opens the pseudo-terminal at start, with the given extra
     // settings lines.
-    std::unique_ptr<TForm1> startWindow(const QByteArray& moreSettings = {})
+    std::unique_ptr<MainWindow> startWindow(const QByteArray& moreSettings = {})
     {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
                                       "\r\nOpenStart=1\r\n" + moreSettings);
-        auto form = std::make_unique<TForm1>(context());
+        auto form = std::make_unique<MainWindow>(context());
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         return form;
     }
 
     // Sends bytes as the controller would, and lets the window take them in.
-    void send(TForm1& form, const QByteArray& bytes)
+    void send(MainWindow& form, const QByteArray& bytes)
     {
         const qsizetype linesBefore = form.sampleLog().lineCount();
         const int pendingBefore = form.receiver().pendingByteCount();
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void packetFromTheLineReachesPanelsLogAndTray()
     {
         auto form = startWindow();
-        QVERIFY(form->comPort().Connected());
+        QVERIFY(form->comPort().isConnected());
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Стоп"));
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(panelText(*form, "Panel1"), QStringLiteral("37,5°C"));
         QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
         QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
-        QCOMPARE(form->trayIcon().Hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
+        QCOMPARE(form->trayIcon().hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
         QVERIFY(form->sampleLog().isModified());
     }
 
@@ -155,9 +155,9 @@ private Q_SLOTS:
     void portThatCannotBeOpenedIsReported()
     {
         writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
-        TForm1 form(context());
+        MainWindow form(context());
         // The balloon was shown during construction; the notice line keeps it here.
-        QVERIFY(!form.comPort().Connected());
+        QVERIFY(!form.comPort().isConnected());
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         if (!TrayIcon::balloonsVisible())
@@ -165,7 +165,7 @@ private Q_SLOTS:
                      QStringLiteral("Внимание! Не могу открыть порт: /dev/nonexistent-port"));
 
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        form.SpBtnOpenComClick();
+        form.toggleConnection();
         QCOMPARE(balloons.count(), 1);
         QCOMPARE(balloons.at(0).at(1).toString(),
                  QStringLiteral("Не могу открыть порт: /dev/nonexistent-port"));
@@ -176,11 +176,11 @@ private Q_SLOTS:
     {
         auto form = startWindow();
         send(*form, kPacket.left(4));
-        form->SpBtnOpenComClick();
-        QVERIFY(!form->comPort().Connected());
+        form->toggleConnection();
+        QVERIFY(!form->comPort().isConnected());
         QCOMPARE(form->receiver().pendingByteCount(), 0);
-        form->SpBtnOpenComClick();
-        QVERIFY(form->comPort().Connected());
+        form->toggleConnection();
+        QVERIFY(form->comPort().isConnected());
         send(*form, kPacket);
         QCOMPARE(form->sampleLog().line(0), kLine);
     }
@@ -192,7 +192,7 @@ private Q_SLOTS:
         ComPortSettings moved = form->comPort().settings();
         moved.port = QStringLiteral("/dev/nonexistent-port");
         form->applyPortSettings(moved);
-        QVERIFY(!form->comPort().Connected());
+        QVERIFY(!form->comPort().isConnected());
         QCOMPARE(form->receiver().pendingByteCount(), 0);
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral(
                                      "Внимание!|Не могу открыть порт: /dev/nonexistent-port")});
@@ -206,7 +206,7 @@ private Q_SLOTS:
         send(*form, kPacket);
         const std::clock_t cpuBefore = std::clock();
         m_pty->closeMaster();
-        QTRY_VERIFY(!form->comPort().Connected());
+        QTRY_VERIFY(!form->comPort().isConnected());
         // A port left open after its device went away spins in an error loop; a closed one
         // leaves the program idle.
         QTest::qWait(500);
@@ -228,15 +228,15 @@ private Q_SLOTS:
         QTRY_VERIFY(simulator.canReadLine());
         const QByteArray port = simulator.readLine().trimmed();
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
-        TForm1 form(context());
+        MainWindow form(context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        QVERIFY(form.comPort().Connected());
+        QVERIFY(form.comPort().isConnected());
         QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
         QVERIFY(panelText(form, "Panel1").endsWith(QStringLiteral("°C")));
 
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
-        QTRY_VERIFY(!form.comPort().Connected());
+        QTRY_VERIFY(!form.comPort().isConnected());
         const std::clock_t cpuBefore = std::clock();
         QTest::qWait(500);
         const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -249,9 +249,9 @@ private Q_SLOTS:
     void startInTrayShowsOnlyTheIconUntilDoubleClicked()
     {
         writeFile(settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
-        TForm1 form(context());
+        MainWindow form(context());
         QVERIFY(!form.showMainForm());
-        QVERIFY(form.trayIcon().IconVisible());
+        QVERIFY(form.trayIcon().isIconVisible());
         QVERIFY(!form.isVisible());
         Q_EMIT form.trayIcon().doubleClicked();
         QVERIFY(form.isVisible());
@@ -273,23 +273,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, minToTray);
         QFETCH(bool, hides);
         writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
-        TForm1 form(context());
+        MainWindow form(context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setWindowState(Qt::WindowMinimized);
         QCOMPARE(form.isVisible(), !(hides && TrayIcon::trayAvailable()));
         QVERIFY(form.isMinimized() || !form.isVisible());
-        form.trayIcon().ShowFromTray();
+        form.trayIcon().showFromTray();
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
     }
 
     void hideFromTheTrayMenuNeverLosesTheWindow()
     {
-        TForm1 form(context());
+        MainWindow form(context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.trayIcon().HideToTray();
+        form.trayIcon().hideToTray();
         if (TrayIcon::trayAvailable())
             QVERIFY(!form.isVisible());
         else
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QFETCH(int, shown);
         writeFile(settingsPath(), "[Font]\r\nName=Courier\r\n" +
                                       (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
-        TForm1 form(context());
+        MainWindow form(context());
         const QFont font = form.findChild<QWidget*>(QStringLiteral("Memo1"))->font();
         QCOMPARE(font.family(), QStringLiteral("Courier"));
         QCOMPARE(font.pointSize(), shown);
@@ -321,11 +321,11 @@ private Q_SLOTS:
 
     void trayCutsHintAndBalloonTexts()
     {
-        TForm1 form(context());
+        MainWindow form(context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.trayIcon().setHint(QString(200, u'h'));
-        QCOMPARE(form.trayIcon().Hint().size(), 127);
-        form.trayIcon().ShowBalloon(QString(100, u't'), QString(300, u'x'),
+        QCOMPARE(form.trayIcon().hint().size(), 127);
+        form.trayIcon().showBalloon(QString(100, u't'), QString(300, u'x'),
                                     TrayIcon::BalloonIcon::Warning, 10);
         QCOMPARE(balloons.at(0).at(0).toString().size(), 63);
         QCOMPARE(balloons.at(0).at(1).toString().size(), 255);
@@ -337,13 +337,13 @@ private Q_SLOTS:
         send(*form, kPacket);
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QVERIFY(form->statistics().runSaveStep());
         const QString path = m_dir->filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
 
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QVERIFY(form->statistics().runSaveStep());
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
                                      lineAt("9:05:09"));
     }
@@ -353,11 +353,11 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
-        QVERIFY(!form->statistics().TimerSaveFileTimer());
+        QVERIFY(!form->statistics().runSaveStep());
         QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("log"))));
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QVERIFY(form->statistics().runSaveStep());
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
     }
 
@@ -367,7 +367,7 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
         m_clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
-        QVERIFY(form->statistics().TimerSaveFileTimer());
+        QVERIFY(form->statistics().runSaveStep());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
         QVERIFY(readFile(m_dir->filePath(QStringLiteral("log/2024-12-22.txt")))
                     .endsWith("21.12.24 23:59:00"));
@@ -388,10 +388,10 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket);
         m_prompts.answers = {answer};
-        QCOMPARE(form->FormCloseQuery(), closes);
+        QCOMPARE(form->confirmClose(), closes);
         QCOMPARE(m_prompts.shown,
                  QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
-        QCOMPARE(form->comPort().Connected(), !closes);
+        QCOMPARE(form->comPort().isConnected(), !closes);
     }
 
     void yesAtExitSavesTheLogUnderTheChosenName()
@@ -401,7 +401,7 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
         m_prompts.answers = {QMessageBox::Yes};
         m_prompts.saveNames = {path};
-        QVERIFY(form->FormCloseQuery());
+        QVERIFY(form->confirmClose());
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
@@ -429,7 +429,7 @@ private Q_SLOTS:
         writeFile(path, "old");
         m_prompts.answers = {answer};
         m_prompts.saveNames = {path};
-        form->NSave1Click();
+        form->saveAs();
         QCOMPARE(m_prompts.shown.last(),
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
@@ -439,7 +439,7 @@ private Q_SLOTS:
     void exitWithNothingNewAsksNothingAndStillSaves()
     {
         auto form = startWindow();
-        QVERIFY(form->FormCloseQuery());
+        QVERIFY(form->confirmClose());
         QVERIFY(m_prompts.shown.isEmpty());
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
     }
@@ -464,7 +464,7 @@ private Q_SLOTS:
         send(*form, kPacket);
         form->terminateQuietly();
         QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(!form->comPort().Connected());
+        QVERIFY(!form->comPort().isConnected());
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + kLine.toLatin1());
         QVERIFY(readFile(settingsPath()).contains("[Form]"));

@@ -55,13 +55,13 @@ private Q_SLOTS:
         statistics.addSample(kLine2);
         statistics.addSample(kLine3);
 
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         const QString path = m_dir.filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readAll(path), dailyFile({kLine1, kLine2, kLine3}));
         QVERIFY(statistics.pendingText().isEmpty());
 
         statistics.addSample(kLine1);
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(path), dailyFile({kLine1, kLine2, kLine3, kLine1}));
     }
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(5);
         statistics.addSample(QStringLiteral("заметка °"));
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({QStringLiteral("заметка °")}));
     }
 
@@ -81,20 +81,20 @@ private Q_SLOTS:
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.addSample(kLine1);
         QVERIFY(statistics.pendingText().isEmpty());
-        QVERIFY(!statistics.TimerSaveFile().isActive());
+        QVERIFY(!statistics.saveTimer().isActive());
 
         statistics.setSaveInterval(2);
-        QVERIFY(statistics.TimerSaveFile().isActive());
-        QCOMPARE(statistics.TimerSaveFile().interval(), 2 * 60000);
+        QVERIFY(statistics.saveTimer().isActive());
+        QCOMPARE(statistics.saveTimer().interval(), 2 * 60000);
         statistics.setSaveInterval(0);
-        QVERIFY(!statistics.TimerSaveFile().isActive());
+        QVERIFY(!statistics.saveTimer().isActive());
     }
 
     void exitSaveCreatesAnEmptyFileAndLeavesAnExistingOneAlone()
     {
         TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(12, 0)));
         DailyStatistics statistics(m_dir.path(), clock);
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QVERIFY(QFile::exists(statistics.todaysFilePath()));
         QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray());
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("earlier");
         file.close();
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray("earlier"));
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         statistics.setSaveInterval(1);
         statistics.addSample(kLine1);
         clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
         QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
                  dailyFile({kLine1}));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
         statistics.addSample(kLine1);
-        QVERIFY(!statistics.TimerSaveFileTimer());
+        QVERIFY(!statistics.runSaveStep());
         QCOMPARE(statistics.pendingText(), QStringLiteral("\r\n") + kLine1);
 
         statistics.addSample(kLine2);
@@ -153,7 +153,7 @@ private Q_SLOTS:
             QVERIFY(QDir(blockerPath).removeRecursively());
         else
             QVERIFY(QFile::remove(blockerPath));
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
     }
 
@@ -173,11 +173,11 @@ private Q_SLOTS:
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
         statistics.addSample(kLine1);
-        QVERIFY(!statistics.TimerSaveFileTimer());
+        QVERIFY(!statistics.runSaveStep());
         QCOMPARE(statistics.pendingText(), QStringLiteral("\r\n") + kLine1);
 
         QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(statistics.TimerSaveFileTimer());
+        QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1}));
     }
 

@@ -26,7 +26,7 @@ private Q_SLOTS:
         log.appendLine(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
         log.appendLine(QStringLiteral("проверка"));
-        QCOMPARE(LogFileWriter::save(log, path), QString());
+        QVERIFY(LogFileWriter::save(log, path).isOk());
 
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(),
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("empty.txt"));
         SampleLog log;
-        QCOMPARE(LogFileWriter::save(log, path), QString());
+        QVERIFY(LogFileWriter::save(log, path).isOk());
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFileInfo(path).size(), 0);
     }
@@ -52,7 +52,9 @@ private Q_SLOTS:
         // A folder stands where the file should go: refused for every user, root included.
         const QString path = dir.filePath(QStringLiteral("taken"));
         QVERIFY(QDir().mkpath(path));
-        QVERIFY(!LogFileWriter::save(log, path).isEmpty());
+        const Result saved = LogFileWriter::save(log, path);
+        QVERIFY(!saved.isOk());
+        QVERIFY(!saved.message().isEmpty());
         QVERIFY(QFileInfo(path).isDir());
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
 
@@ -20,12 +21,12 @@ struct DecodeResult;
 
 /// The main window `Form1`: composes the subsystems, holds their controls and runs the
 /// start-up and exit sequences. It keeps no logic of theirs.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     /// Builds the window and runs the start-up sequence; show it only when showMainForm().
-    explicit TForm1(const ShellContext& context, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const ShellContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     /// False when the program is to start hidden in the tray.
     bool showMainForm() const { return m_showMainForm; }
@@ -48,18 +49,18 @@ public:
     const PacketReceiver& receiver() const { return m_receiver; }
 
     // Handlers, named after their control and event.
-    void ComPort1RxChar(int count);
-    void ParsingUartStr();
-    void Button1Click();
-    void SpBtnOpenComClick();
-    void NComPortClick();
+    void onBytesReceived(int count);
+    void decodePacket();
+    void injectTestPacket();
+    void toggleConnection();
+    void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void NSave1Click();
-    void Memo1Click(qsizetype line);
-    void NHelpClick();
-    bool FormCloseQuery();
-    void FormClose();
+    void saveAs();
+    void showCaretLine(qsizetype line);
+    void showOutputHelp();
+    bool confirmClose();
+    void storeAtClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,15 +70,15 @@ private:
     void buildControls();
     void buildMenus();
     QMenu* buildTrayMenu();
-    void TrayIcon1Startup();
-    void FormCreate();
+    void readStartInTray();
+    void runStartUp();
     void showDecoded(const DecodeResult& result);
     void updateTrayHint();
     void showNotice(const QString& title, const QString& text);
     void onPortLost();
     void showCannotOpen();
     /// Writes the settings file in its exit order; the message of a refused write, if any.
-    QString storeSettings();
+    Result storeSettings();
 
     ShellContext m_context;
     PacketReceiver m_receiver;

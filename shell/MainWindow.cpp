@@ -1,7 +1,6 @@
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
 #include "base/IniFile.h"
-#include "base/SettingsWriteError.h"
 #include "intake/ComLed.h"
 #include "intake/ComPort.h"
 #include "intake/ComSetupDialog.h"
@@ -87,7 +86,7 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& name)
 
 } // namespace
 
-TForm1::TForm1(const ShellContext& context, QWidget* parent)
+MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_receiver(context.clock)
@@ -106,28 +105,28 @@ TForm1::TForm1(const ShellContext& context, QWidget* parent)
     buildControls();
     buildMenus();
 
-    connect(m_comPort, &ComPort::rxChar, this, &TForm1::ComPort1RxChar);
+    connect(m_comPort, &ComPort::rxChar, this, &MainWindow::onBytesReceived);
     connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
         m_comLed1->setLit(connected);
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
-    connect(m_comPort, &ComPort::connectionLost, this, &TForm1::onPortLost);
+    connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text) { showNotice(title, text); });
     connect(m_trayIcon, &TrayIcon::clicked, m_trayIcon, &TrayIcon::bringToFront);
-    connect(m_trayIcon, &TrayIcon::doubleClicked, m_trayIcon, &TrayIcon::ShowFromTray);
+    connect(m_trayIcon, &TrayIcon::doubleClicked, m_trayIcon, &TrayIcon::showFromTray);
     connect(m_trayIcon, &TrayIcon::balloonClicked, m_trayIcon, [this] {
-        m_trayIcon->ShowFromTray();
+        m_trayIcon->showFromTray();
         m_trayIcon->bringToFront();
     });
 
-    TrayIcon1Startup();
-    FormCreate();
+    readStartInTray();
+    runStartUp();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildControls()
+void MainWindow::buildControls()
 {
     auto* client = new QWidget(this);
     auto* layout = new AnchorLayout(kDesignArea, client);
@@ -135,7 +134,7 @@ void TForm1::buildControls()
     m_memo1 = new SampleLogView(*m_log, client);
     m_memo1->setLogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     layout->addWidget(m_memo1, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
-    connect(m_memo1, &SampleLogView::caretLineClicked, this, &TForm1::Memo1Click);
+    connect(m_memo1, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
 
     m_panel1 = makePanel(QStringLiteral("Panel1"), client);
     m_panel2 = makePanel(QStringLiteral("Panel2"), client);
@@ -148,7 +147,7 @@ void TForm1::buildControls()
     m_spBtnOpenCom->setObjectName(QStringLiteral("SpBtnOpenCom"));
     m_spBtnOpenCom->setText(kStart);
     layout->addWidget(m_spBtnOpenCom, QRect(712, 253, 65, 25), A::Right | A::Bottom);
-    connect(m_spBtnOpenCom, &QToolButton::clicked, this, &TForm1::SpBtnOpenComClick);
+    connect(m_spBtnOpenCom, &QToolButton::clicked, this, &MainWindow::toggleConnection);
 
     m_comLed1 = new ComLed(client);
     m_comLed1->setObjectName(QStringLiteral("ComLed1"));
@@ -158,7 +157,7 @@ void TForm1::buildControls()
     m_button1 = new QPushButton(QStringLiteral("button1"), client);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->hide();
-    connect(m_button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_button1, &QPushButton::clicked, this, &MainWindow::injectTestPacket);
 
     setCentralWidget(client);
 
@@ -174,12 +173,12 @@ void TForm1::buildControls()
     status->addWidget(m_notice, 1);
 }
 
-void TForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     addPending(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1"));
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
-            &QAction::triggered, this, &TForm1::NSave1Click);
+            &QAction::triggered, this, &MainWindow::saveAs);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
             this, &QWidget::close);
@@ -204,11 +203,11 @@ void TForm1::buildMenus()
     addPending(analysis, QStringLiteral("Аварийное реле"), QStringLiteral("N19"));
     analysis->addSeparator();
     connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
-            &QAction::triggered, this, &TForm1::NHelpClick);
+            &QAction::triggered, this, &MainWindow::showOutputHelp);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
-            &QAction::triggered, this, &TForm1::NComPortClick);
+            &QAction::triggered, this, &MainWindow::setUpPort);
     addPending(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings"));
     settings->addSeparator();
     addPending(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont"));
@@ -216,27 +215,27 @@ void TForm1::buildMenus()
     addPending(settings, QStringLiteral("О программе"), QStringLiteral("NAbout"));
 }
 
-QMenu* TForm1::buildTrayMenu()
+QMenu* MainWindow::buildTrayMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(addItem(menu, QStringLiteral("Показать"), QStringLiteral("NShow")), &QAction::triggered,
-            this, [this] { m_trayIcon->ShowFromTray(); });
+            this, [this] { m_trayIcon->showFromTray(); });
     connect(addItem(menu, QStringLiteral("Скрыть"), QStringLiteral("NHide")), &QAction::triggered,
-            this, [this] { m_trayIcon->HideToTray(); });
+            this, [this] { m_trayIcon->hideToTray(); });
     menu->addSeparator();
     connect(addItem(menu, QStringLiteral("Выход"), QStringLiteral("NTrayExit")),
             &QAction::triggered, this, &QWidget::close);
     return menu;
 }
 
-void TForm1::TrayIcon1Startup()
+void MainWindow::readStartInTray()
 {
     const IniFile settings(m_context.settingsPath);
     m_showMainForm = !settings.readBool(u"Form", u"StartInTrey", false);
 }
 
-void TForm1::FormCreate()
+void MainWindow::runStartUp()
 {
     m_trayIcon->setIconVisible(true);
     const IniFile settings(m_context.settingsPath);
@@ -259,14 +258,14 @@ void TForm1::FormCreate()
     m_memo1->setLogFont(QFont(settings.readString(u"Font", u"Name", font.family()), size));
 
     if (settings.readBool(u"ComPort1", u"OpenStart", false))
-        SpBtnOpenComClick();
+        toggleConnection();
 
     m_receiver.startWithSkipCount(settings.readInteger(u"Form", u"SkipData", 0));
     m_statistics->setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
     updateTrayHint();
 }
 
-void TForm1::showAsStarted()
+void MainWindow::showAsStarted()
 {
     if (windowState() & Qt::WindowMaximized)
         showMaximized();
@@ -274,7 +273,7 @@ void TForm1::showAsStarted()
         show();
 }
 
-void TForm1::ComPort1RxChar(int count)
+void MainWindow::onBytesReceived(int count)
 {
     const QByteArray bytes = m_comPort->read(count);
     if (bytes.isEmpty())
@@ -283,21 +282,21 @@ void TForm1::ComPort1RxChar(int count)
         showDecoded(*result);
 }
 
-void TForm1::ParsingUartStr()
+void MainWindow::decodePacket()
 {
-    showDecoded(m_receiver.ParsingUartStr());
+    showDecoded(m_receiver.decodePacket());
 }
 
-void TForm1::Button1Click()
+void MainWindow::injectTestPacket()
 {
     m_receiver.setPacket(ControllerPacket::randomTestPacket(*QRandomGenerator::global()));
-    ParsingUartStr();
+    decodePacket();
 }
 
-void TForm1::showDecoded(const DecodeResult& result)
+void MainWindow::showDecoded(const DecodeResult& result)
 {
     if (!result.checksumOk) {
-        m_trayIcon->ShowBalloon(QStringLiteral("Ошибка в данных!"),
+        m_trayIcon->showBalloon(QStringLiteral("Ошибка в данных!"),
                                 QStringLiteral("Не совпадает контрольная сумма."),
                                 TrayIcon::BalloonIcon::Warning, 20);
         return;
@@ -313,17 +312,17 @@ void TForm1::showDecoded(const DecodeResult& result)
     m_statistics->addSample(result.sampleLine);
 }
 
-void TForm1::updateTrayHint()
+void MainWindow::updateTrayHint()
 {
     // The tray gives no mouse-move event to rebuild the hint on; it follows the panels.
     m_trayIcon->setHint(QStringLiteral("T1=") + m_panel1->text() + u'\r' + QStringLiteral("T2=") +
                         m_panel2->text() + u'\r' + QStringLiteral("T3=") + m_panel3->text());
 }
 
-void TForm1::SpBtnOpenComClick()
+void MainWindow::toggleConnection()
 {
     m_receiver.dropPartialPacket();
-    if (m_comPort->Connected()) {
+    if (m_comPort->isConnected()) {
         m_spBtnOpenCom->setText(kStart);
         m_comPort->close();
         return;
@@ -335,29 +334,30 @@ void TForm1::SpBtnOpenComClick()
     }
 }
 
-void TForm1::showCannotOpen()
+void MainWindow::showCannotOpen()
 {
-    m_trayIcon->ShowBalloon(kWarning, QStringLiteral("Не могу открыть порт: ") + m_comPort->Port(),
+    m_trayIcon->showBalloon(kWarning,
+                            QStringLiteral("Не могу открыть порт: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
 }
 
-void TForm1::onPortLost()
+void MainWindow::onPortLost()
 {
-    m_trayIcon->ShowBalloon(kWarning,
-                            QStringLiteral("Потеряна связь с портом: ") + m_comPort->Port(),
+    m_trayIcon->showBalloon(kWarning,
+                            QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
 }
 
-void TForm1::NComPortClick()
+void MainWindow::setUpPort()
 {
     if (const std::optional<ComPortSettings> chosen =
             ComSetupDialog::ask(this, m_comPort->settings()))
         applyPortSettings(*chosen);
 }
 
-void TForm1::applyPortSettings(const ComPortSettings& settings)
+void MainWindow::applyPortSettings(const ComPortSettings& settings)
 {
-    if (!m_comPort->Connected()) {
+    if (!m_comPort->isConnected()) {
         m_comPort->setSettings(settings);
         return;
     }
@@ -367,7 +367,7 @@ void TForm1::applyPortSettings(const ComPortSettings& settings)
         showCannotOpen();
 }
 
-void TForm1::NSave1Click()
+void MainWindow::saveAs()
 {
     // The name proposed is that of today's daily file.
     const QString proposed = QFileInfo(m_statistics->todaysFilePath()).fileName();
@@ -380,25 +380,25 @@ void TForm1::NSave1Click()
                                    QStringLiteral("Такой файл есть.  Продолжить?"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const QString error = LogFileWriter::save(*m_log, path);
-    if (!error.isEmpty()) {
-        m_context.prompts.error(this, kCaption, error);
+    const Result saved = LogFileWriter::save(*m_log, path);
+    if (!saved) {
+        m_context.prompts.error(this, kCaption, saved.message());
         return;
     }
     m_log->setModified(false);
 }
 
-void TForm1::Memo1Click(qsizetype line)
+void MainWindow::showCaretLine(qsizetype line)
 {
     m_lineNumber->setText(QStringLiteral("Строка ") + QString::number(line + 1));
 }
 
-void TForm1::NHelpClick()
+void MainWindow::showOutputHelp()
 {
     m_context.prompts.message(this, kCaption, kOutputHelp.join(QStringLiteral("\r\n")));
 }
 
-void TForm1::showNotice(const QString& title, const QString& text)
+void MainWindow::showNotice(const QString& title, const QString& text)
 {
     if (TrayIcon::balloonsVisible())
         return;
@@ -408,9 +408,9 @@ void TForm1::showNotice(const QString& title, const QString& text)
     m_notice->setText(title + u' ' + shown);
 }
 
-bool TForm1::FormCloseQuery()
+bool MainWindow::confirmClose()
 {
-    m_statistics->TimerSaveFileTimer();
+    m_statistics->runSaveStep();
     if (m_log->isModified()) {
         const QMessageBox::StandardButton answer = m_context.prompts.question(
             this, QStringLiteral("Завершение работы"), QStringLiteral("Сохранить статистику?"),
@@ -419,75 +419,71 @@ bool TForm1::FormCloseQuery()
             return false;
         // The exit goes on whether the user saved or cancelled the save dialog.
         if (answer == QMessageBox::Yes)
-            NSave1Click();
+            saveAs();
     }
     m_comPort->close();
     return true;
 }
 
-void TForm1::FormClose()
+void MainWindow::storeAtClose()
 {
-    const QString error = storeSettings();
-    if (!error.isEmpty())
-        m_context.prompts.error(this, kCaption, error);
+    const Result stored = storeSettings();
+    if (!stored)
+        m_context.prompts.error(this, kCaption, stored.message());
 }
 
-QString TForm1::storeSettings()
+Result MainWindow::storeSettings()
 {
     IniFile settings(m_context.settingsPath);
-    try {
-        m_comPort->storeSettings(settings);
-        settings.writeInteger(u"Form", u"Top", y());
-        settings.writeInteger(u"Form", u"Left", x());
-        if (windowState() == Qt::WindowNoState) {
-            settings.writeInteger(u"Form", u"Width", width());
-            settings.writeInteger(u"Form", u"Height", height());
-        }
-        settings.writeBool(u"Form", u"InitMax", windowState() & Qt::WindowMaximized);
-    } catch (const SettingsWriteError& error) {
-        return error.message();
+    m_comPort->storeSettings(settings);
+    settings.writeInteger(u"Form", u"Top", y());
+    settings.writeInteger(u"Form", u"Left", x());
+    if (windowState() == Qt::WindowNoState) {
+        settings.writeInteger(u"Form", u"Width", width());
+        settings.writeInteger(u"Form", u"Height", height());
     }
-    return {};
+    settings.writeBool(u"Form", u"InitMax", windowState() & Qt::WindowMaximized);
+    return settings.writeStatus();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
-    FormClose();
+    storeAtClose();
     m_closing = true;
     m_trayIcon->setIconVisible(false);
     event->accept();
     QCoreApplication::quit();
 }
 
-void TForm1::terminateQuietly()
+void MainWindow::terminateQuietly()
 {
     if (m_closing)
         return;
     m_closing = true;
-    m_statistics->TimerSaveFileTimer();
+    m_statistics->runSaveStep();
     m_comPort->close();
     storeSettings();
     m_trayIcon->setIconVisible(false);
     QCoreApplication::quit();
 }
 
-void TForm1::saveForSessionEnd()
+void MainWindow::saveForSessionEnd()
 {
-    m_statistics->TimerSaveFileTimer();
+    m_statistics->runSaveStep();
     storeSettings();
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon->MinimizeToTray())
-        m_trayIcon->HideToTray();
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon->minimizeToTray())
+        m_trayIcon->hideToTray();
 }

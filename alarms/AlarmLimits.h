@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/AlarmTrips.h"
+#include "alarms/AlarmTrips.h"
 #include "intake/Readings.h"
 
 /// The alarm limits: temperatures in tenths of a degree, humidity in percent.

@@ -1,4 +1,4 @@
-#include "intake/AlarmLimits.h"
+#include "alarms/AlarmLimits.h"
 
 namespace {
 
