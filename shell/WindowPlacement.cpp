@@ -49,9 +49,12 @@ WindowPlacement WindowPlacement::fittedTo(const QRect& available, const QSize& m
     WindowPlacement fitted = *this;
     fitted.size = size.boundedTo(available.size()).expandedTo(minimum);
     if (!titleBarReachable(QRect(position, fitted.size), available)) {
-        fitted.position = defaultPosition;
-        if (!titleBarReachable(QRect(defaultPosition, fitted.size), available))
-            fitted.position = available.topLeft();
+        // The default place, moved as far as needed for the whole window to be on the area.
+        const int x = qBound(available.left(), defaultPosition.x(),
+                             available.left() + available.width() - fitted.size.width());
+        const int y = qBound(available.top(), defaultPosition.y(),
+                             available.top() + available.height() - fitted.size.height());
+        fitted.position = QPoint(x, y);
     }
     return fitted;
 }

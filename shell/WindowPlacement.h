@@ -27,8 +27,8 @@ struct WindowPlacement {
 
     /// The placement brought within reach on a screen whose available area is given: the
     /// size no larger than the area and no smaller than minimum; a window whose title bar
-    /// would not be on the area moves to defaultPosition (or the area's corner when that is
-    /// off the area too).
+    /// would not be on the area moves to defaultPosition, as far moved as the whole window
+    /// needs to lie on the area.
     WindowPlacement fittedTo(const QRect& available, const QSize& minimum,
                              const QPoint& defaultPosition) const;
 };
