@@ -33,3 +33,16 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+QString DialogPrompts::openFileName(QWidget* parent, const QString& initialName,
+                                    const QString& filter)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

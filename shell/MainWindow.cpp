@@ -10,9 +10,11 @@
 #include "intake/ReadingPanels.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
+#include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
 #include "shell/Prompts.h"
+#include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
 #include "storage/DailyStatistics.h"
@@ -66,6 +68,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_receiver(context.clock)
+    , m_autorun(QCoreApplication::applicationFilePath())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -188,11 +191,13 @@ void MainWindow::buildMenus()
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
             &QAction::triggered, this, &MainWindow::setUpPort);
-    addPending(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings"));
+    connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
+            &QAction::triggered, this, &MainWindow::showSettings);
     settings->addSeparator();
     addPending(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont"));
     settings->addSeparator();
-    addPending(settings, QStringLiteral("О программе"), QStringLiteral("NAbout"));
+    connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
+            &QAction::triggered, this, [this] { AboutBox::showModal(this); });
 }
 
 QMenu* MainWindow::buildTrayMenu()
@@ -336,6 +341,39 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
     m_receiver.dropPartialPacket();
     if (!m_comPort->setSettings(settings))
         showCannotOpen();
+}
+
+void MainWindow::showSettings()
+{
+    makeSettingsDialog()->exec();
+}
+
+std::unique_ptr<SettingsDialog> MainWindow::makeSettingsDialog()
+{
+    return std::make_unique<SettingsDialog>(
+        dialogSettings(), m_context.prompts, SettingsDialog::Play(),
+        [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+}
+
+DialogSettings MainWindow::dialogSettings() const
+{
+    DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
+    current.autorun = m_autorun.isRegistered();
+    return current;
+}
+
+Result MainWindow::applySettings(const DialogSettings& chosen)
+{
+    IniFile settings(m_context.settingsPath);
+    if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);
+    m_statistics->setSaveInterval(chosen.saveInterval);
+    m_receiver.setSkipCount(chosen.skipCount);
+    // What the settings file and the live values got stays, as the sound does not change.
+    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
+        return registered;
+    return {};
 }
 
 void MainWindow::saveAs()

@@ -2,14 +2,19 @@
 
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
+#include "shell/Autorun.h"
+#include "shell/DialogSettings.h"
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
+
 class ComLed;
 class IniFile;
 class ReadingPanels;
+class SettingsDialog;
 class ComPort;
 class DailyStatistics;
 class QLabel;
@@ -59,6 +64,16 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
+    void showSettings();
+    /// The settings dialog as "Настройки" shows it, its "Да" applying the values here.
+    std::unique_ptr<SettingsDialog> makeSettingsDialog();
+    /// What the settings dialog shows: the settings file's values, the autorun entry, the
+    /// sound file in force.
+    DialogSettings dialogSettings() const;
+    /// What "Да" of the settings dialog does: writes the settings file, hands the values to
+    /// their owners and writes the autorun entry. A refused write stops it there and gives
+    /// its failure; the dialog then stays open.
+    Result applySettings(const DialogSettings& chosen);
     void saveAs();
     void showCaretLine(qsizetype line);
     void showOutputHelp();
@@ -85,6 +100,7 @@ private:
 
     ShellContext m_context;
     PacketReceiver m_receiver;
+    Autorun m_autorun;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
     ComPort* m_comPort = nullptr;

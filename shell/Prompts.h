@@ -28,4 +28,10 @@ public:
     /// empty text on cancel. It does not ask about overwriting; the caller does.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
+
+    /// The open dialog, starting at the given file name (a bare name starts in the working
+    /// folder), showing files of the filter ("*.wav"); the full path of the file picked, or
+    /// an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& initialName,
+                                 const QString& filter) = 0;
 };
