@@ -1,10 +1,11 @@
 #include "shell/AboutBox.h"
 
+#include "shell/BuildInfo.h"
+
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -12,20 +13,11 @@ namespace {
 
 const QSize kClientArea(298, 153);
 
-// The compiler's date of this file, "Dec 22 2026", as the program writes dates.
+// The build's date, given as 2026-12-22, as the program writes dates.
 QString buildDate()
 {
-    const QDate date = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(),
-                                           QStringLiteral("MMM d yyyy"));
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// The program's name and, where the build names one, its licence.
-QString programLine()
-{
-    const QString name = QStringLiteral("Монитор инкубатора");
-    const QString licence = QStringLiteral(INCUBATOR_LICENCE);
-    return licence.isEmpty() ? name : name + QStringLiteral(", ") + licence;
+    return QDate::fromString(QStringLiteral(INCUBATOR_BUILD_DATE), Qt::ISODate)
+        .toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 struct LabelRow {
@@ -82,7 +74,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     }
     resetLinks();
 
-    auto* edit = new QLineEdit(programLine(), this);
+    auto* edit = new QLineEdit(QStringLiteral("Монитор инкубатора, лицензия MIT"), this);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setReadOnly(true);
     edit->setFrame(false);
