@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -60,33 +61,50 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     setWindowTitle(QStringLiteral("О программе"));
     setMouseTracking(true);
 
+    QList<QLabel*> plain;
     for (const LabelRow& row : labelRows(homePage)) {
         auto* label = new QLabel(row.text, this);
         label->setObjectName(QString::fromLatin1(row.name));
         label->move(row.place);
         label->adjustSize();
-        if (!row.link)
+        if (!row.link) {
+            plain.append(label);
             continue;
+        }
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);
         m_links.append(label);
     }
+    // The links of a column keep clear of the plain labels of their rows, however wide the
+    // font makes them, and stay one column.
+    QMap<int, int> columns;
+    for (const QLabel* link : std::as_const(m_links)) {
+        int& column = columns[link->x()];
+        column = std::max(column, link->x());
+        for (const QLabel* label : std::as_const(plain))
+            if (label->y() == link->y())
+                column = std::max(column, label->geometry().right() + 7);
+    }
+    for (QLabel* link : std::as_const(m_links))
+        link->move(columns.value(link->x()), link->y());
     resetLinks();
 
     auto* edit = new QLineEdit(QStringLiteral("Монитор инкубатора, лицензия MIT"), this);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setReadOnly(true);
     edit->setFrame(false);
-    edit->setGeometry(44, 128, 201, 17);
+    edit->setGeometry(44, 128,
+                      std::max(201, edit->fontMetrics().horizontalAdvance(edit->text()) + 8), 17);
+    edit->setCursorPosition(0);
     QPalette face = edit->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Window));
     edit->setPalette(face);
 
     // The longest address may need more than the classic width; the box never cuts it.
     QSize size = kClientArea;
-    for (const QLabel* label : findChildren<QLabel*>())
-        size.setWidth(std::max(size.width(), label->geometry().right() + 9));
+    for (const QWidget* child : findChildren<QWidget*>())
+        size.setWidth(std::max(size.width(), child->geometry().right() + 9));
     setFixedSize(size);
 }
 

@@ -118,19 +118,25 @@ void SettingsDialog::build()
     m_playAlarm->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     m_playAlarm->setGeometry(270, 18, 30, 22);
     connect(m_playAlarm, &QToolButton::toggled, this, &SettingsDialog::onPlayToggled);
-    addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
-    m_timeSound = addSpin(sound, "UpDown1", 1, 99, {128, 46, 48, 22});
-    addLabel(sound, QStringLiteral("сек."), {182, 50});
+    // The repeat row follows its label, whatever width the font gives the label.
+    const QLabel* repeat = addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
+    m_timeSound = addSpin(sound, "UpDown1", 1, 99, {repeat->geometry().right() + 6, 46, 48, 22});
+    addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
 
     auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
     yes->setGeometry(128, 329, 75, 25);
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
 
-    // A font wider than the classic one must not cut the long labels.
+    // A font wider than the classic one must not cut the long labels: the dialog widens, its
+    // group boxes with it, and "Да" stays in the middle.
     QSize size = kClientArea;
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         size.setWidth(std::max(size.width(), child->geometry().right() + 12));
+    const int extra = size.width() - kClientArea.width();
+    alarms->resize(alarms->width() + extra, alarms->height());
+    sound->resize(sound->width() + extra, sound->height());
+    yes->move(yes->x() + extra / 2, yes->y());
     setFixedSize(size);
 }
 

@@ -95,9 +95,14 @@ private Q_SLOTS:
         QCOMPARE(label(QStringLiteral("Label1"))->text(),
                  QStringLiteral("В программе использованы следующие компоненты"));
         QCOMPARE(label(QStringLiteral("Label8"))->pos(), QPoint(8, 28));
-        QCOMPARE(label(QStringLiteral("Label9"))->pos(), QPoint(128, 28));
+        QCOMPARE(label(QStringLiteral("Label9"))->y(), 28);
+        QVERIFY(label(QStringLiteral("Label9"))->x() >= 128);
         QCOMPARE(label(QStringLiteral("Label9"))->text(), kHomePage);
         QCOMPARE(label(QStringLiteral("Label7"))->text(), QStringLiteral("2D графики"));
+        // The component links stand in one column.
+        QVERIFY(label(QStringLiteral("Label2"))->x() >= 88);
+        QCOMPARE(label(QStringLiteral("Label3"))->x(), label(QStringLiteral("Label2"))->x());
+        QCOMPARE(label(QStringLiteral("Label4"))->x(), label(QStringLiteral("Label2"))->x());
         QCOMPARE(label(QStringLiteral("Label6"))->text(), QStringLiteral("Qt Serial Port"));
         for (const QString& name : kLinks) {
             const QLabel* link = label(name);
@@ -111,7 +116,19 @@ private Q_SLOTS:
         auto* edit = m_box->findChild<QLineEdit*>(QStringLiteral("Edit1"));
         QVERIFY(edit->isReadOnly());
         QVERIFY(!edit->hasFrame());
-        QCOMPARE(edit->geometry(), QRect(44, 128, 201, 17));
+        QCOMPARE(edit->pos(), QPoint(44, 128));
+        QCOMPARE(edit->height(), 17);
+        QVERIFY(edit->width() >= 201);
+        QVERIFY(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()));
+        QVERIFY(edit->geometry().right() < m_box->width());
+        QCOMPARE(edit->cursorPosition(), 0);
+        // No control covers another.
+        const QList<QWidget*> controls = m_box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (const QWidget* control : controls)
+            for (const QWidget* other : controls)
+                QVERIFY2(other == control || !control->geometry().intersects(other->geometry()),
+                         qPrintable(control->objectName() + QStringLiteral(" covers ") +
+                                    other->objectName()));
         QVERIFY(edit->text().startsWith(QStringLiteral("Монитор инкубатора")));
     }
 

@@ -141,7 +141,10 @@ private Q_SLOTS:
         const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 1);
         QCOMPARE(buttons.first()->text(), QStringLiteral("Да"));
-        QCOMPARE(buttons.first()->geometry(), QRect(128, 329, 75, 25));
+        QCOMPARE(buttons.first()->size(), QSize(75, 25));
+        // Where the classic layout puts it: near the middle, 128 from the left of 334.
+        QVERIFY(qAbs(buttons.first()->geometry().center().x() - dialog->width() / 2) <= 2);
+        QCOMPARE(buttons.first()->y(), 329);
         QCOMPARE(checkBox(dialog.get(), "SignalOffDataSound")->pos(), QPoint(32, 112));
         QCOMPARE(control<QLabel>(dialog.get(), "LbPropuskRx")->toolTip(),
                  QStringLiteral("Через сколько секунд выводить данные на график и статистику.\r\n"
@@ -151,9 +154,21 @@ private Q_SLOTS:
                  QStringLiteral("0 - не сохранять"));
         QCOMPARE(control<QLineEdit>(dialog.get(), "EditFileAlarmSound")->width(), 228);
         QVERIFY(control<QToolButton>(dialog.get(), "SpBtnPlayAlarm")->isCheckable());
-        // Every control lies inside the dialog, none cut at its right edge.
-        for (const QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(child->geometry().right() < dialog->width(), qPrintable(child->objectName()));
+        // No control is cut at its parent's right edge or covers another.
+        for (QWidget* parent : dialog->findChildren<QWidget*>() << dialog.get()) {
+            if (qobject_cast<QAbstractSpinBox*>(parent))
+                continue; // its own edit and buttons
+            const QList<QWidget*> children =
+                parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (const QWidget* child : children) {
+                const QString name = child->objectName() + u' ' +
+                                     QString::fromLatin1(child->metaObject()->className());
+                QVERIFY2(child->geometry().right() < parent->width(), qPrintable(name));
+                for (const QWidget* other : children)
+                    QVERIFY2(other == child || !child->geometry().intersects(other->geometry()),
+                             qPrintable(name + QStringLiteral(" covers ") + other->objectName()));
+            }
+        }
     }
 
     void opensWithTheValuesGiven()
