@@ -155,7 +155,9 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(dialog.get(), "EditFileAlarmSound")->width(), 228);
         QVERIFY(control<QToolButton>(dialog.get(), "SpBtnPlayAlarm")->isCheckable());
         // No control is cut at its parent's right edge or covers another.
-        for (QWidget* parent : dialog->findChildren<QWidget*>() << dialog.get()) {
+        QList<QWidget*> parents = dialog->findChildren<QWidget*>();
+        parents.append(dialog.get());
+        for (QWidget* parent : std::as_const(parents)) {
             if (qobject_cast<QAbstractSpinBox*>(parent))
                 continue; // its own edit and buttons
             const QList<QWidget*> children =
