@@ -1,8 +1,9 @@
 // incubator-report: the output event reports of the analysis window, from the command line,
 // over statistics files of finished incubations.
 
-#include "analysis/EventReport.h"
-#include "intake/SampleLog.h"
+#include "analysis/EventReportRun.h"
+#include "base/CodePage1251.h"
+#include "base/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,27 +105,32 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
     return parsed;
 }
 
-// The files one after another as one text: a file that does not end in a line break gets one,
-// so that its last line and the next file's first line stay two lines.
-std::variant<QByteArray, QString> readFiles(const QStringList& paths)
+// Gives every line of the files, in the order given, to the run: one log. A file's last line
+// ends with the file, whether a line break follows or not.
+std::optional<QString> readFiles(const QStringList& paths, EventReportRun& run)
 {
-    QByteArray text;
     for (const QString& path : paths) {
-        QFile file(path);
         if (QFileInfo(path).isDir())
             return QStringLiteral("%1: is a folder, not a file").arg(path);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("%1: %2").arg(path, file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return QStringLiteral("%1: %2").arg(path, file.errorString());
-        if (bytes.isEmpty())
-            continue;
-        text += bytes;
-        if (!bytes.endsWith('\n'))
-            text += '\n';
+        // A statistics file of a whole incubation is a hundred megabytes: mapped, it is read
+        // without a copy. What cannot be mapped (a pipe, an empty file) is read.
+        QByteArray copy;
+        QByteArrayView bytes;
+        if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+            bytes = QByteArrayView(mapped, file.size());
+        } else {
+            copy = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return QStringLiteral("%1: %2").arg(path, file.errorString());
+            bytes = copy;
+        }
+        TextLines::forEachLine(
+            bytes, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); });
     }
-    return text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -144,15 +150,11 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : kUsageError;
     }
 
-    std::variant<QByteArray, QString> text = readFiles(args.files);
-    if (const QString* message = std::get_if<QString>(&text))
+    EventReportRun run(args.reports);
+    if (const std::optional<QString> message = readFiles(args.files, run))
         return fail(*message);
 
-    SampleLog log;
-    log.replaceAllFromCp1251(std::get<QByteArray>(text));
-    std::get<QByteArray>(text).clear();
-
-    const QList<QStringList> reports = EventReport::run(log, args.reports);
+    const QList<QStringList> reports = run.result();
     QString output;
     for (const QStringList& lines : reports) {
         if (!output.isEmpty())
