@@ -4,17 +4,25 @@
 
 namespace {
 
-QString suffix(ReportSuffix kind, QStringView line)
+// Event lines are built in place: a log whose output changes every second writes one for
+// every line.
+void appendSuffix(QString& text, ReportSuffix kind, QStringView line)
 {
     switch (kind) {
     case ReportSuffix::None:
-        return {};
+        return;
     case ReportSuffix::Temperatures:
-        return QStringLiteral("  T1=") + get_T1(line) + QStringLiteral(" T2=") + get_T2(line);
+        text += u"  T1=";
+        text += get_T1(line);
+        text += u" T2=";
+        text += get_T2(line);
+        return;
     case ReportSuffix::Humidity:
-        return QStringLiteral("  ") + get_HM(line) + u'%';
+        text += u"  ";
+        text += get_HM(line);
+        text += u'%';
+        return;
     }
-    return {};
 }
 
 // The word of the first watched output that is on; empty when none is.
@@ -54,10 +62,18 @@ void EventReportRun::addLine(QStringView line)
         if (word.isEmpty() || word == state.lastWord)
             continue;
         state.lastWord = word;
-        if (dateAndTime.isEmpty())
-            dateAndTime =
-                get_date(line) + QStringLiteral("  ") + get_time(line) + QStringLiteral("    ");
-        state.lines.append(dateAndTime + word.toString() + suffix(state.columns->suffix, line));
+        if (dateAndTime.isEmpty()) {
+            dateAndTime = get_date(line);
+            dateAndTime += u"  ";
+            dateAndTime += get_time(line);
+            dateAndTime += u"    ";
+        }
+        QString event;
+        event.reserve(dateAndTime.size() + word.size() + 20);
+        event += dateAndTime;
+        event += word;
+        appendSuffix(event, state.columns->suffix, line);
+        state.lines.append(std::move(event));
     }
 }
 
