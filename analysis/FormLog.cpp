@@ -37,7 +37,6 @@ FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& 
     setObjectName(QStringLiteral("FormLog"));
     setWindowTitle(QStringLiteral("Данные"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setSizeGripEnabled(false);
 
     m_memo1 = new QPlainTextEdit(this);
     m_memo1->setObjectName(QStringLiteral("Memo1"));
