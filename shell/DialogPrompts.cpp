@@ -1,6 +1,7 @@
 #include "shell/DialogPrompts.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 
 QMessageBox::StandardButton DialogPrompts::question(QWidget* parent, const QString& title,
                                                     const QString& text,
@@ -45,4 +46,16 @@ QString DialogPrompts::openFileName(QWidget* parent, const QString& initialName,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    return ok ? std::optional(font) : std::nullopt;
+}
+
+void DialogPrompts::showModal(QDialog& dialog)
+{
+    dialog.exec();
 }

@@ -13,4 +13,6 @@ public:
                          const QString& defaultSuffix) override;
     QString openFileName(QWidget* parent, const QString& initialName,
                          const QString& filter) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    void showModal(QDialog& dialog) override;
 };
