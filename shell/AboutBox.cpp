@@ -3,7 +3,6 @@
 #include "shell/BuildInfo.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -106,14 +105,6 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     for (const QWidget* child : findChildren<QWidget*>())
         size.setWidth(std::max(size.width(), child->geometry().right() + 9));
     setFixedSize(size);
-}
-
-void AboutBox::showModal(QWidget* parent)
-{
-    AboutBox box(
-        QStringLiteral(INCUBATOR_HOME_PAGE),
-        [](const QUrl& url) { QDesktopServices::openUrl(url); }, parent);
-    box.exec();
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)

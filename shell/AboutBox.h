@@ -20,10 +20,6 @@ public:
     /// A box whose home page is the given address; without one it shows no home page row.
     AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent = nullptr);
 
-    /// Shows the box modally with the home page the build names, its links opened by the
-    /// desktop.
-    static void showModal(QWidget* parent);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -14,6 +14,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
+#include "shell/BuildInfo.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
@@ -23,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -198,7 +200,7 @@ void MainWindow::buildMenus()
     addPending(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont"));
     settings->addSeparator();
     connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
-            &QAction::triggered, this, [this] { AboutBox::showModal(this); });
+            &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 QMenu* MainWindow::buildTrayMenu()
@@ -346,14 +348,18 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
 
 void MainWindow::showSettings()
 {
-    makeSettingsDialog()->exec();
-}
-
-std::unique_ptr<SettingsDialog> MainWindow::makeSettingsDialog()
-{
-    return std::make_unique<SettingsDialog>(
+    SettingsDialog dialog(
         dialogSettings(), m_context.prompts, SettingsDialog::Play(),
         [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+    m_context.prompts.showModal(dialog);
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(
+        QStringLiteral(INCUBATOR_HOME_PAGE),
+        [](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    m_context.prompts.showModal(box);
 }
 
 DialogSettings MainWindow::dialogSettings() const

@@ -11,12 +11,9 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <memory>
-
 class ComLed;
 class IniFile;
 class ReadingPanels;
-class SettingsDialog;
 class ComPort;
 class DailyStatistics;
 class QLabel;
@@ -67,8 +64,7 @@ public:
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
     void showSettings();
-    /// The settings dialog as "Настройки" shows it, its "Да" applying the values here.
-    std::unique_ptr<SettingsDialog> makeSettingsDialog();
+    void showAbout();
     /// What the settings dialog shows: the settings file's values, the autorun entry, the
     /// sound file in force.
     DialogSettings dialogSettings() const;

@@ -87,12 +87,14 @@ private:
             ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
     }
 
-    // The dialog as "Настройки" shows it on the window.
-    static std::unique_ptr<SettingsDialog> openOn(MainWindow& form)
+    // Opens "Настройки" on the window; the test acts in it as the user, then it closes by its
+    // close box unless "Да" closed it.
+    void inSettings(MainWindow& form, const std::function<void(QDialog&)>& act)
     {
-        std::unique_ptr<SettingsDialog> dialog = form.makeSettingsDialog();
-        dialog->show();
-        return dialog;
+        m_prompts.whileModal = act;
+        form.findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
+        m_prompts.whileModal = {};
+        QVERIFY(!form.findChild<QDialog*>(QStringLiteral("FormSettings")));
     }
 
     QString stored(const char* section, const char* key) const
@@ -336,26 +338,29 @@ private Q_SLOTS:
         QVERIFY(!dialog->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     }
 
-    // The dialog as "Настройки" opens it on the running window.
+    // "Настройки" on the running window.
 
     void storedSkipCountZeroShowsAndStoresAsOne()
     {
         auto form = startWindow("[Form]\r\nSkipData=0\r\n");
-        auto dialog = openOn(*form);
-        QCOMPARE(spin(dialog.get(), "UpDwSkipRx")->value(), 1);
-        pressYes(dialog.get());
+        inSettings(*form, [](QDialog& dialog) {
+            QCOMPARE(spin(&dialog, "UpDwSkipRx")->value(), 1);
+            pressYes(&dialog);
+            QVERIFY(!dialog.isVisible());
+        });
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormSettings")});
         QCOMPARE(stored("Form", "SkipData"), QStringLiteral("1"));
         QCOMPARE(form->receiver().skipCount(), 1);
-        QVERIFY(!dialog->isVisible());
     }
 
     void skipCountChangesWithoutRestartingTheCounter()
     {
         auto form = startWindow("[Form]\r\nSkipData=10\r\n");
         const int counter = form->receiver().skipCounter();
-        auto dialog = openOn(*form);
-        spin(dialog.get(), "UpDwSkipRx")->setValue(4);
-        pressYes(dialog.get());
+        inSettings(*form, [](QDialog& dialog) {
+            spin(&dialog, "UpDwSkipRx")->setValue(4);
+            pressYes(&dialog);
+        });
         QCOMPARE(form->receiver().skipCount(), 4);
         QCOMPARE(form->receiver().skipCounter(), counter);
     }
@@ -376,10 +381,11 @@ private Q_SLOTS:
         QFETCH(bool, running);
         auto form = startWindow("[LogFile]\r\nTime=" + QByteArray::number(before) + "\r\n");
         QCOMPARE(form->statistics().saveTimer().isActive(), before != 0);
-        auto dialog = openOn(*form);
-        QCOMPARE(spin(dialog.get(), "UpDwTimeSaveFile")->value(), before);
-        spin(dialog.get(), "UpDwTimeSaveFile")->setValue(after);
-        pressYes(dialog.get());
+        inSettings(*form, [&](QDialog& dialog) {
+            QCOMPARE(spin(&dialog, "UpDwTimeSaveFile")->value(), before);
+            spin(&dialog, "UpDwTimeSaveFile")->setValue(after);
+            pressYes(&dialog);
+        });
         QCOMPARE(form->statistics().saveTimer().isActive(), running);
         if (running)
             QCOMPARE(form->statistics().saveTimer().interval(), 300000);
@@ -389,18 +395,29 @@ private Q_SLOTS:
     void yesWritesTheDialogsKeysAndTheTrayTakesMinimizeToTray()
     {
         auto form = startWindow("[ComPort1]\r\nSignalOffData=1\r\nSignalOffDataSound=1\r\n");
-        auto dialog = openOn(*form);
-        QVERIFY(checkBox(dialog.get(), "SignalOffDataSound")->isEnabled());
-        checkBox(dialog.get(), "ChBoxSignalOffData")->click();
-        QVERIFY(!checkBox(dialog.get(), "SignalOffDataSound")->isEnabled());
-        checkBox(dialog.get(), "ChBoxMinToTrey")->click();
-        checkBox(dialog.get(), "ChBoxStartInTrey")->click();
-        checkBox(dialog.get(), "ChBoxOpenComStart")->click();
-        checkBox(dialog.get(), "ChBoxHM_en")->click();
-        spin(dialog.get(), "UpDown1")->setValue(12);
+        inSettings(*form, [](QDialog& dialog) {
+            QVERIFY(checkBox(&dialog, "SignalOffDataSound")->isEnabled());
+            checkBox(&dialog, "ChBoxSignalOffData")->click();
+            QVERIFY(!checkBox(&dialog, "SignalOffDataSound")->isEnabled());
+            checkBox(&dialog, "ChBoxMinToTrey")->click();
+            checkBox(&dialog, "ChBoxStartInTrey")->click();
+            checkBox(&dialog, "ChBoxOpenComStart")->click();
+            checkBox(&dialog, "ChBoxHM_en")->click();
+            spin(&dialog, "UpDown1")->setValue(12);
+        });
+        // Closed by its close box: nothing changes.
+        QCOMPARE(stored("Form", "MinToTrey"), QStringLiteral("-"));
         QVERIFY(!form->trayIcon().minimizeToTray());
-        pressYes(dialog.get());
 
+        inSettings(*form, [](QDialog& dialog) {
+            checkBox(&dialog, "ChBoxSignalOffData")->click();
+            checkBox(&dialog, "ChBoxMinToTrey")->click();
+            checkBox(&dialog, "ChBoxStartInTrey")->click();
+            checkBox(&dialog, "ChBoxOpenComStart")->click();
+            checkBox(&dialog, "ChBoxHM_en")->click();
+            spin(&dialog, "UpDown1")->setValue(12);
+            pressYes(&dialog);
+        });
         QCOMPARE(stored("ComPort1", "SignalOffData"), QStringLiteral("0"));
         QCOMPARE(stored("ComPort1", "SignalOffDataSound"), QStringLiteral("0"));
         QCOMPARE(stored("ComPort1", "OpenStart"), QStringLiteral("1"));
@@ -411,29 +428,32 @@ private Q_SLOTS:
         QCOMPARE(stored("Alarm", "HM_enable"), QStringLiteral("0"));
         QVERIFY(form->trayIcon().minimizeToTray());
         // The next opening reads what was stored.
-        auto again = openOn(*form);
-        QVERIFY(checkBox(again.get(), "ChBoxStartInTrey")->isChecked());
-        QVERIFY(!checkBox(again.get(), "ChBoxHM_en")->isChecked());
-        QCOMPARE(spin(again.get(), "UpDown1")->value(), 12);
+        inSettings(*form, [](QDialog& dialog) {
+            QVERIFY(checkBox(&dialog, "ChBoxStartInTrey")->isChecked());
+            QVERIFY(!checkBox(&dialog, "ChBoxHM_en")->isChecked());
+            QCOMPARE(spin(&dialog, "UpDown1")->value(), 12);
+        });
     }
 
     void autorunEntryOfThisProgramIsShownTickedAndKept()
     {
         auto form = startWindow();
-        QVERIFY(!checkBox(openOn(*form).get(), "ChBoxAutorun")->isChecked());
-        auto dialog = openOn(*form);
-        checkBox(dialog.get(), "ChBoxAutorun")->click();
-        pressYes(dialog.get());
+        inSettings(*form, [](QDialog& dialog) {
+            QVERIFY(!checkBox(&dialog, "ChBoxAutorun")->isChecked());
+            checkBox(&dialog, "ChBoxAutorun")->click();
+            pressYes(&dialog);
+        });
         QVERIFY(QFile::exists(autorunEntry()));
-        QVERIFY(checkBox(openOn(*form).get(), "ChBoxAutorun")->isChecked());
+        inSettings(*form, [](QDialog& dialog) {
+            QVERIFY(checkBox(&dialog, "ChBoxAutorun")->isChecked());
+        });
     }
 
     void autorunEntryOfAnotherPathShowsUntickedAndYesRemovesIt_data()
     {
         QTest::addColumn<QString>("path");
-        const QString self = QCoreApplication::applicationFilePath();
         QTest::newRow("moved program") << QStringLiteral("/old/place/incubator-monitor");
-        QTest::newRow("letter case differs") << self.toUpper();
+        QTest::newRow("letter case differs") << QCoreApplication::applicationFilePath().toUpper();
     }
 
     void autorunEntryOfAnotherPathShowsUntickedAndYesRemovesIt()
@@ -441,9 +461,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         writeAutorunFor(path);
         auto form = startWindow();
-        auto dialog = openOn(*form);
-        QVERIFY(!checkBox(dialog.get(), "ChBoxAutorun")->isChecked());
-        pressYes(dialog.get());
+        inSettings(*form, [](QDialog& dialog) {
+            QVERIFY(!checkBox(&dialog, "ChBoxAutorun")->isChecked());
+            pressYes(&dialog);
+        });
         QVERIFY(!QFile::exists(autorunEntry()));
     }
 
@@ -452,13 +473,15 @@ private Q_SLOTS:
         // A file where the autostart folder should be refuses the entry, even to root.
         writeFile(m_dir->filePath(QStringLiteral("config/autostart")), "not a folder");
         auto form = startWindow("[LogFile]\r\nTime=0\r\n");
-        auto dialog = openOn(*form);
-        checkBox(dialog.get(), "ChBoxAutorun")->click();
-        spin(dialog.get(), "UpDwTimeSaveFile")->setValue(5);
-        pressYes(dialog.get());
-        QVERIFY(dialog->isVisible());
+        inSettings(*form, [](QDialog& dialog) {
+            checkBox(&dialog, "ChBoxAutorun")->click();
+            spin(&dialog, "UpDwTimeSaveFile")->setValue(5);
+            pressYes(&dialog);
+            QVERIFY(dialog.isVisible());
+        });
         QCOMPARE(m_prompts.shown,
-                 QStringList{QStringLiteral("Настройки|Unable to write to ") + autorunEntry()});
+                 (QStringList{QStringLiteral("modal|FormSettings"),
+                              QStringLiteral("Настройки|Unable to write to ") + autorunEntry()}));
         // The settings file and the live values before the autorun step stand.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
         QVERIFY(form->statistics().saveTimer().isActive());
@@ -469,15 +492,30 @@ private Q_SLOTS:
         // A folder in the settings file's place cannot be written as a file.
         QVERIFY(QDir().mkpath(settingsPath()));
         auto form = startWindow();
-        auto dialog = openOn(*form);
-        spin(dialog.get(), "UpDwTimeSaveFile")->setValue(5);
-        checkBox(dialog.get(), "ChBoxAutorun")->click();
-        pressYes(dialog.get());
-        QVERIFY(dialog->isVisible());
+        inSettings(*form, [](QDialog& dialog) {
+            spin(&dialog, "UpDwTimeSaveFile")->setValue(5);
+            checkBox(&dialog, "ChBoxAutorun")->click();
+            pressYes(&dialog);
+            QVERIFY(dialog.isVisible());
+        });
         QCOMPARE(m_prompts.shown,
-                 QStringList{QStringLiteral("Настройки|Unable to write to ") + settingsPath()});
+                 (QStringList{QStringLiteral("modal|FormSettings"),
+                              QStringLiteral("Настройки|Unable to write to ") + settingsPath()}));
         QVERIFY(!form->statistics().saveTimer().isActive());
         QVERIFY(!QFile::exists(autorunEntry()));
+    }
+
+    void aboutBoxOpensFromTheMenuCentredOnTheWindow()
+    {
+        auto form = startWindow();
+        form->show();
+        QPoint centre;
+        m_prompts.whileModal = [&](QDialog& dialog) { centre = dialog.frameGeometry().center(); };
+        form->findChild<QAction*>(QStringLiteral("NAbout"))->trigger();
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|fAbout")});
+        QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
+        QVERIFY(!form->findChild<QDialog*>(QStringLiteral("fAbout")));
     }
 
 private:
