@@ -236,7 +236,7 @@ void MainWindow::restorePlacement(const IniFile& settings)
     const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     const WindowPlacement defaults{kDefaultPosition, kDesignArea + QSize(0, frameless), false};
     const WindowPlacement stored = WindowPlacement::load(settings, defaults);
-    const QScreen* screen = QGuiApplication::screenAt(QRect(stored.position, stored.size).center());
+    const QScreen* screen = QGuiApplication::screenAt(stored.position);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const WindowPlacement placement =
