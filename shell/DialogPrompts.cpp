@@ -33,3 +33,8 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+QString DialogPrompts::openFileName(QWidget* parent, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}

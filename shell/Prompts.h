@@ -28,4 +28,8 @@ public:
     /// empty text on cancel. It does not ask about overwriting; the caller does.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
+
+    /// The open dialog, showing files of the filter ("txt (*.txt)"); the existing file
+    /// chosen, or an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
 };

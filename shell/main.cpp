@@ -6,6 +6,7 @@
 #include "shell/TrayIcon.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -25,6 +26,12 @@ int main(int argc, char* argv[])
     if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
+
+    QCommandLineParser arguments;
+    arguments.addHelpOption();
+    arguments.addPositionalArgument(QStringLiteral("file"),
+                                    QStringLiteral("Файл статистики, открываемый при запуске."));
+    arguments.process(app);
 
     SystemClock clock;
     DialogPrompts prompts;
@@ -47,6 +54,10 @@ int main(int argc, char* argv[])
         form.showAsStarted();
     else if (!TrayIcon::trayAvailable())
         form.showMinimized(); // hidden with no tray to come back from, it could not be reached
+
+    // A file manager's "Open with" names the file: it opens once the window is up.
+    if (!arguments.positionalArguments().isEmpty())
+        form.openLogFile(arguments.positionalArguments().constFirst());
 
     return QApplication::exec();
 }

@@ -14,6 +14,8 @@ public:
     QList<QMessageBox::StandardButton> answers;
     /// File names the save dialog answers, in turn; an empty one, or none left, is a cancel.
     QStringList saveNames;
+    /// File names the open dialog answers, in turn; an empty one, or none left, is a cancel.
+    QStringList openNames;
     /// Every prompt, as "title|text".
     QStringList shown;
     /// Runs while a question is open, as the program's timers and the line would.
@@ -43,5 +45,11 @@ public:
     {
         shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+
+    QString openFileName(QWidget*, const QString& filter) override
+    {
+        shown.append(QStringLiteral("open|") + filter);
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
 };
