@@ -35,6 +35,8 @@ const QString kAskAtExit = QStringLiteral("Завершение работы|С�
 const QString kOpenDialog = QStringLiteral("open|txt (*.txt)");
 const QString kSaveDialog = QStringLiteral("save|2024-12-21.txt|*.txt");
 
+constexpr qsizetype kFiftyMegabytes = 50 * 1024 * 1024;
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -46,6 +48,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QStringList linesOf(const SampleLog& log)
@@ -188,18 +195,81 @@ private Q_SLOTS:
             QCOMPARE(readFile(path("saved.txt")), kLine.toLatin1() + "\r\n");
     }
 
-    void failedOpenShowsTheSystemsMessageAndKeepsTheLog()
+    void filesThatAreNotLogs_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        // Lines the log holds after the open: the file's decoded as Windows-1251, or, when it
+        // cannot be read, the unsaved sample that was on screen.
+        QTest::addColumn<QStringList>("lines");
+        // The system's message of a read that failed; empty for a file that opens.
+        QTest::addColumn<QString>("error");
+
+        const QString file = QStringLiteral("file");
+        const QStringList onScreen{kLine};
+        QTest::newRow("binary") << file << QByteArray("A\0B\xC0\xFF\r\n\x01\x80\x98", 10)
+                                << QStringList{QStringLiteral("A") + QChar(0) +
+                                                   QStringLiteral("BАя"),
+                                               QChar(1) + QStringLiteral("Ђ") + QChar(0x98)}
+                                << QString();
+        // One letter past ASCII at the end, so the line is decoded, not copied.
+        QTest::newRow("one 50 MB line")
+            << file << QByteArray(kFiftyMegabytes, 'x') + "\xFF"
+            << QStringList{QString(kFiftyMegabytes, u'x') + QStringLiteral("я")} << QString();
+        QTest::newRow("empty") << file << QByteArray() << QStringList() << QString();
+        QTest::newRow("only CR line ends")
+            << file << QByteArray("one\rtwo\r\rfour\r")
+            << QStringList{QStringLiteral("one"), QStringLiteral("two"), QString(),
+                           QStringLiteral("four")}
+            << QString();
+        QTest::newRow("UTF-8 shows as Windows-1251")
+            << file << QStringLiteral("Привет\nмир").toUtf8()
+            << QStringList{QStringLiteral("РџСЂРёРІРµС‚"), QStringLiteral("РјРёСЂ")} << QString();
+        QTest::newRow("vanished file")
+            << QStringLiteral("vanished") << QByteArray() << onScreen << systemMessage(ENOENT);
+        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen
+                                << QStringLiteral("file to open is a directory");
+        QTest::newRow("no permission") << QStringLiteral("unreadable") << QByteArray("secret")
+                                       << onScreen << systemMessage(EACCES);
+    }
+
+    // None of them stops the window: it opens what can be read, says why it could not read
+    // the rest, keeps the samples on screen then, and draws itself again.
+    void filesThatAreNotLogs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, error);
+
+        const QString file = path("chosen.txt");
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(file));
+        else
+            writeFile(file, content);
+        if (kind == u"vanished")
+            QVERIFY(QFile::remove(file));
+        if (kind == u"unreadable") {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+            if (QFile(file).open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whatever their permissions say");
+        }
+
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
+        form->show();
         m_prompts.answers = {QMessageBox::No};
-        m_prompts.openNames = {path("gone.txt")};
+        m_prompts.openNames = {file};
         form->openLog();
         QTRY_COMPARE(m_opened->count(), 1);
-        QCOMPARE(m_prompts.shown.last(), QStringLiteral("Монитор инкубатора|") +
-                                             QString::fromLocal8Bit(std::strerror(ENOENT)));
-        QCOMPARE(linesOf(form->sampleLog()), QStringList{kLine});
-        QVERIFY(form->sampleLog().isModified());
+        form->grab();
+
+        QStringList shown{kAskToSave, kOpenDialog};
+        if (!error.isEmpty())
+            shown.append(QStringLiteral("Монитор инкубатора|") + error);
+        QCOMPARE(m_prompts.shown, shown);
+        QCOMPARE(linesOf(form->sampleLog()), lines);
+        QCOMPARE(form->sampleLog().isModified(), !error.isEmpty());
     }
 
     void fileNamedAtStartOpensWithoutADialog()

@@ -2,7 +2,6 @@
 #include "storage/LogFileOpenProgress.h"
 #include "storage/LogFileOpener.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -14,9 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 const QString kLine1 =
@@ -26,8 +22,6 @@ const QString kLine2 =
 
 // What the log holds before each open, unsaved.
 const QStringList kOnScreen = {QStringLiteral("on screen 1"), QStringLiteral("on screen 2")};
-
-constexpr qsizetype kFiftyMegabytes = 50 * 1024 * 1024;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -42,11 +36,6 @@ QStringList linesOf(const SampleLog& log)
     for (qsizetype i = 0; i < log.lineCount(); ++i)
         lines.append(log.line(i));
     return lines;
-}
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 /// The far end of a named pipe that the opener reads: the file comes in only as the test
@@ -145,79 +134,6 @@ private Q_SLOTS:
         QVERIFY(openAndWait(path("one.txt")).isOk());
         QCOMPARE(linesOf(*m_log), QStringList{kLine1});
         QVERIFY(!m_log->isModified());
-    }
-
-    void filesThatAreNotLogs_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QByteArray>("content");
-        // Lines the log holds after the open: the file's, or, when it cannot be read, those
-        // that were on screen.
-        QTest::addColumn<QStringList>("lines");
-        // The system's message of a read that failed; empty for a file that opens.
-        QTest::addColumn<QString>("error");
-
-        const QString file = QStringLiteral("file");
-        QTest::newRow("binary") << file << QByteArray("A\0B\xC0\xFF\r\n\x01\x80\x98", 10)
-                                << QStringList{QStringLiteral("A") + QChar(0) +
-                                                   QStringLiteral("BАя"),
-                                               QChar(1) + QStringLiteral("Ђ") + QChar(0x98)}
-                                << QString();
-        QTest::newRow("empty") << file << QByteArray() << QStringList() << QString();
-        QTest::newRow("only CR line ends")
-            << file << QByteArray("one\rtwo\r\rfour\r")
-            << QStringList{QStringLiteral("one"), QStringLiteral("two"), QString(),
-                           QStringLiteral("four")}
-            << QString();
-        QTest::newRow("UTF-8 shows as Windows-1251")
-            << file << QStringLiteral("Привет\nмир").toUtf8()
-            << QStringList{QStringLiteral("РџСЂРёРІРµС‚"), QStringLiteral("РјРёСЂ")} << QString();
-        QTest::newRow("vanished file")
-            << QStringLiteral("vanished") << QByteArray() << kOnScreen << systemMessage(ENOENT);
-        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << kOnScreen
-                                << QStringLiteral("file to open is a directory");
-        QTest::newRow("no permission") << QStringLiteral("unreadable") << QByteArray("secret")
-                                       << kOnScreen << systemMessage(EACCES);
-    }
-
-    void filesThatAreNotLogs()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QByteArray, content);
-        QFETCH(QStringList, lines);
-        QFETCH(QString, error);
-
-        const QString file = path("chosen.txt");
-        if (kind == u"folder")
-            QVERIFY(QDir().mkpath(file));
-        else
-            writeFile(file, content);
-        if (kind == u"vanished")
-            QVERIFY(QFile::remove(file));
-        if (kind == u"unreadable") {
-            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-            if (QFile(file).open(QIODevice::ReadOnly))
-                QSKIP("this user reads files whatever their permissions say");
-        }
-
-        const Result opened = openAndWait(file);
-        QCOMPARE(opened.message(), error);
-        QCOMPARE(linesOf(*m_log), lines);
-        // A failed open leaves the log, unsaved samples and all, as it was.
-        QCOMPARE(m_log->isModified(), !error.isEmpty());
-        QCOMPARE(m_resets->count(), error.isEmpty() ? 1 : 0);
-    }
-
-    void fileOfOneFiftyMegabyteLine()
-    {
-        QByteArray content(kFiftyMegabytes, 'x');
-        content += "\xFF"; // one letter past ASCII, so the line is decoded, not copied
-        writeFile(path("long.txt"), content);
-        content = QByteArray();
-        QVERIFY(openAndWait(path("long.txt")).isOk());
-        QCOMPARE(m_log->lineCount(), 1);
-        QCOMPARE(m_log->lineSize(0), kFiftyMegabytes + 1);
-        QVERIFY(m_log->line(0).endsWith(QStringLiteral("xxя")));
     }
 
     void samplesArrivingDuringTheOpenFollowTheFile()
