@@ -329,10 +329,7 @@ int SampleLogView::fullLinesInSight() const
 
 QString SampleLogView::shownLine(qsizetype index) const
 {
-    QString text = m_log.line(index);
-    if (text.size() > kShownColumns)
-        text.truncate(kShownColumns);
-    return text;
+    return m_log.lineStart(index, kShownColumns);
 }
 
 int SampleLogView::textX(const QString& line, qsizetype column) const
