@@ -264,10 +264,12 @@ private Q_SLOTS:
         QTRY_COMPARE(m_opened->count(), 1);
         form->grab();
 
-        QStringList shown{kAskToSave, kOpenDialog};
+        QCOMPARE(m_opened->at(0).at(0).value<Result>().message(), error);
+        QCOMPARE(m_prompts.shown.mid(0, 2), (QStringList{kAskToSave, kOpenDialog}));
+        // Lines that are not samples may have the chart say so; the read error is said here.
         if (!error.isEmpty())
-            shown.append(QStringLiteral("Монитор инкубатора|") + error);
-        QCOMPARE(m_prompts.shown, shown);
+            QCOMPARE(m_prompts.shown.mid(2),
+                     QStringList{QStringLiteral("Монитор инкубатора|") + error});
         QCOMPARE(linesOf(form->sampleLog()), lines);
         QCOMPARE(form->sampleLog().isModified(), !error.isEmpty());
     }
