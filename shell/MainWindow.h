@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/Report.h"
+#include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
@@ -71,6 +73,8 @@ public:
     void openLogFile(const QString& path);
     void showCaretLine(qsizetype line);
     void showOutputHelp();
+    /// An item of the menu "Анализ": the analysis window over the report, shown modally.
+    void openReport(Report report);
     bool confirmClose();
     void storeAtClose();
 
@@ -99,6 +103,7 @@ private:
     LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    ReportSelector m_reportSelector;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
