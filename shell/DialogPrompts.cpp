@@ -35,17 +35,10 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
     return dialog.selectedFiles().constFirst();
 }
 
-QString DialogPrompts::openFileName(QWidget* parent, const QString& initialName,
-                                    const QString& filter)
+QString DialogPrompts::openFileName(QWidget* parent, const QString& filter,
+                                    const QString& initialName)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(initialName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return QFileDialog::getOpenFileName(parent, QString(), initialName, filter);
 }
 
 std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)

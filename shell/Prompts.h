@@ -32,11 +32,11 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
 
-    /// The open dialog, starting at the given file name (a bare name starts in the working
-    /// folder), showing files of the filter ("*.wav"); the full path of the file picked, or
-    /// an empty text on cancel.
-    virtual QString openFileName(QWidget* parent, const QString& initialName,
-                                 const QString& filter) = 0;
+    /// The open dialog, showing files of the filter ("txt (*.txt)"), starting at the initial
+    /// file name when one is given (a bare name in the working folder); the existing file
+    /// chosen, with its full path, or an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter,
+                                 const QString& initialName) = 0;
 
     /// Shows a window of the program modally and returns once it is closed.
     virtual void showModal(QDialog& dialog) = 0;

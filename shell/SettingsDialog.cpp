@@ -194,7 +194,8 @@ void SettingsDialog::onSignalOffDataToggled(bool on)
 
 void SettingsDialog::chooseSoundFile()
 {
-    const QString path = m_prompts.openFileName(this, m_soundFileInForce, QStringLiteral("*.wav"));
+    const QString path =
+        m_prompts.openFileName(this, QStringLiteral("wav (*.wav)"), m_soundFileInForce);
     if (!path.isEmpty())
         m_soundFile->setText(path);
 }

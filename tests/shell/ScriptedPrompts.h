@@ -52,9 +52,9 @@ public:
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
 
-    QString openFileName(QWidget*, const QString& initialName, const QString& filter) override
+    QString openFileName(QWidget*, const QString& filter, const QString& initialName) override
     {
-        shown.append(QStringLiteral("open|") + initialName + u'|' + filter);
+        shown.append(QStringLiteral("open|") + filter + u'|' + initialName);
         return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
 

@@ -296,7 +296,7 @@ private Q_SLOTS:
         m_prompts.openNames = {picked};
         control<QToolButton>(dialog.get(), "SpBtnFileAlarmSound")->click();
         QCOMPARE(m_prompts.shown,
-                 QStringList{QStringLiteral("open|Windows XP - ошибка.wav|*.wav")});
+                 QStringList{QStringLiteral("open|wav (*.wav)|Windows XP - ошибка.wav")});
         QTEST(edit->text(), "shown");
     }
 
