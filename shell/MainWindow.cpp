@@ -278,7 +278,7 @@ void MainWindow::onBytesReceived(int count)
     const QByteArray bytes = m_comPort->read(count);
     if (bytes.isEmpty())
         return;
-    if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
+    if (const std::optional<DecodeResult> result = m_receiver.receive(bytes, std::chrono::steady_clock::now()))
         showDecoded(*result);
 }
 
