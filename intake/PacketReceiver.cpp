@@ -1,5 +1,7 @@
 #include "intake/PacketReceiver.h"
 
+#include "base/IniFile.h"
+
 #include "intake/SampleText.h"
 
 #include <algorithm>
@@ -84,4 +86,9 @@ int PacketReceiver::skipCount() const
 int PacketReceiver::skipCounter() const
 {
     return m_skipCounter;
+}
+
+void PacketReceiver::loadSettings(const IniFile& settings)
+{
+    startWithSkipCount(settings.readInteger(u"Form", u"SkipData", 0));
 }

@@ -1,5 +1,7 @@
 #include "storage/DailyStatistics.h"
 
+#include "base/IniFile.h"
+
 #include "base/Clock.h"
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
@@ -107,4 +109,9 @@ bool DailyStatistics::runSaveStep()
     m_pending.remove(0, saved);
     m_journal.replace(TextLines::split(QStringView(m_pending).mid(kLineBreak.size())));
     return whole;
+}
+
+void DailyStatistics::loadSettings(const IniFile& settings)
+{
+    setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
 }
