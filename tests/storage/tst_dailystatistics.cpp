@@ -43,9 +43,14 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
+QString journalPath(const QString& folder)
+{
+    return folder + QStringLiteral("/log/pending.journal");
+}
+
 QString journalPath(const QTemporaryDir& dir)
 {
-    return dir.filePath(QStringLiteral("log/pending.journal"));
+    return journalPath(dir.path());
 }
 
 // What the journal holds for these lines: each one followed by CR LF.
@@ -319,6 +324,46 @@ private Q_SLOTS:
         QCOMPARE(again.recoverJournal(), 0);
         QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
                  dailyFile(QStringList{kLine3} + recovered));
+    }
+
+    // A real full disk: a small filesystem that the test run mounts for this case alone (see
+    // tests/storage/CMakeLists.txt), filled to the last byte, the journal on it as well.
+    void fullFilesystemTakesTheWholeLinesThatFit()
+    {
+        const QString folder = qEnvironmentVariable("INCUBATOR_SMALL_FS");
+        if (folder.isEmpty())
+            QSKIP("run by the test tst_dailystatistics_fullfs on a filesystem of its own");
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+
+        TestClock clock;
+        DailyStatistics statistics(folder, clock);
+        statistics.setSaveInterval(1);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i) {
+            lines.append(kLine1.left(kLine1.size() - 2) +
+                         QString::number(i % 100).rightJustified(2, u'0'));
+            statistics.addSample(lines.last());
+        }
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray());
+
+        // Room for a part of the backlog: the whole lines that fit go out, the rest wait.
+        QVERIFY(filler.resize(filler.size() - 8192));
+        QVERIFY(!statistics.runSaveStep());
+        const QByteArray part = readAll(statistics.todaysFilePath());
+        const qsizetype saved = part.count("\r\n");
+        QVERIFY2(saved > 0 && saved < lines.size(), qPrintable(QString::number(saved)));
+        QCOMPARE(part, dailyFile(lines.first(saved)));
+        QCOMPARE(statistics.pendingText(), QString::fromLatin1(dailyFile(lines.sliced(saved))));
+
+        QVERIFY(filler.resize(0));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines));
+        QCOMPARE(readAll(journalPath(folder)), QByteArray());
     }
 
     void readOnlyFolderKeepsTheBuffer()
