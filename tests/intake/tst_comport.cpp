@@ -351,7 +351,10 @@ void TestComPort::reconnectsToTheSamePortByItself()
     QSignalSpy lost(&port, &ComPort::connectionLost);
     QSignalSpy reconnected(&port, &ComPort::reconnected);
 
+    // The device goes, and its name with it (a terminal's number could come back on another
+    // test's terminal).
     first->closeMaster();
+    QVERIFY(QFile::remove(link));
     QVERIFY(lost.wait(2000));
     QVERIFY(port.isReconnecting());
     // Tries go on, silently, while the device is away.
@@ -362,7 +365,6 @@ void TestComPort::reconnectsToTheSamePortByItself()
 
     first.reset();
     PseudoTerminal second;
-    QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
     QVERIFY(reconnected.wait(ComPort::kReconnectInterval + 1000));
     QVERIFY(port.isConnected());

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QTest::newRow("AutoReconnect=0") << false;
     }
 
-    // The adapter dropping out: the simulator killed, and started again on the same link.
+    // The adapter dropping out: the simulator ended, and started again on the same link.
     void portLostComesBack()
     {
         QFETCH(bool, autoReconnect);
@@ -166,7 +166,8 @@ private Q_SLOTS:
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
 
-        simulator.kill();
+        // Ended, it takes its link with it, as an adapter unplugged takes its device name.
+        simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
         QTRY_VERIFY(!form.comPort().isConnected());
         const qsizetype before = form.sampleLog().lineCount();
