@@ -32,7 +32,8 @@ public:
     /// Opens the port read-only with the current settings, then raises DTR and lowers RTS.
     /// A device without modem lines (a pseudo-terminal) is not an error. True when the port
     /// is open, also when it already was; false with the port closed when the device
-    /// refuses to open or to take a setting. Emits connectionChanged(true) on success.
+    /// refuses to open or to take a setting. Emits connectionChanged(true) on success. Ends
+    /// reconnecting: this open is the one asked for.
     bool open();
 
     /// Closes the port, and ends reconnecting; emits connectionChanged(false) when it was open.

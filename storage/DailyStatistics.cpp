@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr QStringView kLineBreak = u"\r\n";
-
 /// How much of the encoded buffer is whole lines when `reached` bytes of it were written: each
 /// line goes out after its line break, so a line ends where the next break begins.
 qsizetype wholeLines(QByteArrayView bytes, qint64 reached)
@@ -56,7 +54,7 @@ void DailyStatistics::addSample(QStringView line)
 {
     if (m_saveInterval == 0)
         return;
-    m_pending += kLineBreak;
+    m_pending += TextLines::kCrLf;
     m_pending += line;
     m_journal.append(line);
 }
@@ -65,7 +63,7 @@ int DailyStatistics::recoverJournal()
 {
     const QStringList lines = m_journal.lines();
     for (const QString& line : lines) {
-        m_pending += kLineBreak;
+        m_pending += TextLines::kCrLf;
         m_pending += line;
     }
     if (!lines.isEmpty())
@@ -107,7 +105,7 @@ bool DailyStatistics::runSaveStep()
         return false;
     // One character of the buffer is one byte of the code page.
     m_pending.remove(0, saved);
-    m_journal.replace(TextLines::split(QStringView(m_pending).mid(kLineBreak.size())));
+    m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
     return whole;
 }
 
