@@ -5,11 +5,14 @@
 
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
+#include "intake/ControllerPacket.h"
 #include "intake/SampleLog.h"
+#include "intake/SampleText.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
+#include "tools/IncubatorModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +60,26 @@ int lineCount(const QByteArray& journal)
     return int(journal.count("\r\n"));
 }
 
+/// A sample line's readings, T1 to OUT, without its date and time.
+QString readingsOf(const QString& line)
+{
+    return line.section(QStringLiteral("  "), 0, 4);
+}
+
+/// The readings of the simulator's packets with the given seed and rate, from the first on.
+QStringList simulatedReadings(std::uint32_t seed, double rate, int count)
+{
+    IncubatorModel model(seed, 180, 600);
+    QStringList readings;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray packet = model.advance(1.0 / rate).encode();
+        ControllerPacket::Bytes bytes;
+        std::copy(packet.begin(), packet.end(), bytes.begin());
+        readings.append(readingsOf(sampleLine(*ControllerPacket::decode(bytes), QDateTime())));
+    }
+    return readings;
+}
+
 } // namespace
 
 class TestResilience : public QObject {
@@ -84,9 +107,11 @@ private Q_SLOTS:
                       "\r\nOpenStart=1\r\n[LogFile]\r\nTime=5\r\n");
         const QString journal = m_dir->filePath(QStringLiteral("log/pending.journal"));
 
+        constexpr std::uint32_t kSeed = 5;
         QProcess simulator;
-        QVERIFY(
-            startSimulator(simulator, m_link, {QStringLiteral("--rate"), QStringLiteral("50")}));
+        QVERIFY(startSimulator(simulator, m_link,
+                               {QStringLiteral("--rate"), QStringLiteral("50"),
+                                QStringLiteral("--seed"), QString::number(kSeed)}));
         QProcess first;
         first.start(monitor);
         QVERIFY(first.waitForStarted(5000));
@@ -100,11 +125,21 @@ private Q_SLOTS:
         const QStringList lines =
             CodePage1251::decode(kept).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 200);
-        const QRegularExpression sampleLine(
+        const QRegularExpression samplePattern(
             QStringLiteral("^T1=\\d\\d,\\d  T2=\\d\\d,\\d  T3=\\d\\d,\\d  HM=\\d+  OUT=[1-8_]{8}  "
                            "\\d\\d\\.\\d\\d\\.\\d\\d \\d+:\\d\\d:\\d\\d$"));
         for (const QString& line : lines)
-            QVERIFY2(sampleLine.match(line).hasMatch(), qPrintable(line));
+            QVERIFY2(samplePattern.match(line).hasMatch(), qPrintable(line));
+        // Packets the simulator sent, in their order: a line is a packet's, not made up or
+        // mixed up (at this rate two packets in one read keep only the first, as the framing
+        // has it, so a packet may be missing between two lines).
+        const QStringList sent = simulatedReadings(kSeed, 50, int(lines.size()) * 2);
+        qsizetype at = 0;
+        for (const QString& line : lines) {
+            at = sent.indexOf(readingsOf(line), at);
+            QVERIFY2(at >= 0, qPrintable(line));
+            ++at;
+        }
         const QDir log(m_dir->filePath(QStringLiteral("log")));
         QCOMPARE(log.entryList({QStringLiteral("*.txt")}), QStringList()); // no save ran yet
 
