@@ -14,6 +14,7 @@ class IniFile;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class LogFileOpener;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -52,6 +53,10 @@ public:
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    LogFileOpener& logOpener() { return *m_opener; }
+
+    /// How a "Сохранить как.." ended.
+    enum class SaveAsOutcome { Saved, Cancelled, Failed };
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -61,7 +66,11 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void saveAs();
+    SaveAsOutcome saveAs();
+    void openLog();
+    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
+    /// command line at start.
+    void openLogFile(const QString& path);
     void showCaretLine(qsizetype line);
     void showOutputHelp();
     /// An item of the menu "Анализ": the analysis window over the report, shown modally.
@@ -92,6 +101,7 @@ private:
     PacketReceiver m_receiver;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
+    LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     ReportSelector m_reportSelector;
