@@ -1,0 +1,125 @@
+#include "storage/CsvExport.h"
+
+#include "intake/Outputs.h"
+#include "intake/SampleLog.h"
+#include "intake/SampleRecord.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+namespace {
+
+void appendNumber(QByteArray& out, int value, int minDigits)
+{
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = unsigned(std::abs(value));
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 || count < minDigits);
+    if (value < 0)
+        out += '-';
+    while (count > 0)
+        out += digits[--count];
+}
+
+// A plain number a spreadsheet reads as such: 375 -> "37,5", 50 -> "5,0", -5 -> "-0,5".
+void appendTenths(QByteArray& out, int tenths)
+{
+    if (tenths < 0)
+        out += '-';
+    appendNumber(out, std::abs(tenths) / 10, 1);
+    out += ',';
+    out += char('0' + std::abs(tenths) % 10);
+}
+
+bool isBlank(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c.unicode() > 32)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace CsvExport {
+
+QByteArray header()
+{
+    QString names = QStringLiteral("Дата и время;T1;T2;T3;HM");
+    for (const Output output : Outputs::all)
+        names += u';' + Outputs::name(output);
+    return "\xEF\xBB\xBF" + names.toUtf8() + "\r\n";
+}
+
+void appendRow(QByteArray& out, const SampleRecord& record)
+{
+    appendNumber(out, record.date.year(), 4);
+    out += '-';
+    appendNumber(out, record.date.month(), 2);
+    out += '-';
+    appendNumber(out, record.date.day(), 2);
+    out += ' ';
+    appendNumber(out, record.secondOfDay / 3600, 2);
+    out += ':';
+    appendNumber(out, record.secondOfDay / 60 % 60, 2);
+    out += ':';
+    appendNumber(out, record.secondOfDay % 60, 2);
+    for (const int tenths : {record.t1, record.t2, record.t3}) {
+        out += ';';
+        appendTenths(out, tenths);
+    }
+    out += ';';
+    appendNumber(out, record.hm, 1);
+    for (int k = 0; k < 8; ++k) {
+        out += ';';
+        out += (record.outputs >> k) & 1 ? '1' : '0';
+    }
+    out += "\r\n";
+}
+
+Result write(const SampleLog& log, QIODevice& device, Counts& counts)
+{
+    counts = {};
+    // Weeks of samples: written in pieces, not built whole in memory.
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray chunk = header();
+    chunk.reserve(kChunk + 4096);
+    for (qsizetype i = 0; i < log.lineCount(); ++i) {
+        const QString line = log.line(i);
+        if (const auto record = parseSampleRecord(QStringView(line))) {
+            appendRow(chunk, *record);
+            ++counts.rows;
+        } else if (!isBlank(line)) {
+            ++counts.leftOut;
+        }
+        if (chunk.size() >= kChunk) {
+            if (device.write(chunk) != chunk.size())
+                return Result::failure(device.errorString());
+            chunk.resize(0);
+        }
+    }
+    if (device.write(chunk) != chunk.size())
+        return Result::failure(device.errorString());
+    return Result();
+}
+
+Result save(const SampleLog& log, const QString& path, Counts& counts)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(file.errorString());
+    if (const Result written = write(log, file, counts); !written)
+        return written;
+    if (!file.commit())
+        return Result::failure(file.errorString());
+    return Result();
+}
+
+} // namespace CsvExport
