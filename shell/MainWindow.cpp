@@ -10,11 +10,13 @@
 #include "intake/ReadingPanels.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
+#include "overview/OverviewWindow.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
 #include "shell/Prompts.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "storage/CsvExport.h"
 #include "storage/DailyStatistics.h"
 #include "storage/LogFileWriter.h"
 
@@ -159,6 +161,8 @@ void MainWindow::buildMenus()
     addPending(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1"));
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
             &QAction::triggered, this, &MainWindow::saveAs);
+    connect(addItem(file, QStringLiteral("Экспорт в CSV.."), QStringLiteral("NExportCsv")),
+            &QAction::triggered, this, &MainWindow::exportCsv);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
             this, &QWidget::close);
@@ -181,6 +185,8 @@ void MainWindow::buildMenus()
     addPending(analysis, QStringLiteral("Звуковой сигнал"), QStringLiteral("N17"));
     addPending(analysis, QStringLiteral("Аварийное охлаждение"), QStringLiteral("N18"));
     addPending(analysis, QStringLiteral("Аварийное реле"), QStringLiteral("N19"));
+    connect(addItem(analysis, QStringLiteral("Обзор инкубации"), QStringLiteral("NOverview")),
+            &QAction::triggered, this, &MainWindow::showOverview);
     analysis->addSeparator();
     connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
             &QAction::triggered, this, &MainWindow::showOutputHelp);
@@ -357,6 +363,41 @@ void MainWindow::saveAs()
         return;
     }
     m_log->setModified(false);
+}
+
+void MainWindow::exportCsv()
+{
+    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).completeBaseName();
+    const QString path = m_context.prompts.saveFileName(
+        this, proposed + QStringLiteral(".csv"), QStringLiteral("*.csv"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
+                                   QStringLiteral("Такой файл есть.  Продолжить?"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    CsvExport::Counts counts;
+    if (const Result saved = CsvExport::save(*m_log, path, counts); !saved) {
+        m_context.prompts.error(this, kCaption, saved.message());
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("В CSV записано записей: %1, пропущено строк: %2")
+                                 .arg(counts.rows)
+                                 .arg(counts.leftOut),
+                             15000);
+}
+
+void MainWindow::showOverview()
+{
+    if (!m_overview) {
+        m_overview = new OverviewWindow(QFileInfo(m_statistics->todaysFilePath()).path(),
+                                        m_context.clock, this);
+        m_overview->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
 }
 
 void MainWindow::showCaretLine(qsizetype line)

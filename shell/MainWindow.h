@@ -5,10 +5,12 @@
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class ComLed;
 class IniFile;
+class OverviewWindow;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
@@ -60,6 +62,10 @@ public:
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
     void saveAs();
+    /// "Экспорт в CSV..": the sample log as CSV, the count left out shown in the status bar.
+    void exportCsv();
+    /// "Обзор инкубации": the overview window, made once and raised again.
+    void showOverview();
     void showCaretLine(qsizetype line);
     void showOutputHelp();
     bool confirmClose();
@@ -89,6 +95,7 @@ private:
     DailyStatistics* m_statistics = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    QPointer<OverviewWindow> m_overview;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;

@@ -3,6 +3,7 @@
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
+#include "overview/OverviewWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -436,6 +438,39 @@ private Q_SLOTS:
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
         QCOMPARE(form->sampleLog().isModified(), modified);
+    }
+
+    void csvExportWritesTheSamplesAndCountsTheRestInTheStatusBar()
+    {
+        auto form = startWindow();
+        send(*form, kPacket);
+        form->sampleLog().appendLine(u"открыл дверцу"_qs);
+        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
+        m_prompts.saveNames = {path};
+        form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
+
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        const QByteArray csv = readFile(path);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
+        QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("В CSV записано записей: 1, пропущено строк: 1"));
+    }
+
+    void overviewOpensOnceOverTheDailyFiles()
+    {
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
+        overview->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(window);
+        QTRY_VERIFY(window->overview());
+        QCOMPARE(window->overview()->counts().sampleLines, 1);
+        QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
+        overview->trigger();
+        QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
     }
 
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
