@@ -49,11 +49,15 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
         const int at = int(y(tick));
         painter.setPen(QColor(225, 225, 225));
         painter.drawLine(area.left(), at, area.right(), at);
+        // The axis' name takes the top left corner.
+        if (at < area.top() + 16)
+            continue;
         painter.setPen(QColor(90, 90, 90));
         const QString label = unit == 10 ? tenths(tick) : QString::number(std::lround(tick));
         painter.drawText(QRect(0, at - 8, kLeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                          label);
     }
+    painter.setPen(QColor(90, 90, 90));
     painter.drawText(QRect(2, area.top(), kLeftMargin, 16), Qt::AlignLeft | Qt::AlignTop, name);
     painter.setPen(QColor(160, 160, 160));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
@@ -358,7 +362,8 @@ void OverviewChart::paintDays(QPainter& painter, const QRect& area) const
         if (day % every != 0)
             continue;
         painter.setPen(QColor(60, 60, 60));
-        painter.drawText(QRect(x, area.bottom() + 3, dayWidth * every, kBottomMargin - 4),
+        // Centred under its own day; a wider label spills over to both sides.
+        painter.drawText(QRect(x, area.bottom() + 3, dayWidth, kBottomMargin - 4),
                          Qt::AlignHCenter | Qt::AlignTop,
                          m_overview->firstDay().addDays(day).toString(QStringLiteral("dd.MM")));
     }

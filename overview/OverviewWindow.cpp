@@ -86,7 +86,7 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     splitter->addWidget(m_chart);
     splitter->addWidget(gapsPanel);
     splitter->setStretchFactor(0, 1);
-    splitter->setSizes({900, 280});
+    splitter->setSizes({860, 320});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(period);
@@ -163,12 +163,16 @@ void OverviewWindow::showStatus()
 void OverviewWindow::listGaps()
 {
     m_gaps->clear();
-    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
     for (const IncubationOverview::Gap& gap : m_overview->gaps()) {
-        m_gaps->addItem(QStringLiteral("%1 — %2 (%3)")
-                            .arg(m_overview->timeAt(gap.start).toString(format),
-                                 m_overview->timeAt(gap.end).toString(format),
-                                 duration(gap.end - gap.start)));
+        const QDateTime from = m_overview->timeAt(gap.start);
+        const QDateTime to = m_overview->timeAt(gap.end);
+        // The end's date only when it differs, so that the line fits the list.
+        m_gaps->addItem(
+            QStringLiteral("%1 — %2 (%3)")
+                .arg(from.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                     to.toString(from.date() == to.date() ? QStringLiteral("hh:mm:ss")
+                                                          : QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                     duration(gap.end - gap.start)));
     }
     for (const QDate day : m_overview->counts().missingDays)
         m_gaps->addItem(QStringLiteral("Нет файла %1").arg(OverviewReader::fileName(day)));
