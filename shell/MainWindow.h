@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/Report.h"
+#include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
@@ -68,6 +70,8 @@ public:
     void showOverview();
     void showCaretLine(qsizetype line);
     void showOutputHelp();
+    /// An item of the menu "Анализ": the analysis window over the report, shown modally.
+    void openReport(Report report);
     bool confirmClose();
     void storeAtClose();
 
@@ -95,6 +99,7 @@ private:
     DailyStatistics* m_statistics = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;
 
     SampleLogView* m_memo1 = nullptr;
