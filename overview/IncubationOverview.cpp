@@ -49,11 +49,6 @@ QDateTime IncubationOverview::timeAt(qint64 seconds) const
                      QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000));
 }
 
-qint64 IncubationOverview::secondsFrom(const QDateTime& time) const
-{
-    return m_first.daysTo(time.date()) * 86400 + time.time().msecsSinceStartOfDay() / 1000;
-}
-
 qsizetype IncubationOverview::memoryBytes() const
 {
     return qsizetype(sizeof(*this) + m_minutes.capacity() * sizeof(MinuteSummary) +

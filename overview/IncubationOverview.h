@@ -62,9 +62,6 @@ public:
     /// The date and time of a moment given in seconds from the start.
     QDateTime timeAt(qint64 seconds) const;
 
-    /// Seconds from the start to a date and time (negative before it).
-    qint64 secondsFrom(const QDateTime& time) const;
-
     /// Bytes held, for the memory budget.
     qsizetype memoryBytes() const;
 

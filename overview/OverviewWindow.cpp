@@ -27,7 +27,7 @@ QString duration(qint64 seconds)
 }
 
 // Thousands apart by a blank, as a Russian reader expects.
-QString count(qsizetype value)
+QString grouped(qsizetype value)
 {
     QString digits = QString::number(value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
@@ -149,10 +149,10 @@ void OverviewWindow::showStatus()
 {
     const IncubationOverview::Counts& counts = m_overview->counts();
     QString text = QStringLiteral("Записей: %1, пропусков: %2")
-                       .arg(count(counts.sampleLines))
+                       .arg(grouped(counts.sampleLines))
                        .arg(m_overview->gaps().size());
     if (counts.textLines > 0)
-        text += QStringLiteral(", прочих строк: %1").arg(count(counts.textLines));
+        text += QStringLiteral(", прочих строк: %1").arg(grouped(counts.textLines));
     if (!counts.missingDays.isEmpty())
         text += QStringLiteral(", нет файла за %1 дн.").arg(counts.missingDays.size());
     if (!counts.unreadableFiles.isEmpty())

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -36,13 +37,25 @@ void appendTenths(QByteArray& out, int tenths)
     out += char('0' + std::abs(tenths) % 10);
 }
 
-bool isBlank(QStringView line)
+int code(QChar c)
 {
-    for (const QChar c : line) {
-        if (c.unicode() > 32)
-            return false;
+    return c.unicode();
+}
+
+int code(char c)
+{
+    return uchar(c);
+}
+
+template <typename Line> void appendAnyLine(QByteArray& out, Line line, CsvExport::Counts& counts)
+{
+    if (const auto record = parseSampleRecord(line)) {
+        CsvExport::appendRow(out, *record);
+        ++counts.rows;
+        return;
     }
-    return true;
+    const bool blank = std::all_of(line.begin(), line.end(), [](auto c) { return code(c) <= 32; });
+    counts.leftOut += !blank;
 }
 
 } // namespace
@@ -83,6 +96,16 @@ void appendRow(QByteArray& out, const SampleRecord& record)
     out += "\r\n";
 }
 
+void appendLine(QByteArray& out, QStringView line, Counts& counts)
+{
+    appendAnyLine(out, line, counts);
+}
+
+void appendLine(QByteArray& out, QByteArrayView line, Counts& counts)
+{
+    appendAnyLine(out, line, counts);
+}
+
 Result write(const SampleLog& log, QIODevice& device, Counts& counts)
 {
     counts = {};
@@ -91,13 +114,7 @@ Result write(const SampleLog& log, QIODevice& device, Counts& counts)
     QByteArray chunk = header();
     chunk.reserve(kChunk + 4096);
     for (qsizetype i = 0; i < log.lineCount(); ++i) {
-        const QString line = log.line(i);
-        if (const auto record = parseSampleRecord(QStringView(line))) {
-            appendRow(chunk, *record);
-            ++counts.rows;
-        } else if (!isBlank(line)) {
-            ++counts.leftOut;
-        }
+        appendLine(chunk, QStringView(log.line(i)), counts);
         if (chunk.size() >= kChunk) {
             if (device.write(chunk) != chunk.size())
                 return Result::failure(device.errorString());

@@ -28,6 +28,11 @@ QByteArray header();
 /// Appends the row of one sample.
 void appendRow(QByteArray& out, const SampleRecord& record);
 
+/// Appends the row of a sample line and counts it as a row; counts any other line, blank
+/// ones aside, as left out. The bytes of a line are those of a Windows-1251 file.
+void appendLine(QByteArray& out, QStringView line, Counts& counts);
+void appendLine(QByteArray& out, QByteArrayView line, Counts& counts);
+
 /// Writes the header and a row for every sample line of the log to the device. A failure
 /// carries the device's error message.
 Result write(const SampleLog& log, QIODevice& device, Counts& counts);
