@@ -16,6 +16,7 @@ class OverviewWindow;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class LogFileOpener;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -54,6 +55,10 @@ public:
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    LogFileOpener& logOpener() { return *m_opener; }
+
+    /// How a "Сохранить как.." ended.
+    enum class SaveAsOutcome { Saved, Cancelled, Failed };
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -63,7 +68,13 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void saveAs();
+    SaveAsOutcome saveAs();
+    /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.
+    bool mayReplaceLog();
+    void openLog();
+    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
+    /// command line at start.
+    void openLogFile(const QString& path);
     /// "Экспорт в CSV..": the sample log as CSV, the count left out shown in the status bar.
     void exportCsv();
     /// "Обзор инкубации": the overview window, made once and raised again.
@@ -97,6 +108,7 @@ private:
     PacketReceiver m_receiver;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
+    LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     ReportSelector m_reportSelector;

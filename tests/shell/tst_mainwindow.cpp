@@ -4,6 +4,7 @@
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
+#include "overview/OverviewChart.h"
 #include "overview/OverviewWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
@@ -474,6 +475,42 @@ private Q_SLOTS:
         QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
         overview->trigger();
         QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
+    }
+
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
+    {
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<qsizetype>("lines");
+        const QString offer =
+            QStringLiteral("Обзор инкубации|Открыть файл 2024-12-21.txt в главном окне?");
+        const QString unsaved = QStringLiteral("Открытие файла|Сохранить статистику?");
+        QTest::newRow("declined") << QList{QMessageBox::No} << QStringList{offer} << qsizetype(1);
+        QTest::newRow("unsaved log kept") << QList{QMessageBox::Yes, QMessageBox::Cancel}
+                                          << QStringList{offer, unsaved} << qsizetype(1);
+        QTest::newRow("unsaved log let go") << QList{QMessageBox::Yes, QMessageBox::No}
+                                            << QStringList{offer, unsaved} << qsizetype(2);
+    }
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion()
+    {
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(qsizetype, lines);
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+
+        m_prompts.answers = answers;
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
+        QCOMPARE(m_prompts.shown, asked);
+        // The daily file: an empty first line, then the sample.
+        QTRY_COMPARE(form->sampleLog().lineCount(), lines);
+        QCOMPARE(form->sampleLog().line(lines - 1), kLine);
     }
 
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
