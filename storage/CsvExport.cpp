@@ -12,7 +12,9 @@
 
 namespace {
 
-void appendNumber(QByteArray& out, int value, int minDigits)
+// Rows are built in a small buffer and appended whole: appending a character at a time to
+// the chunk took most of the time of a three-week export.
+char* putNumber(char* out, int value, int minDigits)
 {
     char digits[12];
     int count = 0;
@@ -22,19 +24,21 @@ void appendNumber(QByteArray& out, int value, int minDigits)
         magnitude /= 10;
     } while (magnitude != 0 || count < minDigits);
     if (value < 0)
-        out += '-';
+        *out++ = '-';
     while (count > 0)
-        out += digits[--count];
+        *out++ = digits[--count];
+    return out;
 }
 
 // A plain number a spreadsheet reads as such: 375 -> "37,5", 50 -> "5,0", -5 -> "-0,5".
-void appendTenths(QByteArray& out, int tenths)
+char* putTenths(char* out, int tenths)
 {
     if (tenths < 0)
-        out += '-';
-    appendNumber(out, std::abs(tenths) / 10, 1);
-    out += ',';
-    out += char('0' + std::abs(tenths) % 10);
+        *out++ = '-';
+    out = putNumber(out, std::abs(tenths) / 10, 1);
+    *out++ = ',';
+    *out++ = char('0' + std::abs(tenths) % 10);
+    return out;
 }
 
 int code(QChar c)
@@ -72,28 +76,38 @@ QByteArray header()
 
 void appendRow(QByteArray& out, const SampleRecord& record)
 {
-    appendNumber(out, record.date.year(), 4);
-    out += '-';
-    appendNumber(out, record.date.month(), 2);
-    out += '-';
-    appendNumber(out, record.date.day(), 2);
-    out += ' ';
-    appendNumber(out, record.secondOfDay / 3600, 2);
-    out += ':';
-    appendNumber(out, record.secondOfDay / 60 % 60, 2);
-    out += ':';
-    appendNumber(out, record.secondOfDay % 60, 2);
+    // The longest row: 19 characters of date and time, four numbers of at most 12, the
+    // outputs and the separators.
+    char row[128];
+    char* p = row;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    record.date.getDate(&year, &month, &day);
+    p = putNumber(p, year, 4);
+    *p++ = '-';
+    p = putNumber(p, month, 2);
+    *p++ = '-';
+    p = putNumber(p, day, 2);
+    *p++ = ' ';
+    p = putNumber(p, record.secondOfDay / 3600, 2);
+    *p++ = ':';
+    p = putNumber(p, record.secondOfDay / 60 % 60, 2);
+    *p++ = ':';
+    p = putNumber(p, record.secondOfDay % 60, 2);
     for (const int tenths : {record.t1, record.t2, record.t3}) {
-        out += ';';
-        appendTenths(out, tenths);
+        *p++ = ';';
+        p = putTenths(p, tenths);
     }
-    out += ';';
-    appendNumber(out, record.hm, 1);
+    *p++ = ';';
+    p = putNumber(p, record.hm, 1);
     for (int k = 0; k < 8; ++k) {
-        out += ';';
-        out += (record.outputs >> k) & 1 ? '1' : '0';
+        *p++ = ';';
+        *p++ = (record.outputs >> k) & 1 ? '1' : '0';
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(row, p - row);
 }
 
 void appendLine(QByteArray& out, QStringView line, Counts& counts)
