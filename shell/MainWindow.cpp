@@ -95,6 +95,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
     connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
         if (!opened)
             m_context.prompts.error(this, kCaption, opened.message());
@@ -240,6 +241,11 @@ void MainWindow::runStartUp()
     restorePlacement(settings);
     m_trayIcon->loadSettings(settings);
     m_memo1->loadFont(settings);
+    // The lines a crash kept from the daily file go there before anything new arrives.
+    if (const int recovered = m_statistics->recoverJournal(); recovered > 0)
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
+            TrayIcon::BalloonIcon::Information, 10);
     if (m_comPort->opensAtStart())
         toggleConnection();
     m_receiver.loadSettings(settings);
@@ -278,7 +284,8 @@ void MainWindow::onBytesReceived(int count)
     const QByteArray bytes = m_comPort->read(count);
     if (bytes.isEmpty())
         return;
-    if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
+    if (const std::optional<DecodeResult> result =
+            m_receiver.receive(bytes, std::chrono::steady_clock::now()))
         showDecoded(*result);
 }
 
@@ -335,6 +342,15 @@ void MainWindow::onPortLost()
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
+}
+
+void MainWindow::onPortReconnected()
+{
+    // As after "Старт": what was collected before the loss is no packet's start.
+    m_receiver.dropPartialPacket();
+    m_trayIcon->showBalloon(
+        kCaption, QStringLiteral("Связь с портом восстановлена: ") + m_comPort->portName(),
+        TrayIcon::BalloonIcon::Information, 10);
 }
 
 void MainWindow::setUpPort()
