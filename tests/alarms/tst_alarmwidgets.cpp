@@ -23,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kEditNames{u"EditT1H"_s, u"EditT1L"_s, u"EditT2H"_s, u"EditT2L"_s, u"EditT3H"_s, u"EditT3L"_s};
+const QStringList kEditNames{u"EditT1H"_s, u"EditT1L"_s, u"EditT2H"_s,
+                             u"EditT2L"_s, u"EditT3H"_s, u"EditT3L"_s};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -97,7 +98,9 @@ private Q_SLOTS:
         QStringList texts;
         for (const QString& name : kEditNames)
             texts.append(edit(name)->text());
-        QCOMPARE(texts, (QStringList{QStringLiteral("39,0"), QStringLiteral("35,0"), QStringLiteral("39,0"), QStringLiteral("35,0"), QStringLiteral("90"), QStringLiteral("30")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("39,0"), QStringLiteral("35,0"),
+                                     QStringLiteral("39,0"), QStringLiteral("35,0"),
+                                     QStringLiteral("90"), QStringLiteral("30")}));
         QCOMPARE(m_edits->limits().t1Low, 350);
         QCOMPARE(m_edits->limits().hmLow, 30);
 
@@ -125,8 +128,8 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             visited.append(focused());
         }
-        QCOMPARE(visited, (QStringList{u"EditT1L"_s, u"EditT2H"_s, u"EditT2L"_s, u"EditT3H"_s, u"EditT3L"_s,
-                                       u"EditT1H"_s}));
+        QCOMPARE(visited, (QStringList{u"EditT1L"_s, u"EditT2H"_s, u"EditT2L"_s, u"EditT3H"_s,
+                                       u"EditT3L"_s, u"EditT1H"_s}));
     }
 
     void typedAndLeft_data()
@@ -138,23 +141,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
 
         const QString none;
-        QTest::newRow("38") << QStringLiteral("EditT1H") << QStringLiteral("38") << QStringLiteral("38,0") << 380 << none;
-        QTest::newRow(",5") << QStringLiteral("EditT1L") << QStringLiteral(",5") << QStringLiteral("0,5") << 5 << none;
-        QTest::newRow("lone comma") << QStringLiteral("EditT2H") << QStringLiteral(",") << QStringLiteral("0,0") << 0 << none;
-        QTest::newRow("empty") << QStringLiteral("EditT2L") << QStringLiteral("") << QStringLiteral("0,0") << 0 << none;
-        QTest::newRow("point typed") << QStringLiteral("EditT1H") << QStringLiteral("39.5") << QStringLiteral("39,5") << 395 << none;
-        QTest::newRow("third digit refused") << QStringLiteral("EditT1H") << QStringLiteral("39,57") << QStringLiteral("39,5") << 395 << none;
-        QTest::newRow("letters refused") << QStringLiteral("EditT1H") << QStringLiteral("3a8") << QStringLiteral("38,0") << 380 << none;
-        QTest::newRow("50,0 accepted") << QStringLiteral("EditT1H") << QStringLiteral("50,0") << QStringLiteral("50,0") << 500 << none;
-        QTest::newRow("50,1 refused") << QStringLiteral("EditT1H") << QStringLiteral("50,1") << QStringLiteral("0,0") << 0
-                                      << QStringLiteral("Не в диапазоне (0..50.0)  \"50,1\"");
-        QTest::newRow("trailing comma") << QStringLiteral("EditT2H") << QStringLiteral("39,") << QStringLiteral("39,0") << 390 << none;
-        QTest::newRow("two commas") << QStringLiteral("EditT2H") << QStringLiteral("3,,") << QStringLiteral("0,0") << 0 << none;
-        QTest::newRow("99 accepted") << QStringLiteral("EditT3H") << QStringLiteral("99") << QStringLiteral("99") << 99 << none;
-        QTest::newRow("100 refused") << QStringLiteral("EditT3H") << QStringLiteral("100") << QStringLiteral("50") << 50
-                                     << QStringLiteral("Не в диапазоне (0..99)  \"100\"");
-        QTest::newRow("point refused in humidity") << QStringLiteral("EditT3L") << QStringLiteral("4.5") << QStringLiteral("45") << 45 << none;
-        QTest::newRow("empty humidity left alone") << QStringLiteral("EditT3L") << QStringLiteral("") << QStringLiteral("") << 30 << none;
+        QTest::newRow("38") << QStringLiteral("EditT1H") << QStringLiteral("38")
+                            << QStringLiteral("38,0") << 380 << none;
+        QTest::newRow(",5") << QStringLiteral("EditT1L") << QStringLiteral(",5")
+                            << QStringLiteral("0,5") << 5 << none;
+        QTest::newRow("lone comma") << QStringLiteral("EditT2H") << QStringLiteral(",")
+                                    << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("empty") << QStringLiteral("EditT2L") << QStringLiteral("")
+                               << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("point typed") << QStringLiteral("EditT1H") << QStringLiteral("39.5")
+                                     << QStringLiteral("39,5") << 395 << none;
+        QTest::newRow("third digit refused") << QStringLiteral("EditT1H") << QStringLiteral("39,57")
+                                             << QStringLiteral("39,5") << 395 << none;
+        QTest::newRow("letters refused") << QStringLiteral("EditT1H") << QStringLiteral("3a8")
+                                         << QStringLiteral("38,0") << 380 << none;
+        QTest::newRow("50,0 accepted") << QStringLiteral("EditT1H") << QStringLiteral("50,0")
+                                       << QStringLiteral("50,0") << 500 << none;
+        QTest::newRow("50,1 refused")
+            << QStringLiteral("EditT1H") << QStringLiteral("50,1") << QStringLiteral("0,0") << 0
+            << QStringLiteral("Не в диапазоне (0..50.0)  \"50,1\"");
+        QTest::newRow("trailing comma") << QStringLiteral("EditT2H") << QStringLiteral("39,")
+                                        << QStringLiteral("39,0") << 390 << none;
+        QTest::newRow("two commas") << QStringLiteral("EditT2H") << QStringLiteral("3,,")
+                                    << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("99 accepted") << QStringLiteral("EditT3H") << QStringLiteral("99")
+                                     << QStringLiteral("99") << 99 << none;
+        QTest::newRow("100 refused")
+            << QStringLiteral("EditT3H") << QStringLiteral("100") << QStringLiteral("50") << 50
+            << QStringLiteral("Не в диапазоне (0..99)  \"100\"");
+        QTest::newRow("point refused in humidity")
+            << QStringLiteral("EditT3L") << QStringLiteral("4.5") << QStringLiteral("45") << 45
+            << none;
+        QTest::newRow("empty humidity left alone")
+            << QStringLiteral("EditT3L") << QStringLiteral("") << QStringLiteral("") << 30 << none;
     }
 
     void typedAndLeft()
@@ -179,7 +198,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("limit");
-        QTest::newRow("second decimal dropped") << QStringLiteral("39,55") << QStringLiteral("39,5") << 395;
+        QTest::newRow("second decimal dropped")
+            << QStringLiteral("39,55") << QStringLiteral("39,5") << 395;
         QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("0,0") << 0;
         QTest::newRow("two commas") << QStringLiteral("3,9,5") << QStringLiteral("0,0") << 0;
     }
