@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/AlarmState.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
@@ -7,11 +8,15 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class AlarmLimitEdits;
+class AlarmSignals;
+class AlarmSound;
 class ComLed;
 class IniFile;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class NoDataWatchdog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -50,6 +55,10 @@ public:
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    const AlarmState& alarms() const { return m_alarms; }
+    AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
+    AlarmSignals& alarmSignals() { return *m_alarmSignals; }
+    NoDataWatchdog& watchdog() { return *m_watchdog; }
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -80,6 +89,7 @@ private:
     void showNotice(const QString& title, const QString& text, int seconds);
     void onPortLost();
     void showCannotOpen();
+    void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
 
@@ -89,6 +99,11 @@ private:
     DailyStatistics* m_statistics = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    AlarmState m_alarms;
+    AlarmSound* m_alarmSound = nullptr;
+    NoDataWatchdog* m_watchdog = nullptr;
+    AlarmSignals* m_alarmSignals = nullptr;
+    AlarmLimitEdits* m_limitEdits = nullptr;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;

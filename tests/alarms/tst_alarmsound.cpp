@@ -83,8 +83,9 @@ private Q_SLOTS:
     void searchOrder()
     {
         const QStringList folders = AlarmSound::searchFolders();
-        QCOMPARE(folders.value(0), QCoreApplication::applicationDirPath());
-        QCOMPARE(folders.value(1), QDir::currentPath());
+        QStringList first{QCoreApplication::applicationDirPath(), QDir::currentPath()};
+        first.removeDuplicates();
+        QCOMPARE(folders.mid(0, first.size()), first);
         QCOMPARE(folders.last(), QStringLiteral("/usr/share/sounds"));
     }
 };
