@@ -1,6 +1,8 @@
 #pragma once
 
 #include "alarms/AlarmState.h"
+#include "analysis/Report.h"
+#include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
@@ -16,6 +18,7 @@ class IniFile;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class LogFileOpener;
 class NoDataWatchdog;
 class QLabel;
 class QMenu;
@@ -59,6 +62,10 @@ public:
     AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
     AlarmSignals& alarmSignals() { return *m_alarmSignals; }
     NoDataWatchdog& watchdog() { return *m_watchdog; }
+    LogFileOpener& logOpener() { return *m_opener; }
+
+    /// How a "Сохранить как.." ended.
+    enum class SaveAsOutcome { Saved, Cancelled, Failed };
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -68,9 +75,15 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void saveAs();
+    SaveAsOutcome saveAs();
+    void openLog();
+    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
+    /// command line at start.
+    void openLogFile(const QString& path);
     void showCaretLine(qsizetype line);
     void showOutputHelp();
+    /// An item of the menu "Анализ": the analysis window over the report, shown modally.
+    void openReport(Report report);
     bool confirmClose();
     void storeAtClose();
 
@@ -97,6 +110,7 @@ private:
     PacketReceiver m_receiver;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
+    LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     AlarmState m_alarms;
@@ -104,6 +118,7 @@ private:
     NoDataWatchdog* m_watchdog = nullptr;
     AlarmSignals* m_alarmSignals = nullptr;
     AlarmLimitEdits* m_limitEdits = nullptr;
+    ReportSelector m_reportSelector;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
