@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,22 @@ private Q_SLOTS:
         QCOMPARE(m_edits->limits().t1High, 37);
     }
 
+    void windowLosingTheFocusIsNoLeaving()
+    {
+        // Another window or a message box coming up leaves the text as the user typed it.
+        QLineEdit* t1High = edit(QStringLiteral("EditT1H"));
+        t1High->setText(QStringLiteral("38"));
+        for (Qt::FocusReason reason :
+             {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, reason);
+            QApplication::sendEvent(t1High, &away);
+            QCOMPARE(t1High->text(), QStringLiteral("38"));
+        }
+        QFocusEvent moved(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(t1High, &moved);
+        QCOMPARE(t1High->text(), QStringLiteral("38,0"));
+    }
+
     void emptyT1HighStopsEveryParse()
     {
         QLineEdit* t1High = edit(QStringLiteral("EditT1H"));
@@ -269,7 +286,7 @@ private:
         Fixture()
         {
             window.resize(200, 100);
-            signals_.setTimeSound(1);
+            signalling.setTimeSound(1);
         }
 
         QTemporaryDir dir;
@@ -281,9 +298,9 @@ private:
         AlarmSound sound;
         QWidget window;
         ReadingPanels panels{&window};
-        AlarmSignals signals_{state, watchdog, sound, panels, &window};
-        QSignalSpy balloons{&signals_, &AlarmSignals::balloonRequested};
-        QSignalSpy flashes{&signals_, &AlarmSignals::flashed};
+        AlarmSignals signalling{state, watchdog, sound, panels, &window};
+        QSignalSpy balloons{&signalling, &AlarmSignals::balloonRequested};
+        QSignalSpy flashes{&signalling, &AlarmSignals::flashed};
         QSignalSpy plays{&sound, &AlarmSound::started};
     };
 
@@ -301,7 +318,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.state.latch(trips(true, true, false));
-        f.signals_.blinkTick();
+        f.signalling.blinkTick();
         QVERIFY(f.panels.t1()->hasAlarmColour());
         QVERIFY(f.panels.t2()->hasAlarmColour());
         QVERIFY(!f.panels.wetBulb()->hasAlarmColour());
@@ -313,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(f.balloons.at(1).at(2).toInt(), 10);
         QCOMPARE(f.flashes.count(), 1);
 
-        f.signals_.blinkTick();
+        f.signalling.blinkTick();
         QVERIFY(!f.panels.t1()->hasAlarmColour());
         QVERIFY(!f.panels.t2()->hasAlarmColour());
         QCOMPARE(f.balloons.count(), 4);
@@ -336,7 +353,7 @@ private Q_SLOTS:
         Fixture f;
         f.state.latch(trips(true, true, true));
         f.state.raiseNoData();
-        f.signals_.blinkTick();
+        f.signalling.blinkTick();
         ReadingPanel* const panels[] = {f.panels.t1(), f.panels.t2(), f.panels.wetBulb()};
         QTest::mouseDClick(panels[panel], Qt::LeftButton);
         for (AlarmChannel each : kBlinkOrder)
@@ -344,8 +361,8 @@ private Q_SLOTS:
         QVERIFY(f.state.noData());
         // Still red until the next tick.
         QVERIFY(panels[panel]->hasAlarmColour());
-        f.signals_.blinkTick();
-        f.signals_.blinkTick();
+        f.signalling.blinkTick();
+        f.signalling.blinkTick();
         QVERIFY(!panels[panel]->hasAlarmColour());
     }
 
@@ -355,15 +372,15 @@ private Q_SLOTS:
         f.watchdog.setWarns(true);
         f.watchdog.setSounds(true);
         f.state.latch(trips(true, false, true));
-        f.signals_.resetAll();
-        f.signals_.soundTick();
+        f.signalling.resetAll();
+        f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 0);
         f.watchdog.tick();
-        f.signals_.resetAll();
-        f.signals_.soundTick();
+        f.signalling.resetAll();
+        f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 1);
         f.watchdog.dataReceived();
-        f.signals_.soundTick();
+        f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 1);
     }
 
@@ -371,8 +388,8 @@ private Q_SLOTS:
     {
         Fixture f;
         f.state.latch(trips(false, true, false));
-        f.signals_.setSoundFile(f.dir.filePath(QStringLiteral("missing.wav")));
-        f.signals_.soundTick();
+        f.signalling.setSoundFile(f.dir.filePath(QStringLiteral("missing.wav")));
+        f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 1);
         QCOMPARE(f.plays.at(0).at(0).toUrl(), AlarmSound::builtInTone());
     }
@@ -380,10 +397,10 @@ private Q_SLOTS:
     void timeSoundZeroStopsOnlyTheSound()
     {
         Fixture f;
-        f.signals_.setTimeSound(2);
-        QVERIFY(f.signals_.soundTimerRunning());
-        f.signals_.setTimeSound(0);
-        QVERIFY(!f.signals_.soundTimerRunning());
+        f.signalling.setTimeSound(2);
+        QVERIFY(f.signalling.soundTimerRunning());
+        f.signalling.setTimeSound(0);
+        QVERIFY(!f.signalling.soundTimerRunning());
         f.state.latch(trips(true, false, false));
         QTRY_VERIFY(f.panels.t1()->hasAlarmColour());
         QCOMPARE(f.balloons.count(), 1);
@@ -395,20 +412,20 @@ private Q_SLOTS:
         Fixture f;
         const QString path = f.dir.filePath(QStringLiteral("settings.ini"));
         IniFile empty(path);
-        f.signals_.loadSettings(empty);
-        QCOMPARE(f.signals_.soundFile(), QStringLiteral("Windows XP - ошибка.wav"));
-        QCOMPARE(f.signals_.timeSound(), 3);
+        f.signalling.loadSettings(empty);
+        QCOMPARE(f.signalling.soundFile(), QStringLiteral("Windows XP - ошибка.wav"));
+        QCOMPARE(f.signalling.timeSound(), 3);
         QVERIFY(f.state.enables().t1 && f.state.enables().t2 && f.state.enables().hm);
 
         writeFile(path, "[Alarm]\r\nSound=/tmp/a.wav\r\nTimeSound=0x0A\r\nT2_enable=0\r\n");
-        f.signals_.loadSettings(IniFile(path));
-        QCOMPARE(f.signals_.soundFile(), QStringLiteral("/tmp/a.wav"));
-        QCOMPARE(f.signals_.timeSound(), 10);
+        f.signalling.loadSettings(IniFile(path));
+        QCOMPARE(f.signalling.soundFile(), QStringLiteral("/tmp/a.wav"));
+        QCOMPARE(f.signalling.timeSound(), 10);
         QVERIFY(f.state.enables().t1 && !f.state.enables().t2 && f.state.enables().hm);
 
-        f.signals_.setSoundFile(QStringLiteral("/tmp/b.wav"));
+        f.signalling.setSoundFile(QStringLiteral("/tmp/b.wav"));
         IniFile out(f.dir.filePath(QStringLiteral("out.ini")));
-        QVERIFY(f.signals_.storeSettings(out));
+        QVERIFY(f.signalling.storeSettings(out));
         QCOMPARE(out.readString(u"Alarm", u"Sound", {}), QStringLiteral("/tmp/b.wav"));
     }
 };
