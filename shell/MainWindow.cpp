@@ -104,6 +104,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
             [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
+    connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
     connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
         if (!opened)
             m_context.prompts.error(this, kCaption, opened.message());
@@ -256,6 +257,11 @@ void MainWindow::runStartUp()
     if (!AlarmSound::hasAudioOutput())
         m_notice->setText(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_memo1->loadFont(settings);
+    // The lines a crash kept from the daily file go there before anything new arrives.
+    if (const int recovered = m_statistics->recoverJournal(); recovered > 0)
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
+            TrayIcon::BalloonIcon::Information, 10);
     if (m_comPort->opensAtStart())
         toggleConnection();
     m_receiver.loadSettings(settings);
@@ -294,7 +300,8 @@ void MainWindow::onBytesReceived(int count)
     m_watchdog->stop();
     const QByteArray bytes = m_comPort->read(count);
     if (!bytes.isEmpty()) {
-        if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
+        if (const std::optional<DecodeResult> result =
+                m_receiver.receive(bytes, std::chrono::steady_clock::now()))
             showDecoded(*result);
     }
     // The three seconds of the watchdog run from the end of the last receive event.
@@ -360,6 +367,15 @@ void MainWindow::onPortLost()
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
+}
+
+void MainWindow::onPortReconnected()
+{
+    // As after "Старт": what was collected before the loss is no packet's start.
+    m_receiver.dropPartialPacket();
+    m_trayIcon->showBalloon(
+        kCaption, QStringLiteral("Связь с портом восстановлена: ") + m_comPort->portName(),
+        TrayIcon::BalloonIcon::Information, 10);
 }
 
 void MainWindow::setUpPort()

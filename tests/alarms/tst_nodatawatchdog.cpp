@@ -15,6 +15,9 @@ namespace {
 
 // Outputs 2 and 5 on, T1 37,5, T2 36,8, T3 29,6.
 const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+// Every event arrives at the same moment, so that no pause between them is the receiver's
+// own reason to drop the bytes collected: only the watchdog is.
+const PacketReceiver::Instant kArrival{};
 
 } // namespace
 
@@ -73,7 +76,7 @@ void TestNoDataWatchdog::tickWithTheSettings()
     QFETCH(bool, sounds);
     Fixture f(settings);
     QVERIFY(f.watchdog.isRunning());
-    QVERIFY(!f.receiver.receive(kPacket.left(5)));
+    QVERIFY(!f.receiver.receive(kPacket.left(5), kArrival));
     QCOMPARE(f.receiver.pendingByteCount(), 5);
 
     // Three ticks of a long pause: the partial packet is dropped whatever the settings, and
@@ -130,12 +133,12 @@ void TestNoDataWatchdog::pauseOnTheLineDropsHalfAPacket()
 {
     // The real timer: five bytes, then silence; after three seconds the next packet decodes.
     Fixture f({});
-    QVERIFY(!f.receiver.receive(kPacket.left(5)));
+    QVERIFY(!f.receiver.receive(kPacket.left(5), kArrival));
     f.watchdog.dataReceived();
     QTest::qWait(NoDataWatchdog::kIntervalMs / 2);
     QCOMPARE(f.receiver.pendingByteCount(), 5);
     QTRY_COMPARE_WITH_TIMEOUT(f.receiver.pendingByteCount(), 0, NoDataWatchdog::kIntervalMs);
-    const std::optional<DecodeResult> decoded = f.receiver.receive(kPacket);
+    const std::optional<DecodeResult> decoded = f.receiver.receive(kPacket, kArrival);
     QVERIFY(decoded && decoded->checksumOk);
     QCOMPARE(decoded->readings.t1, 375);
     QVERIFY(f.warnings.isEmpty());
