@@ -494,6 +494,10 @@ void MainWindow::showOverview()
                 openLogFile(path);
         });
     }
+    // Readings outside today's limits are marked.
+    const AlarmLimits& limits = m_limitEdits->limits();
+    m_overview->setLimits({limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow,
+                           limits.hmHigh});
     m_overview->show();
     m_overview->raise();
     m_overview->activateWindow();

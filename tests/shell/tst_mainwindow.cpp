@@ -483,6 +483,16 @@ private Q_SLOTS:
         QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
     }
 
+    void overviewMarksReadingsOutsideTodaysLimits()
+    {
+        auto form = startWindow("[Alarm]\r\nT1_HI=370\r\nT3_LOW=40\r\n");
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        const OverviewLimits& limits = form->findChild<OverviewChart*>()->limits();
+        QCOMPARE(limits.t1High, 370);
+        QCOMPARE(limits.t1Low, 350);
+        QCOMPARE(limits.hmLow, 40);
+    }
+
     void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
     {
         QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
