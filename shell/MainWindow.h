@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/AlarmState.h"
 #include "analysis/Report.h"
 #include "analysis/ReportSelector.h"
 #include "base/Result.h"
@@ -12,6 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 
+class AlarmLimitEdits;
+class AlarmSignals;
+class AlarmSound;
 class ComLed;
 class IniFile;
 class OverviewWindow;
@@ -19,6 +23,7 @@ class ReadingPanels;
 class ComPort;
 class DailyStatistics;
 class LogFileOpener;
+class NoDataWatchdog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -57,6 +62,10 @@ public:
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    const AlarmState& alarms() const { return m_alarms; }
+    AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
+    AlarmSignals& alarmSignals() { return *m_alarmSignals; }
+    NoDataWatchdog& watchdog() { return *m_watchdog; }
     LogFileOpener& logOpener() { return *m_opener; }
 
     /// How a "Сохранить как.." ended.
@@ -113,6 +122,7 @@ private:
     void onPortLost();
     void onPortReconnected();
     void showCannotOpen();
+    void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
 
@@ -124,6 +134,11 @@ private:
     LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    AlarmState m_alarms;
+    AlarmSound* m_alarmSound = nullptr;
+    NoDataWatchdog* m_watchdog = nullptr;
+    AlarmSignals* m_alarmSignals = nullptr;
+    AlarmLimitEdits* m_limitEdits = nullptr;
     ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;
 
