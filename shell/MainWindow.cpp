@@ -415,7 +415,8 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
 void MainWindow::showSettings()
 {
     SettingsDialog dialog(
-        dialogSettings(), m_context.prompts, SettingsDialog::Play(),
+        dialogSettings(), m_context.prompts,
+        [this](const QString& name) { m_alarmSound->play(name); },
         [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
     m_context.prompts.showModal(dialog);
 }
@@ -432,6 +433,7 @@ DialogSettings MainWindow::dialogSettings() const
 {
     DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
     current.autorun = m_autorun.isRegistered();
+    current.soundFile = m_alarmSignals->soundFile();
     return current;
 }
 
@@ -440,12 +442,17 @@ Result MainWindow::applySettings(const DialogSettings& chosen)
     IniFile settings(m_context.settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
         return stored;
+    m_watchdog->setWarns(chosen.signalOffData);
     m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);
     m_statistics->setSaveInterval(chosen.saveInterval);
     m_receiver.setSkipCount(chosen.skipCount);
-    // What the settings file and the live values got stays, as the sound does not change.
+    m_alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
+    m_watchdog->setSounds(chosen.signalOffDataSound);
+    // What the settings file and the live values got stays; the sound does not change.
     if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
         return registered;
+    m_alarmSignals->setSoundFile(chosen.soundFile);
+    m_alarmSignals->setTimeSound(chosen.timeSound);
     return {};
 }
 
@@ -541,8 +548,8 @@ void MainWindow::showOverview()
     }
     // Readings outside today's limits are marked.
     const AlarmLimits& limits = m_limitEdits->limits();
-    m_overview->setLimits({limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow,
-                           limits.hmHigh});
+    m_overview->setLimits(
+        {limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow, limits.hmHigh});
     m_overview->show();
     m_overview->raise();
     m_overview->activateWindow();

@@ -85,8 +85,9 @@ public:
     /// sound file in force.
     DialogSettings dialogSettings() const;
     /// What "Да" of the settings dialog does: writes the settings file, hands the values to
-    /// their owners and writes the autorun entry. A refused write stops it there and gives
-    /// its failure; the dialog then stays open.
+    /// their owners, writes the autorun entry, then puts the sound file and its repeat in
+    /// force. A refused write stops it there and gives its failure; the dialog then stays
+    /// open.
     Result applySettings(const DialogSettings& chosen);
     SaveAsOutcome saveAs();
     /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.

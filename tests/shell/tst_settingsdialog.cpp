@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
 
+#include "alarms/AlarmSignals.h"
+#include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsDialog.h"
@@ -472,19 +474,73 @@ private Q_SLOTS:
     {
         // A file where the autostart folder should be refuses the entry, even to root.
         writeFile(m_dir->filePath(QStringLiteral("config/autostart")), "not a folder");
-        auto form = startWindow("[LogFile]\r\nTime=0\r\n");
+        auto form =
+            startWindow("[LogFile]\r\nTime=0\r\n[Alarm]\r\nSound=old.wav\r\nTimeSound=3\r\n");
+        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
         inSettings(*form, [](QDialog& dialog) {
             checkBox(&dialog, "ChBoxAutorun")->click();
             spin(&dialog, "UpDwTimeSaveFile")->setValue(5);
+            control<QToolButton>(&dialog, "SpBtnFileAlarmSound")->click();
+            spin(&dialog, "UpDown1")->setValue(7);
             pressYes(&dialog);
             QVERIFY(dialog.isVisible());
         });
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
+                              QStringLiteral("open|wav (*.wav)|old.wav"),
                               QStringLiteral("Настройки|Unable to write to ") + autorunEntry()}));
-        // The settings file and the live values before the autorun step stand.
+        // The settings file and the live values before the autorun step stand; the sound
+        // file and its repeat stay as they were.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
+        QCOMPARE(stored("Alarm", "TimeSound"), QStringLiteral("7"));
         QVERIFY(form->statistics().saveTimer().isActive());
+        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("old.wav"));
+        QCOMPARE(form->alarmSignals().timeSound(), 3);
+    }
+
+    void yesPutsTheAlarmValuesInForce()
+    {
+        auto form = startWindow("[Alarm]\r\nSound=old.wav\r\n");
+        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
+        inSettings(*form, [](QDialog& dialog) {
+            QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
+                     QStringLiteral("old.wav"));
+            checkBox(&dialog, "ChBoxT2_en")->click();
+            checkBox(&dialog, "ChBoxSignalOffData")->click();
+            checkBox(&dialog, "SignalOffDataSound")->click();
+            control<QToolButton>(&dialog, "SpBtnFileAlarmSound")->click();
+            spin(&dialog, "UpDown1")->setValue(9);
+            pressYes(&dialog);
+        });
+        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("/sounds/new.wav"));
+        QCOMPARE(form->alarmSignals().timeSound(), 9);
+        QVERIFY(form->alarms().enables().t1);
+        QVERIFY(!form->alarms().enables().t2);
+        QVERIFY(form->alarms().enables().hm);
+        QVERIFY(form->watchdog().warns());
+        QVERIFY(form->watchdog().sounds());
+        // The sound file reaches the settings file at exit; the dialog shows the one in force.
+        QCOMPARE(stored("Alarm", "Sound"), QStringLiteral("old.wav"));
+        inSettings(*form, [](QDialog& dialog) {
+            QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
+                     QStringLiteral("/sounds/new.wav"));
+        });
+    }
+
+    void soundFilePickedThenClosedByTheCloseBoxLeavesTheFileInForce()
+    {
+        auto form = startWindow("[Alarm]\r\nSound=old.wav\r\n");
+        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
+        inSettings(*form, [](QDialog& dialog) {
+            control<QToolButton>(&dialog, "SpBtnFileAlarmSound")->click();
+            QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
+                     QStringLiteral("/sounds/new.wav"));
+        });
+        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("old.wav"));
+        inSettings(*form, [](QDialog& dialog) {
+            QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
+                     QStringLiteral("old.wav"));
+        });
     }
 
     void refusedSettingsFileWriteChangesNothingAndKeepsTheDialogOpen()
