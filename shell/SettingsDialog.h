@@ -4,7 +4,6 @@
 #include "shell/DialogSettings.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <functional>
 
@@ -12,6 +11,7 @@ class Prompts;
 class QCheckBox;
 class QLineEdit;
 class QSpinBox;
+class QTimer;
 class QToolButton;
 
 /// "Настройки" (`FormSettings`): the settings that have no control on the main window.
