@@ -1,5 +1,6 @@
 #include "intake/SampleLineReaders.h"
 
+#include "base/DecimalNumber.h"
 #include "intake/Outputs.h"
 
 #include <algorithm>
@@ -39,14 +40,27 @@ qsizetype find(QStringView text, char16_t c)
     return at == text.utf16() + text.size() ? -1 : at - text.utf16();
 }
 
-QString temperature(QStringView line, int passes)
+// A temperature field is at most 4 characters; it is copied so its point can become a comma.
+struct TemperatureField {
+    char16_t text[4];
+    qsizetype size;
+    QStringView view() const { return QStringView(text, size); }
+};
+
+TemperatureField temperatureField(QStringView line, int passes)
 {
     const QStringView field = afterMarkers(line, u'=', passes).left(4);
-    QString text = field.toString();
-    const qsizetype point = find(field, u'.');
-    if (point >= 0)
-        text[point] = u',';
-    return text;
+    TemperatureField result{{}, field.size()};
+    std::copy(field.utf16(), field.utf16() + field.size(), result.text);
+    char16_t* point = std::find(result.text, result.text + result.size, u'.');
+    if (point != result.text + result.size)
+        *point = u',';
+    return result;
+}
+
+QString temperature(QStringView line, int passes)
+{
+    return temperatureField(line, passes).view().toString();
 }
 
 QStringView outs(QStringView line)
@@ -96,4 +110,14 @@ QString get_time(QStringView line)
 QString get_N(QStringView line)
 {
     return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
+}
+
+std::optional<double> temperatureValue(QStringView line, int field)
+{
+    return DecimalNumber::parseDecimal(temperatureField(line, field).view());
+}
+
+double heatingValue(QStringView line)
+{
+    return Outputs::isOn(outs(line), Output::Heating) ? 0.5 : 0.0;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 /// Readers of the fields of a sample line, as the chart and the log viewer take them back.
 /// They find a field by skipping markers rather than by parsing, so they give something for
 /// any text, a damaged line included.
@@ -38,3 +40,11 @@ QString get_time(QStringView line);
 /// The chart's marker of output 2: "0,5" when the second character of get_outs() is "2",
 /// "0" otherwise.
 QString get_N(QStringView line);
+
+/// The number that get_T1 (field 1), get_T2 (2) or get_T3 (3) reads as, with a comma as the
+/// decimal mark; none when that text is not a number. Allocates nothing: the chart reads
+/// thousands of lines per sample.
+std::optional<double> temperatureValue(QStringView line, int field);
+
+/// The number get_N reads as: 0.5 while output 2 is on, else 0. Allocates nothing.
+double heatingValue(QStringView line);

@@ -57,6 +57,23 @@ QString SampleLog::line(qsizetype index) const
     return text;
 }
 
+QStringView SampleLog::lineView(qsizetype index, QString& buffer) const
+{
+    const qsizetype size = lineSize(index);
+    buffer.resize(size);
+    if (size == 0)
+        return {};
+    const char* begin = m_bytes.data() + m_starts[size_t(index)];
+    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+    if (m_wide[size_t(index)]) {
+        std::memcpy(out, begin, size_t(size) * 2);
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = uchar(begin[i]);
+    }
+    return QStringView(out, size);
+}
+
 qsizetype SampleLog::lineSize(qsizetype index) const
 {
     if (index < 0 || index >= lineCount())
@@ -77,7 +94,7 @@ void SampleLog::clear()
     if (lineCount() == 0)
         return;
     clearStore();
-    Q_EMIT logReset();
+    Q_EMIT logCleared();
     setModified(true);
 }
 

@@ -1,5 +1,7 @@
 #include "intake/SampleLineReaders.h"
 
+#include "base/DecimalNumber.h"
+
 #include <QTest>
 
 class TestSampleLineReaders : public QObject {
@@ -152,6 +154,12 @@ void TestSampleLineReaders::readers()
     QCOMPARE(get_date(line), date);
     QCOMPARE(get_time(line), time);
     QCOMPARE(get_N(line), n);
+
+    // The chart's allocation-free numbers must read exactly what the text readers give.
+    QCOMPARE(temperatureValue(line, 1), DecimalNumber::parseDecimal(t1));
+    QCOMPARE(temperatureValue(line, 2), DecimalNumber::parseDecimal(t2));
+    QCOMPARE(temperatureValue(line, 3), DecimalNumber::parseDecimal(t3));
+    QCOMPARE(heatingValue(line), DecimalNumber::parseDecimal(n).value());
 }
 
 QTEST_GUILESS_MAIN(TestSampleLineReaders)
