@@ -116,6 +116,7 @@ void ComPort::loadSettings(const IniFile& file)
     s.flowControl =
         readNamed(file, u"FlowControl", comFlowControlNames, s.flowControl, s.flowControl);
     setSettings(s);
+    m_opensAtStart = file.readBool(kSection, u"OpenStart", m_opensAtStart);
 }
 
 Result ComPort::storeSettings(IniFile& file) const

@@ -52,6 +52,10 @@ public:
     /// current flow control. An open port gets the result at once.
     void loadSettings(const IniFile& file);
 
+    /// Whether the program opens the port at start (`ComPort1`/`OpenStart`, read with the
+    /// block; default false).
+    bool opensAtStart() const { return m_opensAtStart; }
+
     /// Writes the line settings to section "ComPort1", leaving its other keys alone.
     /// Stops at the first write the file refuses, and gives that failure.
     Result storeSettings(IniFile& file) const;
@@ -75,4 +79,5 @@ private:
     QSerialPort m_port;
     ComPortSettings m_settings;
     bool m_lossPending = false;
+    bool m_opensAtStart = false;
 };

@@ -1,5 +1,7 @@
 #include "intake/PacketReceiver.h"
 
+#include "base/IniFile.h"
+
 #include "intake/SampleText.h"
 
 #include <algorithm>
@@ -76,4 +78,9 @@ int PacketReceiver::skipCount() const
 int PacketReceiver::skipCounter() const
 {
     return m_skipCounter;
+}
+
+void PacketReceiver::loadSettings(const IniFile& settings)
+{
+    startWithSkipCount(settings.readInteger(u"Form", u"SkipData", 0));
 }

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class IniFile;
+
 /// Fills the controller's packets from the serial port's receive events, decodes them and
 /// decides which of them the log keeps.
 ///
@@ -48,6 +50,9 @@ public:
     void setSkipCount(int n);
 
     int skipCount() const;
+
+    /// Starts with the skip count of `Form`/`SkipData` (default 0), as startWithSkipCount().
+    void loadSettings(const IniFile& settings);
 
     /// Sound packets counted since the last kept one (or the value startWithSkipCount set).
     int skipCounter() const;

@@ -1,5 +1,7 @@
 #include "intake/SampleLogView.h"
 
+#include "base/IniFile.h"
+
 #include "intake/SampleLog.h"
 
 #include <QClipboard>
@@ -43,6 +45,23 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
 void SampleLogView::setLogFont(const QFont& font)
 {
     setFont(font);
+}
+
+void SampleLogView::loadFont(const IniFile& settings)
+{
+    // Far beyond any readable size, font metrics turn negative and the log could not be used.
+    constexpr int kMaxFontSize = 200;
+    int size = settings.readInteger(u"Font", u"Size", font().pointSize());
+    if (size < 1 || size > kMaxFontSize)
+        size = font().pointSize();
+    setLogFont(QFont(settings.readString(u"Font", u"Name", font().family()), size));
+}
+
+Result SampleLogView::storeFont(IniFile& settings) const
+{
+    settings.writeString(u"Font", u"Name", font().family());
+    settings.writeInteger(u"Font", u"Size", font().pointSize());
+    return settings.writeStatus();
 }
 
 QString SampleLogView::selectedText() const

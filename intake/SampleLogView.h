@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 
+class IniFile;
 class SampleLog;
 
 /// The text area of the sample log ("Memo1"): shows a SampleLog and edits it, painting only the
@@ -19,6 +22,13 @@ public:
 
     /// Sets the font of the text (name and size).
     void setLogFont(const QFont& font);
+
+    /// Takes the font from `Font`/`Name` and `Size`, each defaulting to the current one; a
+    /// size outside 1 to 200 points keeps the current size.
+    void loadFont(const IniFile& settings);
+
+    /// Writes the font's name and size to `Font`/`Name` and `Size`.
+    Result storeFont(IniFile& settings) const;
 
     /// Line of the caret, from 0.
     qsizetype caretLine() const { return m_caret.line; }

@@ -5,23 +5,28 @@
 #include "intake/ComPort.h"
 #include "intake/ComSetupDialog.h"
 #include "intake/ControllerPacket.h"
+#include "intake/Outputs.h"
+#include "intake/ReadingPanel.h"
+#include "intake/ReadingPanels.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
-#include "intake/SampleText.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
 #include "shell/Prompts.h"
 #include "shell/TrayIcon.h"
+#include "shell/WindowPlacement.h"
 #include "storage/DailyStatistics.h"
 #include "storage/LogFileWriter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -32,41 +37,12 @@ using A = AnchorLayout::Anchor;
 // The design area of the controls: the client area less the status bar.
 const QSize kDesignArea(882, 396);
 const QSize kMinimumSize(557, 400);
-const QRect kDefaultGeometry(100, 100, 584, 703);
-constexpr int kMaxFontSize = 200;
+const QPoint kDefaultPosition(100, 100);
 
 const QString kCaption = QStringLiteral("Монитор инкубатора");
 const QString kStart = QStringLiteral("Старт");
 const QString kStop = QStringLiteral("Стоп");
 const QString kWarning = QStringLiteral("Внимание!");
-
-// What each position of the outputs field stands for, as the help box lists them.
-const QStringList kOutputHelp = {
-    QStringLiteral("1 - Звуковая сигнализация"),
-    QStringLiteral("2 - Включение вывода НАГРЕВ"),
-    QStringLiteral("3 - Разность между Т1 и Т2"),
-    QStringLiteral("4 - Увлажнение включено"),
-    QStringLiteral("5 - Движение"),
-    QStringLiteral("6 - Реверс"),
-    QStringLiteral("7 - Включение вывода аварийного охлаждения"),
-    QStringLiteral("8 - Включение вывода аварийного реле"),
-};
-
-QLabel* makePanel(const QString& name, QWidget* parent)
-{
-    auto* panel = new QLabel(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-    panel->setAlignment(Qt::AlignCenter);
-    // The wet-bulb panel's "29,9°C  54" is wider than the panel: it breaks at its blanks.
-    panel->setWordWrap(true);
-    panel->setAutoFillBackground(true);
-    QFont font = panel->font();
-    font.setBold(true);
-    panel->setFont(font);
-    return panel;
-}
 
 // Menu items of parts of the program that are not here yet: present, and disabled.
 QAction* addPending(QMenu* menu, const QString& text, const QString& name)
@@ -112,7 +88,9 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
-            [this](const QString& title, const QString& text) { showNotice(title, text); });
+            [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
+                showNotice(title, text, seconds);
+            });
     connect(m_trayIcon, &TrayIcon::clicked, m_trayIcon, &TrayIcon::bringToFront);
     connect(m_trayIcon, &TrayIcon::doubleClicked, m_trayIcon, &TrayIcon::showFromTray);
     connect(m_trayIcon, &TrayIcon::balloonClicked, m_trayIcon, [this] {
@@ -136,12 +114,12 @@ void MainWindow::buildControls()
     layout->addWidget(m_memo1, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
     connect(m_memo1, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
 
-    m_panel1 = makePanel(QStringLiteral("Panel1"), client);
-    m_panel2 = makePanel(QStringLiteral("Panel2"), client);
-    m_panel3 = makePanel(QStringLiteral("Panel3"), client);
-    layout->addWidget(m_panel1, QRect(631, 253, 65, 68), A::Right | A::Bottom);
-    layout->addWidget(m_panel2, QRect(631, 327, 65, 68), A::Right | A::Bottom);
-    layout->addWidget(m_panel3, QRect(815, 327, 65, 68), A::Right | A::Bottom);
+    m_panels = new ReadingPanels(client);
+    layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
+    layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
+    layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
+    connect(m_panels, &ReadingPanels::readingsShown, this,
+            [this] { m_trayIcon->setHint(m_panels->trayHint()); });
 
     m_spBtnOpenCom = new QToolButton(client);
     m_spBtnOpenCom->setObjectName(QStringLiteral("SpBtnOpenCom"));
@@ -171,6 +149,8 @@ void MainWindow::buildControls()
     m_notice = new QLabel(status);
     m_notice->setObjectName(QStringLiteral("Notice"));
     status->addWidget(m_notice, 1);
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::clear);
 }
 
 void MainWindow::buildMenus()
@@ -231,8 +211,7 @@ QMenu* MainWindow::buildTrayMenu()
 
 void MainWindow::readStartInTray()
 {
-    const IniFile settings(m_context.settingsPath);
-    m_showMainForm = !settings.readBool(u"Form", u"StartInTrey", false);
+    m_showMainForm = !TrayIcon::startsInTray(IniFile(m_context.settingsPath));
 }
 
 void MainWindow::runStartUp()
@@ -240,29 +219,32 @@ void MainWindow::runStartUp()
     m_trayIcon->setIconVisible(true);
     const IniFile settings(m_context.settingsPath);
     m_comPort->loadSettings(settings);
-
-    // Top and Left are the outer corner, as x() and y() give them back at exit.
-    move(settings.readInteger(u"Form", u"Left", kDefaultGeometry.left()),
-         settings.readInteger(u"Form", u"Top", kDefaultGeometry.top()));
-    resize(settings.readInteger(u"Form", u"Width", kDefaultGeometry.width()),
-           settings.readInteger(u"Form", u"Height", kDefaultGeometry.height()));
-    m_trayIcon->setMinimizeToTray(settings.readBool(u"Form", u"MinToTrey", false));
-    setWindowState(settings.readBool(u"Form", u"InitMax", false) ? Qt::WindowMaximized
-                                                                 : Qt::WindowNoState);
-
-    const QFont font = m_memo1->font();
-    int size = settings.readInteger(u"Font", u"Size", font.pointSize());
-    // Far beyond any readable size, font metrics turn negative and the log could not be used.
-    if (size < 1 || size > kMaxFontSize)
-        size = font.pointSize();
-    m_memo1->setLogFont(QFont(settings.readString(u"Font", u"Name", font.family()), size));
-
-    if (settings.readBool(u"ComPort1", u"OpenStart", false))
+    restorePlacement(settings);
+    m_trayIcon->loadSettings(settings);
+    m_memo1->loadFont(settings);
+    if (m_comPort->opensAtStart())
         toggleConnection();
+    m_receiver.loadSettings(settings);
+    m_statistics->loadSettings(settings);
+    m_trayIcon->setHint(m_panels->trayHint());
+}
 
-    m_receiver.startWithSkipCount(settings.readInteger(u"Form", u"SkipData", 0));
-    m_statistics->setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
-    updateTrayHint();
+void MainWindow::restorePlacement(const IniFile& settings)
+{
+    // With nothing stored, the window opens with its controls at their design size.
+    const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const WindowPlacement defaults{kDefaultPosition, kDesignArea + QSize(0, frameless), false};
+    const WindowPlacement stored = WindowPlacement::load(settings, defaults);
+    const QScreen* screen = QGuiApplication::screenAt(QRect(stored.position, stored.size).center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const WindowPlacement placement =
+        screen ? stored.fittedTo(screen->availableGeometry(), minimumSize(), kDefaultPosition)
+               : stored;
+    // The position is the outer corner, as pos() gives it back at exit.
+    move(placement.position);
+    resize(placement.size);
+    setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void MainWindow::showAsStarted()
@@ -301,22 +283,11 @@ void MainWindow::showDecoded(const DecodeResult& result)
                                 TrayIcon::BalloonIcon::Warning, 20);
         return;
     }
-    const Readings& readings = result.readings;
-    m_panel1->setText(temperaturePanelText(readings.t1));
-    m_panel2->setText(temperaturePanelText(readings.t2));
-    m_panel3->setText(wetBulbPanelText(readings.t3, readings.hm));
-    updateTrayHint();
+    m_panels->showReadings(result.readings);
     if (!result.kept)
         return;
     m_log->appendLine(result.sampleLine);
     m_statistics->addSample(result.sampleLine);
-}
-
-void MainWindow::updateTrayHint()
-{
-    // The tray gives no mouse-move event to rebuild the hint on; it follows the panels.
-    m_trayIcon->setHint(QStringLiteral("T1=") + m_panel1->text() + u'\r' + QStringLiteral("T2=") +
-                        m_panel2->text() + u'\r' + QStringLiteral("T3=") + m_panel3->text());
 }
 
 void MainWindow::toggleConnection()
@@ -395,10 +366,13 @@ void MainWindow::showCaretLine(qsizetype line)
 
 void MainWindow::showOutputHelp()
 {
-    m_context.prompts.message(this, kCaption, kOutputHelp.join(QStringLiteral("\r\n")));
+    QStringList lines;
+    for (const Output output : Outputs::all)
+        lines.append(Outputs::helpText(output));
+    m_context.prompts.message(this, kCaption, lines.join(QStringLiteral("\r\n")));
 }
 
-void MainWindow::showNotice(const QString& title, const QString& text)
+void MainWindow::showNotice(const QString& title, const QString& text, int seconds)
 {
     if (TrayIcon::balloonsVisible())
         return;
@@ -406,6 +380,8 @@ void MainWindow::showNotice(const QString& title, const QString& text)
     QString shown = text;
     shown.replace(u'\r', u' ');
     m_notice->setText(title + u' ' + shown);
+    // It goes when the balloon would have gone.
+    m_noticeTimer.start(std::chrono::seconds(seconds));
 }
 
 bool MainWindow::confirmClose()
@@ -422,6 +398,8 @@ bool MainWindow::confirmClose()
             saveAs();
     }
     m_comPort->close();
+    // Samples kept while the question or the save dialog was open are saved too.
+    m_statistics->runSaveStep();
     return true;
 }
 
@@ -436,13 +414,7 @@ Result MainWindow::storeSettings()
 {
     IniFile settings(m_context.settingsPath);
     m_comPort->storeSettings(settings);
-    settings.writeInteger(u"Form", u"Top", y());
-    settings.writeInteger(u"Form", u"Left", x());
-    if (windowState() == Qt::WindowNoState) {
-        settings.writeInteger(u"Form", u"Width", width());
-        settings.writeInteger(u"Form", u"Height", height());
-    }
-    settings.writeBool(u"Form", u"InitMax", windowState() & Qt::WindowMaximized);
+    WindowPlacement::store(settings, pos(), size(), windowState());
     return settings.writeStatus();
 }
 
@@ -478,7 +450,10 @@ void MainWindow::terminateQuietly()
 void MainWindow::saveForSessionEnd()
 {
     m_statistics->runSaveStep();
-    storeSettings();
+    // The user may still be there to see it; the session end may yet be cancelled.
+    const Result stored = storeSettings();
+    if (!stored)
+        m_trayIcon->showBalloon(kWarning, stored.message(), TrayIcon::BalloonIcon::Warning, 50);
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -5,8 +5,11 @@
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 class ComLed;
+class IniFile;
+class ReadingPanels;
 class ComPort;
 class DailyStatistics;
 class QLabel;
@@ -73,8 +76,8 @@ private:
     void readStartInTray();
     void runStartUp();
     void showDecoded(const DecodeResult& result);
-    void updateTrayHint();
-    void showNotice(const QString& title, const QString& text);
+    void restorePlacement(const IniFile& settings);
+    void showNotice(const QString& title, const QString& text, int seconds);
     void onPortLost();
     void showCannotOpen();
     /// Writes the settings file in its exit order; the message of a refused write, if any.
@@ -88,14 +91,13 @@ private:
     TrayIcon* m_trayIcon = nullptr;
 
     SampleLogView* m_memo1 = nullptr;
-    QLabel* m_panel1 = nullptr;
-    QLabel* m_panel2 = nullptr;
-    QLabel* m_panel3 = nullptr;
+    ReadingPanels* m_panels = nullptr;
     QToolButton* m_spBtnOpenCom = nullptr;
     ComLed* m_comLed1 = nullptr;
     QPushButton* m_button1 = nullptr;
     QLabel* m_lineNumber = nullptr;
     QLabel* m_notice = nullptr;
+    QTimer m_noticeTimer;
 
     bool m_showMainForm = true;
     bool m_closing = false;

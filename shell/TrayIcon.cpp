@@ -1,5 +1,7 @@
 #include "shell/TrayIcon.h"
 
+#include "base/IniFile.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QWidget>
@@ -33,14 +35,23 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
 {
     setObjectName(QStringLiteral("TrayIcon1"));
     m_icon.setContextMenu(menu);
-    connect(&m_icon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    Q_EMIT clicked();
-                else if (reason == QSystemTrayIcon::DoubleClick)
-                    Q_EMIT doubleClicked();
-            });
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::handleActivation);
     connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
+    m_pendingClick.setSingleShot(true);
+    connect(&m_pendingClick, &QTimer::timeout, this, &TrayIcon::clicked);
+}
+
+void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason)
+{
+    // Trays that speak StatusNotifierItem report every click as Trigger, never DoubleClick:
+    // a click is a click only once no second one has followed within the interval.
+    if (reason == QSystemTrayIcon::DoubleClick ||
+        (reason == QSystemTrayIcon::Trigger && m_pendingClick.isActive())) {
+        m_pendingClick.stop();
+        Q_EMIT doubleClicked();
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        m_pendingClick.start(QApplication::doubleClickInterval());
+    }
 }
 
 void TrayIcon::setMainWindow(QWidget* window)
@@ -73,8 +84,9 @@ void TrayIcon::showFromTray()
 {
     if (!m_window)
         return;
+    // A window minimized from the maximized state comes back in its normal state.
     if (m_window->isMinimized())
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->setWindowState(Qt::WindowNoState);
     m_window->show();
     bringToFront();
 }
@@ -116,4 +128,14 @@ bool TrayIcon::balloonsVisible()
 {
     // supportsMessages() answers true even where nothing can be shown; a tray host is needed.
     return trayAvailable() && QSystemTrayIcon::supportsMessages();
+}
+
+void TrayIcon::loadSettings(const IniFile& settings)
+{
+    m_minimizeToTray = settings.readBool(u"Form", u"MinToTrey", false);
+}
+
+bool TrayIcon::startsInTray(const IniFile& settings)
+{
+    return settings.readBool(u"Form", u"StartInTrey", false);
 }

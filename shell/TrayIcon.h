@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+class IniFile;
 class QMenu;
 class QWidget;
 
@@ -49,6 +51,17 @@ public:
     /// to 255, for the given number of seconds.
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
 
+    /// What a click on the icon does: a double click, reported by the tray or made of two
+    /// clicks within the desktop's double-click interval, gives doubleClicked(); a click that
+    /// no second one follows within that interval gives clicked().
+    void handleActivation(QSystemTrayIcon::ActivationReason reason);
+
+    /// Reads `Form`/`MinToTrey`.
+    void loadSettings(const IniFile& settings);
+
+    /// Whether the program starts with only the tray icon shown (`Form`/`StartInTrey`).
+    static bool startsInTray(const IniFile& settings);
+
     /// Whether this desktop has a tray to show the icon in.
     static bool trayAvailable();
 
@@ -66,6 +79,7 @@ Q_SIGNALS:
 private:
     QSystemTrayIcon m_icon;
     QPointer<QWidget> m_window;
+    QTimer m_pendingClick;
     bool m_minimizeToTray = false;
     QString m_hint;
 };

@@ -1,5 +1,7 @@
 #include "storage/DailyStatistics.h"
 
+#include "base/IniFile.h"
+
 #include "base/Clock.h"
 #include "base/CodePage1251.h"
 
@@ -87,4 +89,9 @@ bool DailyStatistics::runSaveStep()
     }
     m_pending.clear();
     return true;
+}
+
+void DailyStatistics::loadSettings(const IniFile& settings)
+{
+    setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
 }

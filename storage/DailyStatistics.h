@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class Clock;
+class IniFile;
 
 /// The periodic save of kept sample lines to one file per day, log/yyyy-mm-dd.txt in a
 /// given folder (the executable's), Windows-1251 with CR LF.
@@ -22,6 +23,9 @@ public:
     /// Minutes between periodic saves; 0 switches periodic saving off (and the timer with it).
     void setSaveInterval(int minutes);
     int saveInterval() const { return m_saveInterval; }
+
+    /// Takes the save interval from `LogFile`/`Time` (default 0).
+    void loadSettings(const IniFile& settings);
 
     /// A kept sample line: buffered while periodic saving is on, ignored otherwise.
     void addSample(QStringView line);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 /// Answers the program's questions from a script and records every prompt shown, so no
 /// test ever waits on a modal dialog. A question with no answer left is answered Cancel.
 class ScriptedPrompts final : public Prompts {
@@ -14,11 +16,15 @@ public:
     QStringList saveNames;
     /// Every prompt, as "title|text".
     QStringList shown;
+    /// Runs while a question is open, as the program's timers and the line would.
+    std::function<void()> whileAsking;
 
     QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons) override
     {
         shown.append(title + u'|' + text);
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
     }
 

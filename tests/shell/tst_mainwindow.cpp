@@ -10,10 +10,12 @@
 #include "tests/support/TestClock.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -434,6 +436,92 @@ private Q_SLOTS:
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
         QCOMPARE(form->sampleLog().isModified(), modified);
+    }
+
+    void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
+    {
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        m_prompts.answers = {QMessageBox::No};
+        m_prompts.whileAsking = [&] {
+            m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
+            QVERIFY(m_pty->write(kPacket));
+            QVERIFY(QTest::qWaitFor([&] { return form->sampleLog().lineCount() == 2; }));
+        };
+        QVERIFY(form->confirmClose());
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+                 "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
+    }
+
+    void firstStartShowsTheControlsAtTheirDesignSize()
+    {
+        QFile::remove(settingsPath());
+        MainWindow form(context());
+        QCOMPARE(form.pos(), QPoint(100, 100));
+        const QSize available = form.screen()->availableGeometry().size();
+        if (available.width() < 882 + 100 || available.height() < 600)
+            QSKIP("The screen is smaller than the window's design size");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.centralWidget()->size(), QSize(882, 396));
+    }
+
+    void placementOutOfReachIsBroughtBack()
+    {
+        writeFile(settingsPath(), "[Form]\r\nLeft=-20000\r\nTop=5\r\nWidth=100000\r\n"
+                                  "Height=100000\r\n");
+        MainWindow form(context());
+        const QRect available = form.screen()->availableGeometry();
+        QVERIFY(available.contains(QRect(form.pos(), form.size())));
+    }
+
+    void noticeLeavesWithItsBalloon()
+    {
+        if (TrayIcon::balloonsVisible())
+            QSKIP("This desktop shows real balloons; the notice line is for those without");
+        auto form = startWindow();
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
+        form->trayIcon().showBalloon(QStringLiteral("Внимание!"), QStringLiteral("a\rb"),
+                                     TrayIcon::BalloonIcon::Warning, 1);
+        QCOMPARE(notice->text(), QStringLiteral("Внимание! a b"));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->text().isEmpty(), 3000);
+    }
+
+    void trayClicksMakeADoubleClickOnlyWithinTheInterval()
+    {
+        auto form = startWindow();
+        TrayIcon& tray = form->trayIcon();
+        QSignalSpy clicks(&tray, &TrayIcon::clicked);
+        QSignalSpy doubleClicks(&tray, &TrayIcon::doubleClicked);
+        tray.handleActivation(QSystemTrayIcon::Trigger);
+        tray.handleActivation(QSystemTrayIcon::Trigger);
+        QCOMPARE(doubleClicks.count(), 1);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QCOMPARE(clicks.count(), 0);
+        tray.handleActivation(QSystemTrayIcon::Trigger);
+        QTRY_COMPARE(clicks.count(), 1);
+        QCOMPARE(doubleClicks.count(), 1);
+    }
+
+    void showFromTheTrayReturnsAMinimizedMaximizedWindowToNormal()
+    {
+        auto form = startWindow();
+        form->show();
+        form->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        form->trayIcon().showFromTray();
+        QCOMPARE(form->windowState(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
+    void refusedSettingsWriteAtSessionEndIsShown()
+    {
+        const QString unwritable = m_dir->filePath(QStringLiteral("missing/monitor.ini"));
+        MainWindow form({unwritable, m_dir->path(), m_clock, m_prompts});
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        form.saveForSessionEnd();
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(balloons.at(0).at(1).toString(),
+                 QStringLiteral("Unable to write to ") + unwritable);
+        QVERIFY(m_prompts.shown.isEmpty());
     }
 
     void exitWithNothingNewAsksNothingAndStillSaves()

@@ -1,0 +1,60 @@
+#include "shell/WindowPlacement.h"
+
+#include "base/IniFile.h"
+
+namespace {
+
+// How much of the title bar must lie on the screen for the window to be grabbed and moved.
+constexpr int kTitleBarHeight = 30;
+constexpr int kGrabbableWidth = 100;
+
+bool titleBarReachable(const QRect& window, const QRect& available)
+{
+    const QRect titleBar(window.topLeft(), QSize(window.width(), kTitleBarHeight));
+    const QRect onScreen = titleBar & available;
+    return window.top() >= available.top() &&
+           onScreen.width() >= qMin(kGrabbableWidth, window.width()) &&
+           onScreen.height() == kTitleBarHeight;
+}
+
+} // namespace
+
+WindowPlacement WindowPlacement::load(const IniFile& settings, const WindowPlacement& defaults)
+{
+    WindowPlacement placement;
+    placement.position = QPoint(settings.readInteger(u"Form", u"Left", defaults.position.x()),
+                                settings.readInteger(u"Form", u"Top", defaults.position.y()));
+    placement.size = QSize(settings.readInteger(u"Form", u"Width", defaults.size.width()),
+                           settings.readInteger(u"Form", u"Height", defaults.size.height()));
+    placement.maximized = settings.readBool(u"Form", u"InitMax", defaults.maximized);
+    return placement;
+}
+
+Result WindowPlacement::store(IniFile& settings, const QPoint& position, const QSize& size,
+                              Qt::WindowStates state)
+{
+    settings.writeInteger(u"Form", u"Top", position.y());
+    settings.writeInteger(u"Form", u"Left", position.x());
+    if (state == Qt::WindowNoState) {
+        settings.writeInteger(u"Form", u"Width", size.width());
+        settings.writeInteger(u"Form", u"Height", size.height());
+    }
+    const bool maximized = (state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized);
+    return settings.writeBool(u"Form", u"InitMax", maximized);
+}
+
+WindowPlacement WindowPlacement::fittedTo(const QRect& available, const QSize& minimum,
+                                          const QPoint& defaultPosition) const
+{
+    WindowPlacement fitted = *this;
+    fitted.size = size.boundedTo(available.size()).expandedTo(minimum);
+    if (!titleBarReachable(QRect(position, fitted.size), available)) {
+        // The default place, moved as far as needed for the whole window to be on the area.
+        const int x = qBound(available.left(), defaultPosition.x(),
+                             available.left() + available.width() - fitted.size.width());
+        const int y = qBound(available.top(), defaultPosition.y(),
+                             available.top() + available.height() - fitted.size.height());
+        fitted.position = QPoint(x, y);
+    }
+    return fitted;
+}

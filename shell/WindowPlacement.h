@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class IniFile;
+
+/// Where the main window stands, as the `Form` keys keep it: the frame's outer top-left
+/// corner (`Left`, `Top`), the size without the frame (`Width`, `Height`), and whether it is
+/// maximized (`InitMax`).
+struct WindowPlacement {
+    QPoint position;
+    QSize size;
+    bool maximized = false;
+
+    /// Reads the keys; a missing one takes its value from defaults.
+    static WindowPlacement load(const IniFile& settings, const WindowPlacement& defaults);
+
+    /// Writes `Top` and `Left`; `Width` and `Height` only in the normal state (neither
+    /// maximized nor minimized), so a maximized exit keeps the size to restore; `InitMax`
+    /// 1 only while maximized and not minimized.
+    static Result store(IniFile& settings, const QPoint& position, const QSize& size,
+                        Qt::WindowStates state);
+
+    /// The placement brought within reach on a screen whose available area is given: the
+    /// size no larger than the area and no smaller than minimum; a window whose title bar
+    /// would not be on the area moves to defaultPosition, as far moved as the whole window
+    /// needs to lie on the area.
+    WindowPlacement fittedTo(const QRect& available, const QSize& minimum,
+                             const QPoint& defaultPosition) const;
+};
