@@ -11,4 +11,7 @@ public:
     void error(QWidget* parent, const QString& title, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
+    std::optional<QColor> color(QWidget* parent, const QColor& initial) override;
+    std::optional<QFont> font(QWidget* parent, const QFont& initial,
+                              const std::function<void(const QFont&)>& apply) override;
 };

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class ChartPanel;
 class ComLed;
 class IniFile;
 class ReadingPanels;
@@ -61,6 +62,8 @@ public:
     void applyPortSettings(const ComPortSettings& settings);
     void saveAs();
     void showCaretLine(qsizetype line);
+    /// "Шрифт": the font of the sample log, written to the settings file before it is applied.
+    void chooseLogFont();
     void showOutputHelp();
     bool confirmClose();
     void storeAtClose();
@@ -92,6 +95,7 @@ private:
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
+    ChartPanel* m_chartPanel = nullptr;
     QToolButton* m_spBtnOpenCom = nullptr;
     ComLed* m_comLed1 = nullptr;
     QPushButton* m_button1 = nullptr;

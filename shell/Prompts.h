@@ -1,13 +1,20 @@
 #pragma once
 
+#include "chart/ChartPrompts.h"
+
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
 /// The modal questions and file dialogs the program puts to the user, behind one interface
-/// so that tests answer them from a script and never block on a dialog.
-class Prompts {
+/// so that tests answer them from a script and never block on a dialog. The error box and the
+/// colour dialog are the chart's (ChartPrompts).
+class Prompts : public ChartPrompts {
 public:
     virtual ~Prompts() = default;
 
@@ -20,12 +27,14 @@ public:
     /// A plain message box with an OK button.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
 
-    /// A message box with the error icon and an OK button.
-    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
-
     /// The save dialog, starting from the proposed file name, showing files of the filter
     /// ("*.txt"); the name chosen, with the default suffix when typed without one, or an
     /// empty text on cancel. It does not ask about overwriting; the caller does.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
+
+    /// The font dialog with an Apply button, starting from initial; apply gets the dialog's
+    /// font at each Apply while it is open. The font chosen, or none on cancel.
+    virtual std::optional<QFont> font(QWidget* parent, const QFont& initial,
+                                      const std::function<void(const QFont&)>& apply) = 0;
 };

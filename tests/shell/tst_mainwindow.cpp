@@ -543,7 +543,9 @@ private Q_SLOTS:
                      QStringLiteral("\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
                                     "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n\r\n"
                                     "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
-                                    "Height=710\r\nInitMax=0\r\n"));
+                                    "Height=710\r\nInitMax=0\r\n\r\n"
+                                    "[ScrollBar]\r\nGainY=120\r\nPosY=200\r\nXScale=100\r\n"
+                                    "OfsetNagreCurve=38\r\n"));
     }
 
     void systemShutdownSavesWithoutAsking()
