@@ -211,28 +211,19 @@ void ChartWidget::paintCurves(QPainter& painter)
             continue;
         const QColor color = ChartColor::toQColor(m_curves.colorGraph(curve));
 
-        // Points that fall into one pixel column are drawn as the first, the lowest, the
-        // highest and the last of them: the same picture from a fraction of the segments.
+        // Points that fall into one pixel column are drawn as the lowest and the highest of
+        // them, in their order: the same picture from a fraction of the segments.
         m_pixels.clear();
         double column = std::nan("");
-        size_t groupStart = 0;
-        size_t low = 0;
-        size_t high = 0;
+        QPointF low;
+        QPointF high;
+        bool lowFirst = true;
         auto flush = [&] {
-            if (m_pixels.size() == groupStart)
+            if (std::isnan(column))
                 return;
-            const QPointF first = m_pixels[groupStart];
-            const QPointF last = m_pixels.back();
-            const QPointF a = m_pixels[std::min(low, high)];
-            const QPointF b = m_pixels[std::max(low, high)];
-            m_pixels.resize(groupStart);
-            m_pixels.push_back(first);
-            if (a != first)
-                m_pixels.push_back(a);
-            if (b != a && b != last)
-                m_pixels.push_back(b);
-            if (last != m_pixels.back())
-                m_pixels.push_back(last);
+            m_pixels.push_back(lowFirst ? low : high);
+            if (low != high)
+                m_pixels.push_back(lowFirst ? high : low);
         };
         for (const QPointF& p : points) {
             const QPointF pixel(clampedPixel(plot.left() + (p.x() - x.low) * sx),
@@ -241,14 +232,18 @@ void ChartWidget::paintCurves(QPainter& painter)
             if (c != column) {
                 flush();
                 column = c;
-                groupStart = m_pixels.size();
-                low = high = groupStart;
+                low = high = pixel;
+                lowFirst = true;
+                continue;
             }
-            m_pixels.push_back(pixel);
-            if (pixel.y() > m_pixels[low].y())
-                low = m_pixels.size() - 1;
-            if (pixel.y() < m_pixels[high].y())
-                high = m_pixels.size() - 1;
+            if (pixel.y() > low.y()) {
+                low = pixel;
+                lowFirst = false;
+            }
+            if (pixel.y() < high.y()) {
+                high = pixel;
+                lowFirst = true;
+            }
         }
         flush();
         painter.setPen(

@@ -66,8 +66,9 @@ Result HistoryWindow::buildGraf(qsizetype a)
         const QStringView line = m_log.lineView(c, m_lineBuffer);
         if (line.isEmpty())
             continue;
+        const ChartValues values = chartValues(line);
         for (int curve = T1; curve <= T3; ++curve) {
-            const std::optional<double> value = temperatureValue(line, curve + 1);
+            const std::optional<double> value = values.temperatures[size_t(curve)];
             if (!value) {
                 const QString field = curve == T1   ? get_T1(line)
                                       : curve == T2 ? get_T2(line)
@@ -83,7 +84,7 @@ Result HistoryWindow::buildGraf(qsizetype a)
             result = notANumber(m_offsetText);
             break;
         }
-        m_curves.addPoint(Heating, k, heatingValue(line) + *offset);
+        m_curves.addPoint(Heating, k, values.heating + *offset);
     }
     m_curves.endUpdate();
     estimateSecondsPerLine();

@@ -10,10 +10,8 @@ namespace {
 // The readers run for every field of every line the chart loads, so they work on views
 // and allocate only their result.
 
-bool isControl(char16_t c)
-{
-    return c <= 32;
-}
+// A lambda, so that the searches inline it.
+constexpr auto isControl = [](char16_t c) { return c <= 32; };
 
 // Trimming between the passes is done once, which comes to the same: the end of the trimmed
 // text never moves, and a pass that finds no marker leaves the text for the next one as it is.
@@ -34,6 +32,28 @@ QStringView afterMarkers(QStringView line, char16_t marker, int passes)
     return QStringView(begin, end);
 }
 
+// afterMarkers(line, '=', n) for n = 1 to 5, in one pass: each pass goes on from the last.
+std::array<QStringView, 5> afterEachMarker(QStringView line)
+{
+    const char16_t* begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    while (end != begin && isControl(end[-1]))
+        --end;
+    std::array<QStringView, 5> fields;
+    bool found = true;
+    for (QStringView& field : fields) {
+        begin = std::find_if_not(begin, end, isControl);
+        if (found) {
+            const char16_t* at = std::find(begin, end, u'=');
+            found = at != end;
+            if (found)
+                begin = std::find_if_not(at + 1, end, isControl);
+        }
+        field = QStringView(begin, end);
+    }
+    return fields;
+}
+
 qsizetype find(QStringView text, char16_t c)
 {
     const char16_t* at = std::find(text.utf16(), text.utf16() + text.size(), c);
@@ -47,9 +67,9 @@ struct TemperatureField {
     QStringView view() const { return QStringView(text, size); }
 };
 
-TemperatureField temperatureField(QStringView line, int passes)
+TemperatureField temperatureField(QStringView afterMarker)
 {
-    const QStringView field = afterMarkers(line, u'=', passes).left(4);
+    const QStringView field = afterMarker.left(4);
     TemperatureField result{{}, field.size()};
     std::copy(field.utf16(), field.utf16() + field.size(), result.text);
     char16_t* point = std::find(result.text, result.text + result.size, u'.');
@@ -60,7 +80,7 @@ TemperatureField temperatureField(QStringView line, int passes)
 
 QString temperature(QStringView line, int passes)
 {
-    return temperatureField(line, passes).view().toString();
+    return temperatureField(afterMarkers(line, u'=', passes)).view().toString();
 }
 
 QStringView outs(QStringView line)
@@ -112,12 +132,12 @@ QString get_N(QStringView line)
     return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
 }
 
-std::optional<double> temperatureValue(QStringView line, int field)
+ChartValues chartValues(QStringView line)
 {
-    return DecimalNumber::parseDecimal(temperatureField(line, field).view());
-}
-
-double heatingValue(QStringView line)
-{
-    return Outputs::isOn(outs(line), Output::Heating) ? 0.5 : 0.0;
+    const std::array<QStringView, 5> fields = afterEachMarker(line);
+    ChartValues values;
+    for (size_t i = 0; i < values.temperatures.size(); ++i)
+        values.temperatures[i] = DecimalNumber::parseDecimal(temperatureField(fields[i]).view());
+    values.heating = Outputs::isOn(fields[4].left(8), Output::Heating) ? 0.5 : 0.0;
+    return values;
 }

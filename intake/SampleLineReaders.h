@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 /// Readers of the fields of a sample line, as the chart and the log viewer take them back.
@@ -41,10 +42,12 @@ QString get_time(QStringView line);
 /// "0" otherwise.
 QString get_N(QStringView line);
 
-/// The number that get_T1 (field 1), get_T2 (2) or get_T3 (3) reads as, with a comma as the
-/// decimal mark; none when that text is not a number. Allocates nothing: the chart reads
-/// thousands of lines per sample.
-std::optional<double> temperatureValue(QStringView line, int field);
-
-/// The number get_N reads as: 0.5 while output 2 is on, else 0. Allocates nothing.
-double heatingValue(QStringView line);
+/// What the chart draws of a line: the texts of get_T1, get_T2 and get_T3 read as numbers with
+/// a comma as the decimal mark (none where the text is not a number), and get_N's (0.5 while
+/// output 2 is on, else 0). Finds the markers in one pass and allocates nothing: the chart
+/// reads thousands of lines per sample.
+struct ChartValues {
+    std::array<std::optional<double>, 3> temperatures;
+    double heating = 0;
+};
+ChartValues chartValues(QStringView line);

@@ -60,18 +60,17 @@ QString SampleLog::line(qsizetype index) const
 QStringView SampleLog::lineView(qsizetype index, QString& buffer) const
 {
     const qsizetype size = lineSize(index);
-    buffer.resize(size);
     if (size == 0)
         return {};
     const char* begin = m_bytes.data() + m_starts[size_t(index)];
-    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
     if (m_wide[size_t(index)]) {
-        std::memcpy(out, begin, size_t(size) * 2);
+        buffer.resize(size);
+        std::memcpy(buffer.data(), begin, size_t(size) * 2);
     } else {
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = uchar(begin[i]);
+        // Assigning Latin-1 keeps the buffer's capacity and widens with SIMD.
+        buffer = QLatin1StringView(begin, size);
     }
-    return QStringView(out, size);
+    return buffer;
 }
 
 qsizetype SampleLog::lineSize(qsizetype index) const

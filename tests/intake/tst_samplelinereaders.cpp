@@ -156,10 +156,11 @@ void TestSampleLineReaders::readers()
     QCOMPARE(get_N(line), n);
 
     // The chart's allocation-free numbers must read exactly what the text readers give.
-    QCOMPARE(temperatureValue(line, 1), DecimalNumber::parseDecimal(t1));
-    QCOMPARE(temperatureValue(line, 2), DecimalNumber::parseDecimal(t2));
-    QCOMPARE(temperatureValue(line, 3), DecimalNumber::parseDecimal(t3));
-    QCOMPARE(heatingValue(line), DecimalNumber::parseDecimal(n).value());
+    const ChartValues values = chartValues(line);
+    QCOMPARE(values.temperatures[0], DecimalNumber::parseDecimal(t1));
+    QCOMPARE(values.temperatures[1], DecimalNumber::parseDecimal(t2));
+    QCOMPARE(values.temperatures[2], DecimalNumber::parseDecimal(t3));
+    QCOMPARE(values.heating, DecimalNumber::parseDecimal(n).value());
 }
 
 QTEST_GUILESS_MAIN(TestSampleLineReaders)
