@@ -102,7 +102,6 @@ ChartPanel::~ChartPanel() = default;
 void ChartPanel::buildControls()
 {
     m_chart = new ChartWidget(*m_curves, this);
-    m_chart->setToolTip(QStringLiteral(" "));
     m_allGraf = makeBar("ScrollBarAllGraf", Qt::Horizontal, 0, 0, this);
     m_gainY = makeBar("ScrollBarGainY", Qt::Vertical, 240, 120, this);
     m_posY = makeBar("ScrollBarPosY", Qt::Vertical, 400, 200, this);
@@ -119,7 +118,6 @@ void ChartPanel::buildControls()
     m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
     m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
     m_currentStr = makeLabel("LbCurrentStr", QString(55, u' '), this);
-    m_currentStr->setMinimumWidth(0);
     m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_offset = new QLineEdit(QStringLiteral("38"), this);
@@ -223,7 +221,11 @@ void ChartPanel::onLogReset()
     }
     m_chart->setMaxXValue(m_xScale->value() + HistoryWindow::kMinWindowLength);
     scaleReset();
-    showError(built);
+    // Told once the command that replaced the log has finished, not in its middle.
+    if (!built) {
+        QMetaObject::invokeMethod(
+            this, [this, built] { showError(built); }, Qt::QueuedConnection);
+    }
 }
 
 void ChartPanel::onHistoryScrolled(int)

@@ -268,8 +268,9 @@ private Q_SLOTS:
 
         // An opened file with a bad line: the user is told.
         m_log->replaceAll(sample(0) + QStringLiteral("\nT1=ab,c"));
-        QCOMPARE(m_prompts.shown,
-                 QStringList{QStringLiteral("error|'ab,c' is not a valid floating point value")});
+        QVERIFY(m_prompts.shown.isEmpty());
+        QTRY_COMPARE(m_prompts.shown, QStringList{QStringLiteral(
+                                          "error|'ab,c' is not a valid floating point value")});
         // One line: the bar keeps its range.
         m_log->replaceAll(sample(0));
         QCOMPARE(bar("ScrollBarAllGraf")->maximum(), 1);
