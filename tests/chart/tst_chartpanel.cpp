@@ -268,7 +268,7 @@ private Q_SLOTS:
 
         // An opened file with a bad line: the user is told.
         m_log->replaceAll(sample(0) + QStringLiteral("\nT1=ab,c"));
-        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.shown.join(u';')));
         QTRY_COMPARE(m_prompts.shown, QStringList{QStringLiteral(
                                           "error|'ab,c' is not a valid floating point value")});
         // One line: the bar keeps its range.
