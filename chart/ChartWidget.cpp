@@ -208,6 +208,8 @@ void ChartWidget::paintCurves(QPainter& painter)
     const double sy = plot.height() / y.span();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // Columns of device pixels, so a high-DPI screen keeps its finer detail.
+    const double dpr = painter.device()->devicePixelRatioF();
 
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
         const std::vector<QPointF>& points = m_curves.points(curve);
@@ -232,7 +234,7 @@ void ChartWidget::paintCurves(QPainter& painter)
         for (const QPointF& p : points) {
             const QPointF pixel(clampedPixel(plot.left() + (p.x() - x.low) * sx),
                                 clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
-            const double c = std::floor(pixel.x());
+            const double c = std::floor(pixel.x() * dpr);
             if (c != column) {
                 flush();
                 column = c;
