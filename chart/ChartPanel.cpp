@@ -118,6 +118,7 @@ void ChartPanel::buildControls()
     m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
     m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
     m_currentStr = makeLabel("LbCurrentStr", QString(55, u' '), this);
+    m_currentStr->setIndent(16);
     m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_offset = new QLineEdit(QStringLiteral("38"), this);

@@ -119,8 +119,8 @@ void ChartWidget::updatePlotArea()
 {
     const QFontMetrics metrics = fontMetrics();
     const int left = metrics.horizontalAdvance(QStringLiteral("-00,0")) + 10;
-    // Room above the plot for the unit of the y axis.
-    const int top = metrics.height() + 4;
+    // Room above the plot for the unit of the y axis, clear of the top tick's label.
+    const int top = metrics.height() * 3 / 2 + 4;
     const int right = metrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2 + 4;
     const int bottom = metrics.height() + 6;
     m_view.setPlotArea(QRectF(left, top, std::max(1, width() - left - right),
@@ -164,8 +164,8 @@ void ChartWidget::paintGridAndLabels(QPainter& painter)
     const QPen textPen(Qt::black);
 
     painter.setPen(textPen);
-    painter.drawText(QRectF(0, 0, plot.left() - 4, plot.top()), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("°C"));
+    painter.drawText(QRectF(0, 0, plot.left() - 4, plot.top() - metrics.height() / 2.0),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("°C"));
     if (y.span() > 0) {
         const double step =
             niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
