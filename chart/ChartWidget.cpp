@@ -160,22 +160,29 @@ void ChartWidget::paintGridAndLabels(QPainter& painter)
     const ChartView::Interval x = m_view.visibleX();
     const ChartView::Interval y = m_view.visibleY();
     const QFontMetrics metrics = fontMetrics();
-    const QPen gridPen(ChartColor::toQColor(m_colorGrid), 0);
-    const QPen textPen(Qt::black);
+    const QColor grid = ChartColor::toQColor(m_colorGrid);
+    // Grid lines one device pixel wide, filled as rectangles: crisp at any pixel ratio, and a
+    // solid fill is far cheaper than stroking a line.
+    const double dpr = painter.device()->devicePixelRatioF();
+    const double hairline = 1 / dpr;
+    auto onDevicePixel = [dpr](double logical) { return std::round(logical * dpr) / dpr; };
+    // Text drawn at a point needs no layout; each label is one short line.
+    auto drawText = [&painter, &metrics](double left, double middle, const QString& text) {
+        painter.drawText(QPointF(left, middle - metrics.height() / 2.0 + metrics.ascent()), text);
+    };
 
-    painter.setPen(textPen);
-    painter.drawText(QRectF(0, 0, plot.left() - 4, plot.top() - metrics.height() / 2.0),
-                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("°C"));
+    painter.setPen(Qt::black);
+    const QString unit = QStringLiteral("°C");
+    drawText(plot.left() - 4 - metrics.horizontalAdvance(unit),
+             plot.top() / 2 - metrics.height() / 4.0, unit);
     if (y.span() > 0) {
         const double step =
             niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
         for (double v = std::ceil(y.low / step) * step; v <= y.high + step * 1e-9; v += step) {
-            const double py = std::round(m_view.pointAtValue({x.low, v}).y()) + 0.5;
-            painter.setPen(gridPen);
-            painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
-            painter.setPen(textPen);
-            const QRectF box(0, py - metrics.height() / 2.0, plot.left() - 4, metrics.height());
-            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, degreesText(v, step));
+            const double py = onDevicePixel(m_view.pointAtValue({x.low, v}).y());
+            painter.fillRect(QRectF(plot.left(), py, plot.width(), hairline), grid);
+            const QString text = degreesText(v, step);
+            drawText(plot.left() - 4 - metrics.horizontalAdvance(text), py, text);
         }
     }
     if (x.span() > 0) {
@@ -183,16 +190,12 @@ void ChartWidget::paintGridAndLabels(QPainter& painter)
         const double step =
             std::max(1.0, niceStep(x.span() / std::max(1.0, plot.width() / labelWidth)));
         for (double v = std::ceil(x.low / step) * step; v <= x.high + 1e-9; v += step) {
-            const double px = std::round(m_view.pointAtValue({v, y.low}).x()) + 0.5;
-            painter.setPen(gridPen);
-            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            const double px = onDevicePixel(m_view.pointAtValue({v, y.low}).x());
+            painter.fillRect(QRectF(px, plot.top(), hairline, plot.height()), grid);
             const QString label = m_xLabels ? m_xLabels(v, step) : QString::number(v);
-            if (label.isEmpty())
-                continue;
-            painter.setPen(textPen);
-            const QRectF box(px - labelWidth / 2.0, plot.bottom() + 3, labelWidth,
-                             metrics.height());
-            painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, label);
+            if (!label.isEmpty())
+                drawText(px - metrics.horizontalAdvance(label) / 2.0,
+                         plot.bottom() + 3 + metrics.height() / 2.0, label);
         }
     }
 }
