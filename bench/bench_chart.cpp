@@ -63,6 +63,30 @@ void BM_BuildGraf(benchmark::State& state)
 }
 BENCHMARK(BM_BuildGraf)->Unit(benchmark::kMicrosecond);
 
+// A kept line on the intake path: appended to a full window at the newest line, which moves the
+// window on by one line.
+void BM_BuildGrafNextLine(benchmark::State& state)
+{
+    SampleLog log;
+    const SampleLog& source = threeWeeks();
+    QString buffer;
+    for (qsizetype i = 0; i < 2 * kWindow; ++i)
+        log.appendLine(source.lineView(i, buffer));
+    ChartCurves curves;
+    HistoryWindow history(log, curves);
+    history.setWindowLength(kWindow);
+    history.buildGraf(log.lineCount() - 1);
+    qsizetype next = log.lineCount();
+    for (auto _ : state) {
+        log.appendLine(source.lineView(next++, buffer));
+        const Result built = history.buildGraf(log.lineCount() - 1);
+        benchmark::DoNotOptimize(built.isOk());
+    }
+    if (curves.points(0).size() != size_t(kWindow))
+        state.SkipWithError("the window was not filled");
+}
+BENCHMARK(BM_BuildGrafNextLine)->Unit(benchmark::kMicrosecond);
+
 // The last window of the log, as the chart holds it.
 ChartCurves& windowCurves()
 {
@@ -97,7 +121,11 @@ void BM_PaintChartWidget(benchmark::State& state)
     for (auto _ : state)
         chart.render(&image);
 }
-BENCHMARK(BM_PaintChartWidget)->Args({825, 155})->Args({1920, 600})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintChartWidget)
+    ->Args({825, 155})
+    ->Args({1920, 600})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same four curves with the same pens, ranges and size, drawn by QCustomPlot 2.1.
 void BM_PaintQCustomPlot(benchmark::State& state)
@@ -125,7 +153,11 @@ void BM_PaintQCustomPlot(benchmark::State& state)
         plot.toPainter(&painter, size.width(), size.height());
     }
 }
-BENCHMARK(BM_PaintQCustomPlot)->Args({825, 155})->Args({1920, 600})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintQCustomPlot)
+    ->Args({825, 155})
+    ->Args({1920, 600})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

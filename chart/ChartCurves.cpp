@@ -41,6 +41,15 @@ void ChartCurves::addPoint(int curve, double x, double y)
     noteChange();
 }
 
+void ChartCurves::shiftPoints(int curve, double dx, double minX)
+{
+    std::vector<QPointF>& points = m_curves[size_t(curve)].points;
+    for (QPointF& p : points)
+        p.rx() += dx;
+    std::erase_if(points, [minX](const QPointF& p) { return p.x() < minX; });
+    noteChange();
+}
+
 void ChartCurves::setColorGraph(int curve, int color)
 {
     m_curves[size_t(curve)].color = color;

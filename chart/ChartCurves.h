@@ -31,6 +31,9 @@ public:
     void clearPoints(int curve);
     void addPoint(int curve, double x, double y);
 
+    /// Adds dx to the x of every point of the curve and drops the points then left of minX.
+    void shiftPoints(int curve, double dx, double minX);
+
     int colorGraph(int curve) const { return m_curves[size_t(curve)].color; }
     void setColorGraph(int curve, int color);
 

@@ -34,7 +34,13 @@ HistoryWindow::HistoryWindow(SampleLog& log, ChartCurves& curves, QObject* paren
     : QObject(parent)
     , m_log(log)
     , m_curves(curves)
-{}
+{
+    // Any change of the lines already in the log makes the curves' points stale for moving on.
+    const auto forget = [this] { m_built.reset(); };
+    connect(&m_log, &SampleLog::linesReplaced, this, forget);
+    connect(&m_log, &SampleLog::logReset, this, forget);
+    connect(&m_log, &SampleLog::logCleared, this, forget);
+}
 
 HistoryWindow::EndLabel HistoryWindow::labelOf(qsizetype line) const
 {
@@ -54,6 +60,12 @@ Result HistoryWindow::buildGraf(qsizetype a)
 
     // The offset is the same text for every point; read once, failing where it is first used.
     const std::optional<double> offset = DecimalNumber::parseDecimal(m_offsetText);
+    if (m_built && m_built->newest == a - 1 && m_built->length == w &&
+        m_built->offsetText == m_offsetText && offset && movedOnByOneLine(a, *offset)) {
+        m_built = Built{a, w, m_offsetText};
+        estimateSecondsPerLine();
+        return {};
+    }
 
     Result result;
     m_curves.beginUpdate();
@@ -87,8 +99,38 @@ Result HistoryWindow::buildGraf(qsizetype a)
         m_curves.addPoint(Heating, k, values.heating + *offset);
     }
     m_curves.endUpdate();
+    if (result)
+        m_built = Built{a, w, m_offsetText};
+    else
+        m_built.reset();
     estimateSecondsPerLine();
     return result;
+}
+
+bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
+{
+    const QStringView line = m_log.lineView(a, m_lineBuffer);
+    std::optional<ChartValues> values;
+    if (!line.isEmpty()) {
+        values = chartValues(line);
+        // A line that stops the rebuild takes the full one, which tells its error.
+        for (const std::optional<double>& value : values->temperatures) {
+            if (!value)
+                return false;
+        }
+    }
+    m_curves.beginUpdate();
+    // The line at x = 0 leaves the window; every other keeps its point, one place further left.
+    for (int curve = T1; curve <= Heating; ++curve)
+        m_curves.shiftPoints(curve, -1, 0);
+    if (values) {
+        const double x = m_windowLength - 1;
+        for (int curve = T1; curve <= T3; ++curve)
+            m_curves.addPoint(curve, x, *values->temperatures[size_t(curve)]);
+        m_curves.addPoint(Heating, x, values->heating + offset);
+    }
+    m_curves.endUpdate();
+    return true;
 }
 
 void HistoryWindow::estimateSecondsPerLine()
@@ -146,6 +188,7 @@ QString HistoryWindow::timeLabel(double x, double step) const
 
 void HistoryWindow::clear()
 {
+    m_built.reset();
     m_curves.beginUpdate();
     for (int curve = T1; curve <= T3; ++curve)
         m_curves.clearPoints(curve);

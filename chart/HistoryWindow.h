@@ -59,7 +59,9 @@ public:
     /// the offset at x = its place in the window. Sets both end labels and shown lines first.
     /// A text that is not a number stops the rebuild there, keeping the points added before
     /// it, and is the failure "'text' is not a valid floating point value". The curves tell
-    /// one change, at the end.
+    /// one change, at the end. Right after a rebuild at a - 1 that succeeded, with the log,
+    /// the window length and the offset as they were, the same points come from moving the
+    /// curves by one line instead of reading the whole window again.
     Result buildGraf(qsizetype a);
 
     /// The line drawn at x = 0 and the newest line, as the last rebuild left them; 0 at first.
@@ -97,6 +99,7 @@ Q_SIGNALS:
 
 private:
     EndLabel labelOf(qsizetype line) const;
+    bool movedOnByOneLine(qsizetype a, double offset);
     void estimateSecondsPerLine();
 
     SampleLog& m_log;
@@ -110,4 +113,11 @@ private:
     double m_secondsPerLine = 1;
     /// Reused for every line read, so a rebuild allocates nothing per line.
     QString m_lineBuffer;
+    /// What the curves hold while they hold exactly a successful rebuild's points.
+    struct Built {
+        qsizetype newest;
+        int length;
+        QString offsetText;
+    };
+    std::optional<Built> m_built;
 };

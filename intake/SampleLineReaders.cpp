@@ -132,12 +132,31 @@ QString get_N(QStringView line)
     return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
 }
 
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A sample line's own form, "37,5", is read directly; the digits over ten are exact, as the
+// general reader gives them. Anything else goes to that reader.
+std::optional<double> temperatureNumber(QStringView field)
+{
+    const char16_t* c = field.utf16();
+    if (field.size() == 4 && isDigit(c[0]) && isDigit(c[1]) && c[2] == u',' && isDigit(c[3]))
+        return ((c[0] - u'0') * 100 + (c[1] - u'0') * 10 + (c[3] - u'0')) / 10.0;
+    return DecimalNumber::parseDecimal(field);
+}
+
+} // namespace
+
 ChartValues chartValues(QStringView line)
 {
     const std::array<QStringView, 5> fields = afterEachMarker(line);
     ChartValues values;
     for (size_t i = 0; i < values.temperatures.size(); ++i)
-        values.temperatures[i] = DecimalNumber::parseDecimal(temperatureField(fields[i]).view());
+        values.temperatures[i] = temperatureNumber(temperatureField(fields[i]).view());
     values.heating = Outputs::isOn(fields[4].left(8), Output::Heating) ? 0.5 : 0.0;
     return values;
 }

@@ -4,6 +4,7 @@
 #include "intake/SampleLineReaders.h"
 #include "intake/SampleLog.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -287,6 +288,43 @@ private Q_SLOTS:
         // Labels a minute or more apart leave out the seconds.
         QCOMPARE(m_fixture->history.timeLabel(0, 60), QStringLiteral("9:02"));
         QCOMPARE(m_fixture->history.timeLabel(200, 10), QString());
+    }
+
+    // Each kept line moves the window on; whatever happens to the log, the window length or
+    // the offset in between, the curves must hold what a full rebuild gives.
+    void movingOnGivesTheFullRebuildsPoints()
+    {
+        QRandomGenerator random(7);
+        m_fixture->history.setWindowLength(60);
+        for (int step = 0; step < 3000; ++step) {
+            const int event = int(random.bounded(100));
+            if (event < 2)
+                log().appendLine(u"");
+            else if (event < 3)
+                log().appendLine(QStringLiteral("заметка"));
+            else if (event < 4)
+                m_fixture->history.setOffsetText(random.bounded(2) ? QStringLiteral("38")
+                                                                   : QStringLiteral("20,5"));
+            else if (event < 5)
+                m_fixture->history.setWindowLength(50 + int(random.bounded(30)));
+            else if (event < 6 && log().lineCount() > 10)
+                log().replaceLines(log().lineCount() - 5, 1, {sample(step)});
+            else if (event < 7 && step % 500 == 0)
+                m_fixture->history.clear();
+            else
+                log().appendLine(sample(step));
+
+            const qsizetype newest = log().lineCount() - 1;
+            const Result moved = m_fixture->history.buildGraf(newest);
+            ChartCurves reference;
+            HistoryWindow full(log(), reference);
+            full.setWindowLength(m_fixture->history.windowLength());
+            full.setOffsetText(m_fixture->history.offsetText());
+            const Result built = full.buildGraf(newest);
+            QCOMPARE(moved.message(), built.message());
+            for (int curve = 0; curve < ChartCurves::kCount; ++curve)
+                QCOMPARE(m_fixture->curves.points(curve), reference.points(curve));
+        }
     }
 
     void columnCopies()
