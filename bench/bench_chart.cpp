@@ -127,16 +127,19 @@ BENCHMARK(BM_PaintChartWidget)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same four curves with the same pens, ranges and size, drawn by QCustomPlot 2.1.
+// The same four curves with the same pens, ranges and size, drawn by QCustomPlot 2.1; smoothed
+// (its default) with a third argument of 1, else aliased, as our chart draws a dense window.
 void BM_PaintQCustomPlot(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
+    const bool antialiased = state.range(2) != 0;
     ChartCurves& curves = windowCurves();
     QCustomPlot plot;
     plot.resize(size);
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
         QCPGraph* graph = plot.addGraph();
         graph->setPen(QPen(ChartColor::toQColor(kColors[curve]), 1));
+        graph->setAntialiased(antialiased);
         QVector<double> xs;
         QVector<double> ys;
         for (const QPointF& p : curves.points(curve)) {
@@ -154,8 +157,10 @@ void BM_PaintQCustomPlot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintQCustomPlot)
-    ->Args({825, 155})
-    ->Args({1920, 600})
+    ->Args({825, 155, 1})
+    ->Args({1920, 600, 1})
+    ->Args({825, 155, 0})
+    ->Args({1920, 600, 0})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

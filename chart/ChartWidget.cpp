@@ -210,7 +210,6 @@ void ChartWidget::paintCurves(QPainter& painter)
     const double sx = plot.width() / x.span();
     const double sy = plot.height() / y.span();
     painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     // Columns of device pixels, so a high-DPI screen keeps its finer detail.
     const double dpr = painter.device()->devicePixelRatioF();
 
@@ -257,6 +256,9 @@ void ChartWidget::paintCurves(QPainter& painter)
         flush();
         painter.setPen(
             QPen(color, m_curves.thickLine(curve), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical
+        // strokes a device pixel apart, where it costs a fifth of the paint and shows nothing.
+        painter.setRenderHint(QPainter::Antialiasing, double(m_pixels.size()) < plot.width() * dpr);
         painter.drawPolyline(m_pixels.data(), int(m_pixels.size()));
 
         if (m_details) {
