@@ -10,7 +10,7 @@ namespace {
 // The readers run for every field of every line the chart loads, so they work on views
 // and allocate only their result.
 
-// A lambda, so that the searches inline it.
+// A function object rather than a function, so that the searches below inline it.
 constexpr auto isControl = [](char16_t c) { return c <= 32; };
 
 // Trimming between the passes is done once, which comes to the same: the end of the trimmed

@@ -23,6 +23,10 @@ public:
     /// Constant time.
     QString line(qsizetype index) const;
 
+    /// The first maxSize characters of the line at index (all of a shorter line), without
+    /// copying the rest: for views of lines of megabytes. Constant time in the line's length.
+    QString lineStart(qsizetype index, qsizetype maxSize) const;
+
     /// The line at index as a view of buffer, which takes its characters; an index outside the
     /// log reads as the empty line. Reusing one buffer for many lines allocates nothing once
     /// it is large enough, which is what the chart needs to read thousands of lines a sample.

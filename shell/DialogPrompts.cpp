@@ -38,6 +38,24 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompts::openFileName(QWidget* parent, const QString& filter,
+                                    const QString& initialName)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), initialName, filter);
+}
+
+std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    return ok ? std::optional(font) : std::nullopt;
+}
+
+void DialogPrompts::showModal(QDialog& dialog)
+{
+    dialog.exec();
+}
+
 std::optional<QColor> DialogPrompts::color(QWidget* parent, const QColor& initial)
 {
     const QColor chosen = QColorDialog::getColor(initial, parent);
@@ -46,8 +64,9 @@ std::optional<QColor> DialogPrompts::color(QWidget* parent, const QColor& initia
     return chosen;
 }
 
-std::optional<QFont> DialogPrompts::font(QWidget* parent, const QFont& initial,
-                                         const std::function<void(const QFont&)>& apply)
+std::optional<QFont>
+DialogPrompts::chooseFontWithApply(QWidget* parent, const QFont& initial,
+                                   const std::function<void(const QFont&)>& apply)
 {
     // Qt's own dialog, since a native one has no button of ours to add.
     QFontDialog dialog(initial, parent);

@@ -11,7 +11,12 @@ public:
     void error(QWidget* parent, const QString& title, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
+    QString openFileName(QWidget* parent, const QString& filter,
+                         const QString& initialName) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    void showModal(QDialog& dialog) override;
     std::optional<QColor> color(QWidget* parent, const QColor& initial) override;
-    std::optional<QFont> font(QWidget* parent, const QFont& initial,
-                              const std::function<void(const QFont&)>& apply) override;
+    std::optional<QFont>
+    chooseFontWithApply(QWidget* parent, const QFont& initial,
+                        const std::function<void(const QFont&)>& apply) override;
 };

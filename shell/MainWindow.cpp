@@ -1,5 +1,10 @@
 #include "shell/MainWindow.h"
 
+#include "alarms/AlarmLimitEdits.h"
+#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/NoDataWatchdog.h"
+#include "analysis/FormLog.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
@@ -13,21 +18,31 @@
 #include "intake/SampleLineReaders.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
+#include "overview/OverviewWindow.h"
+#include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
+#include "shell/BuildInfo.h"
 #include "shell/Prompts.h"
+#include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "storage/CsvExport.h"
 #include "storage/DailyStatistics.h"
+#include "storage/LogFileOpenProgress.h"
+#include "storage/LogFileOpener.h"
 #include "storage/LogFileWriter.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -48,15 +63,6 @@ const QString kStart = QStringLiteral("Старт");
 const QString kStop = QStringLiteral("Стоп");
 const QString kWarning = QStringLiteral("Внимание!");
 
-// Menu items of parts of the program that are not here yet: present, and disabled.
-QAction* addPending(QMenu* menu, const QString& text, const QString& name)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    return action;
-}
-
 QAction* addItem(QMenu* menu, const QString& text, const QString& name)
 {
     QAction* action = menu->addAction(text);
@@ -70,6 +76,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_receiver(context.clock)
+    , m_autorun(QCoreApplication::applicationFilePath())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -78,7 +85,11 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
 
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
+    m_opener = new LogFileOpener(*m_log, this);
+    new LogFileOpenProgress(*m_opener, this);
     m_comPort = new ComPort(this);
+    m_alarmSound = new AlarmSound(this);
+    m_watchdog = new NoDataWatchdog(m_receiver, *m_comPort, m_alarms, this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
 
@@ -91,6 +102,15 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_alarmSignals, &AlarmSignals::balloonRequested, this, &MainWindow::showWarning);
+    connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
+    connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
+            [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
+    connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
+    connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
+        if (!opened)
+            m_context.prompts.error(this, kCaption, opened.message());
+    });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
                 showNotice(title, text, seconds);
@@ -125,6 +145,12 @@ void MainWindow::buildControls()
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
+    m_alarmSignals = new AlarmSignals(m_alarms, *m_watchdog, *m_alarmSound, *m_panels, this, this);
+
+    m_limitEdits = new AlarmLimitEdits(client);
+    layout->addWidget(m_limitEdits->t1Box(), QRect(526, 248, 97, 73), A::Right | A::Bottom);
+    layout->addWidget(m_limitEdits->t2Box(), QRect(526, 322, 97, 73), A::Right | A::Bottom);
+    layout->addWidget(m_limitEdits->humidityBox(), QRect(710, 322, 97, 73), A::Right | A::Bottom);
     connect(m_panels, &ReadingPanels::readingsShown, this,
             [this] { m_trayIcon->setHint(m_panels->trayHint()); });
 
@@ -163,15 +189,19 @@ void MainWindow::buildControls()
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    addPending(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1"));
+    connect(addItem(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1")),
+            &QAction::triggered, this, &MainWindow::openLog);
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
             &QAction::triggered, this, &MainWindow::saveAs);
+    connect(addItem(file, QStringLiteral("Экспорт в CSV.."), QStringLiteral("NExportCsv")),
+            &QAction::triggered, this, &MainWindow::exportCsv);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
             this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    addPending(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm"));
+    connect(addItem(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm")),
+            &QAction::triggered, m_alarmSignals, &AlarmSignals::resetAll);
     edit->addSeparator();
     // One field of every line to the clipboard; "Т" is Cyrillic in the captions, "HM" Latin.
     const struct {
@@ -195,26 +225,31 @@ void MainWindow::buildMenus()
             &QAction::triggered, m_chartPanel, &ChartPanel::clear);
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
-    addPending(analysis, QStringLiteral("Перевороты лотков"), QStringLiteral("N13"));
-    addPending(analysis, QStringLiteral("Влажность"), QStringLiteral("N14"));
-    addPending(analysis, QStringLiteral("Разность T1 T2"), QStringLiteral("N15"));
-    addPending(analysis, QStringLiteral("Включение нагрева"), QStringLiteral("N16"));
-    addPending(analysis, QStringLiteral("Звуковой сигнал"), QStringLiteral("N17"));
-    addPending(analysis, QStringLiteral("Аварийное охлаждение"), QStringLiteral("N18"));
-    addPending(analysis, QStringLiteral("Аварийное реле"), QStringLiteral("N19"));
+    int number = 13;
+    for (Report report : Reports::all) {
+        connect(addItem(analysis, Reports::columns(report).menuText,
+                        QStringLiteral("N") + QString::number(number++)),
+                &QAction::triggered, this, [this, report] { openReport(report); });
+    }
     analysis->addSeparator();
     connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
             &QAction::triggered, this, &MainWindow::showOutputHelp);
+    // Below the form's own items, which keep their places.
+    analysis->addSeparator();
+    connect(addItem(analysis, QStringLiteral("Обзор инкубации"), QStringLiteral("NOverview")),
+            &QAction::triggered, this, &MainWindow::showOverview);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
             &QAction::triggered, this, &MainWindow::setUpPort);
-    addPending(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings"));
+    connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
+            &QAction::triggered, this, &MainWindow::showSettings);
     settings->addSeparator();
     connect(addItem(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont")),
             &QAction::triggered, this, &MainWindow::chooseLogFont);
     settings->addSeparator();
-    addPending(settings, QStringLiteral("О программе"), QStringLiteral("NAbout"));
+    connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
+            &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 QMenu* MainWindow::buildTrayMenu()
@@ -244,7 +279,18 @@ void MainWindow::runStartUp()
     restorePlacement(settings);
     m_trayIcon->loadSettings(settings);
     m_chartPanel->loadSettings(settings);
+    m_limitEdits->loadSettings(settings);
+    m_alarmSignals->loadSettings(settings);
+    m_watchdog->loadSettings(settings);
+    // Before the port opens, so that a port that fails to open has the last word.
+    if (!AlarmSound::hasAudioOutput())
+        m_notice->setText(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_memo1->loadFont(settings);
+    // The lines a crash kept from the daily file go there before anything new arrives.
+    if (const int recovered = m_statistics->recoverJournal(); recovered > 0)
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
+            TrayIcon::BalloonIcon::Information, 10);
     if (m_comPort->opensAtStart())
         toggleConnection();
     m_receiver.loadSettings(settings);
@@ -259,7 +305,7 @@ void MainWindow::restorePlacement(const IniFile& settings)
     const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     const WindowPlacement defaults{kDefaultPosition, kDesignArea + QSize(0, frameless), false};
     const WindowPlacement stored = WindowPlacement::load(settings, defaults);
-    const QScreen* screen = QGuiApplication::screenAt(QRect(stored.position, stored.size).center());
+    const QScreen* screen = QGuiApplication::screenAt(stored.position);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const WindowPlacement placement =
@@ -281,11 +327,15 @@ void MainWindow::showAsStarted()
 
 void MainWindow::onBytesReceived(int count)
 {
+    m_watchdog->stop();
     const QByteArray bytes = m_comPort->read(count);
-    if (bytes.isEmpty())
-        return;
-    if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
-        showDecoded(*result);
+    if (!bytes.isEmpty()) {
+        if (const std::optional<DecodeResult> result =
+                m_receiver.receive(bytes, std::chrono::steady_clock::now()))
+            showDecoded(*result);
+    }
+    // The three seconds of the watchdog run from the end of the last receive event.
+    m_watchdog->dataReceived();
 }
 
 void MainWindow::decodePacket()
@@ -308,6 +358,7 @@ void MainWindow::showDecoded(const DecodeResult& result)
         return;
     }
     m_panels->showReadings(result.readings);
+    m_alarms.latch(checkLimits(result.readings, m_limitEdits->limits()));
     if (!result.kept)
         return;
     m_log->appendLine(result.sampleLine);
@@ -329,6 +380,11 @@ void MainWindow::toggleConnection()
     }
 }
 
+void MainWindow::showWarning(const QString& title, const QString& text, int seconds)
+{
+    m_trayIcon->showBalloon(title, text, TrayIcon::BalloonIcon::Warning, seconds);
+}
+
 void MainWindow::showCannotOpen()
 {
     m_trayIcon->showBalloon(kWarning,
@@ -341,6 +397,15 @@ void MainWindow::onPortLost()
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
+}
+
+void MainWindow::onPortReconnected()
+{
+    // As after "Старт": what was collected before the loss is no packet's start.
+    m_receiver.dropPartialPacket();
+    m_trayIcon->showBalloon(
+        kCaption, QStringLiteral("Связь с портом восстановлена: ") + m_comPort->portName(),
+        TrayIcon::BalloonIcon::Information, 10);
 }
 
 void MainWindow::setUpPort()
@@ -362,12 +427,106 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
         showCannotOpen();
 }
 
-void MainWindow::saveAs()
+void MainWindow::showSettings()
+{
+    SettingsDialog dialog(
+        dialogSettings(), m_context.prompts,
+        [this](const QString& name) { m_alarmSound->play(name); },
+        [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+    m_context.prompts.showModal(dialog);
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(
+        QStringLiteral(INCUBATOR_HOME_PAGE),
+        [](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    m_context.prompts.showModal(box);
+}
+
+DialogSettings MainWindow::dialogSettings() const
+{
+    DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
+    current.autorun = m_autorun.isRegistered();
+    current.soundFile = m_alarmSignals->soundFile();
+    return current;
+}
+
+Result MainWindow::applySettings(const DialogSettings& chosen)
+{
+    IniFile settings(m_context.settingsPath);
+    if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_watchdog->setWarns(chosen.signalOffData);
+    m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);
+    m_statistics->setSaveInterval(chosen.saveInterval);
+    m_receiver.setSkipCount(chosen.skipCount);
+    m_alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
+    m_watchdog->setSounds(chosen.signalOffDataSound);
+    // What the settings file and the live values got stays; the sound does not change.
+    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
+        return registered;
+    m_alarmSignals->setSoundFile(chosen.soundFile);
+    m_alarmSignals->setTimeSound(chosen.timeSound);
+    return {};
+}
+
+MainWindow::SaveAsOutcome MainWindow::saveAs()
 {
     // The name proposed is that of today's daily file.
     const QString proposed = QFileInfo(m_statistics->todaysFilePath()).fileName();
     const QString path = m_context.prompts.saveFileName(this, proposed, QStringLiteral("*.txt"),
                                                         QStringLiteral("txt"));
+    if (path.isEmpty())
+        return SaveAsOutcome::Cancelled;
+    if (QFileInfo::exists(path) &&
+        m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
+                                   QStringLiteral("Такой файл есть.  Продолжить?"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return SaveAsOutcome::Cancelled;
+    const Result saved = LogFileWriter::save(*m_log, path);
+    if (!saved) {
+        m_context.prompts.error(this, kCaption, saved.message());
+        return SaveAsOutcome::Failed;
+    }
+    m_log->setModified(false);
+    return SaveAsOutcome::Saved;
+}
+
+bool MainWindow::mayReplaceLog()
+{
+    // The open replaces the log: unsaved samples are offered a file first, and are kept on
+    // screen unless the user lets them go or they reached a file.
+    if (!m_log->isModified())
+        return true;
+    const QMessageBox::StandardButton answer = m_context.prompts.question(
+        this, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return false;
+    return answer == QMessageBox::No || saveAs() == SaveAsOutcome::Saved;
+}
+
+void MainWindow::openLog()
+{
+    if (!mayReplaceLog())
+        return;
+    const QString path =
+        m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"), QString());
+    if (!path.isEmpty())
+        openLogFile(path);
+}
+
+void MainWindow::openLogFile(const QString& path)
+{
+    m_opener->open(path);
+}
+
+void MainWindow::exportCsv()
+{
+    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).completeBaseName();
+    const QString path = m_context.prompts.saveFileName(
+        this, proposed + QStringLiteral(".csv"), QStringLiteral("*.csv"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
@@ -375,12 +534,40 @@ void MainWindow::saveAs()
                                    QStringLiteral("Такой файл есть.  Продолжить?"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    const Result saved = LogFileWriter::save(*m_log, path);
-    if (!saved) {
+    CsvExport::Counts counts;
+    if (const Result saved = CsvExport::save(*m_log, path, counts); !saved) {
         m_context.prompts.error(this, kCaption, saved.message());
         return;
     }
-    m_log->setModified(false);
+    statusBar()->showMessage(QStringLiteral("В CSV записано записей: %1, пропущено строк: %2")
+                                 .arg(counts.rows)
+                                 .arg(counts.leftOut),
+                             15000);
+}
+
+void MainWindow::showOverview()
+{
+    if (!m_overview) {
+        m_overview = new OverviewWindow(QFileInfo(m_statistics->todaysFilePath()).path(),
+                                        m_context.clock, this);
+        m_overview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_overview, &OverviewWindow::dayFileRequested, this, [this](const QString& path) {
+            const QString text =
+                QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
+            if (m_context.prompts.question(m_overview, QStringLiteral("Обзор инкубации"), text,
+                                           QMessageBox::Yes | QMessageBox::No) ==
+                    QMessageBox::Yes &&
+                mayReplaceLog())
+                openLogFile(path);
+        });
+    }
+    // Readings outside today's limits are marked.
+    const AlarmLimits& limits = m_limitEdits->limits();
+    m_overview->setLimits(
+        {limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow, limits.hmHigh});
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
 }
 
 void MainWindow::showCaretLine(qsizetype line)
@@ -391,7 +578,7 @@ void MainWindow::showCaretLine(qsizetype line)
 void MainWindow::chooseLogFont()
 {
     const std::optional<QFont> chosen =
-        m_context.prompts.font(this, m_memo1->font(), [this](const QFont& font) {
+        m_context.prompts.chooseFontWithApply(this, m_memo1->font(), [this](const QFont& font) {
             m_memo1->setLogFont(QFont(font.family(), font.pointSize()));
         });
     if (!chosen)
@@ -415,6 +602,16 @@ void MainWindow::showOutputHelp()
     m_context.prompts.message(this, kCaption, lines.join(QStringLiteral("\r\n")));
 }
 
+void MainWindow::openReport(Report report)
+{
+    m_reportSelector.select(report);
+    // Guarded: the window goes with this one if the program ends while it is shown.
+    QPointer<FormLog> form =
+        new FormLog(*m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
+    m_context.prompts.showModal(*form);
+    delete form;
+}
+
 void MainWindow::showNotice(const QString& title, const QString& text, int seconds)
 {
     if (TrayIcon::balloonsVisible())
@@ -436,9 +633,10 @@ bool MainWindow::confirmClose()
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return false;
-        // The exit goes on whether the user saved or cancelled the save dialog.
-        if (answer == QMessageBox::Yes)
-            saveAs();
+        // A cancelled save dialog goes on with the exit; a file that could not be written
+        // stays the exit, so that the samples can still be saved elsewhere.
+        if (answer == QMessageBox::Yes && saveAs() == SaveAsOutcome::Failed)
+            return false;
     }
     m_comPort->close();
     // Samples kept while the question or the save dialog was open are saved too.
@@ -459,6 +657,8 @@ Result MainWindow::storeSettings()
     m_comPort->storeSettings(settings);
     WindowPlacement::store(settings, pos(), size(), windowState());
     m_chartPanel->storeSettings(settings);
+    m_limitEdits->storeSettings(settings);
+    m_alarmSignals->storeSettings(settings);
     return settings.writeStatus();
 }
 

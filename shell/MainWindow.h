@@ -1,18 +1,30 @@
 #pragma once
 
+#include "alarms/AlarmState.h"
+#include "analysis/Report.h"
+#include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
+#include "shell/Autorun.h"
+#include "shell/DialogSettings.h"
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
+class AlarmLimitEdits;
+class AlarmSignals;
+class AlarmSound;
 class ChartPanel;
 class ComLed;
 class IniFile;
+class OverviewWindow;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class LogFileOpener;
+class NoDataWatchdog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -51,6 +63,14 @@ public:
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    const AlarmState& alarms() const { return m_alarms; }
+    AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
+    AlarmSignals& alarmSignals() { return *m_alarmSignals; }
+    NoDataWatchdog& watchdog() { return *m_watchdog; }
+    LogFileOpener& logOpener() { return *m_opener; }
+
+    /// How a "Сохранить как.." ended.
+    enum class SaveAsOutcome { Saved, Cancelled, Failed };
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -60,11 +80,33 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void saveAs();
+    void showSettings();
+    void showAbout();
+    /// What the settings dialog shows: the settings file's values, the autorun entry, the
+    /// sound file in force.
+    DialogSettings dialogSettings() const;
+    /// What "Да" of the settings dialog does: writes the settings file, hands the values to
+    /// their owners, writes the autorun entry, then puts the sound file and its repeat in
+    /// force. A refused write stops it there and gives its failure; the dialog then stays
+    /// open.
+    Result applySettings(const DialogSettings& chosen);
+    SaveAsOutcome saveAs();
+    /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.
+    bool mayReplaceLog();
+    void openLog();
+    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
+    /// command line at start.
+    void openLogFile(const QString& path);
+    /// "Экспорт в CSV..": the sample log as CSV, the count left out shown in the status bar.
+    void exportCsv();
+    /// "Обзор инкубации": the overview window, made once and raised again.
+    void showOverview();
     void showCaretLine(qsizetype line);
     /// "Шрифт": the font of the sample log, written to the settings file before it is applied.
     void chooseLogFont();
     void showOutputHelp();
+    /// An item of the menu "Анализ": the analysis window over the report, shown modally.
+    void openReport(Report report);
     bool confirmClose();
     void storeAtClose();
 
@@ -82,16 +124,27 @@ private:
     void restorePlacement(const IniFile& settings);
     void showNotice(const QString& title, const QString& text, int seconds);
     void onPortLost();
+    void onPortReconnected();
     void showCannotOpen();
+    void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
 
     ShellContext m_context;
     PacketReceiver m_receiver;
+    Autorun m_autorun;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
+    LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    AlarmState m_alarms;
+    AlarmSound* m_alarmSound = nullptr;
+    NoDataWatchdog* m_watchdog = nullptr;
+    AlarmSignals* m_alarmSignals = nullptr;
+    AlarmLimitEdits* m_limitEdits = nullptr;
+    ReportSelector m_reportSelector;
+    QPointer<OverviewWindow> m_overview;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;

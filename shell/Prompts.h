@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/FontPrompt.h"
 #include "chart/ChartPrompts.h"
 
 #include <QFont>
@@ -9,12 +10,14 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 /// The modal questions and file dialogs the program puts to the user, behind one interface
-/// so that tests answer them from a script and never block on a dialog. The error box and the
-/// colour dialog are the chart's (ChartPrompts).
-class Prompts : public ChartPrompts {
+/// so that tests answer them from a script and never block on a dialog. The chart's colour
+/// dialog and error box (ChartPrompts) and the analysis window's font dialog (FontPrompt) are
+/// among them.
+class Prompts : public FontPrompt, public ChartPrompts {
 public:
     virtual ~Prompts() = default;
 
@@ -33,8 +36,18 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
 
+    /// The open dialog, showing files of the filter ("txt (*.txt)"), starting at the initial
+    /// file name when one is given (a bare name in the working folder); the existing file
+    /// chosen, with its full path, or an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter,
+                                 const QString& initialName) = 0;
+
+    /// Shows a window of the program modally and returns once it is closed.
+    virtual void showModal(QDialog& dialog) = 0;
+
     /// The font dialog with an Apply button, starting from initial; apply gets the dialog's
     /// font at each Apply while it is open. The font chosen, or none on cancel.
-    virtual std::optional<QFont> font(QWidget* parent, const QFont& initial,
-                                      const std::function<void(const QFont&)>& apply) = 0;
+    virtual std::optional<QFont>
+    chooseFontWithApply(QWidget* parent, const QFont& initial,
+                        const std::function<void(const QFont&)>& apply) = 0;
 };

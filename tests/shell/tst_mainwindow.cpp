@@ -1,11 +1,18 @@
 #include "ScriptedPrompts.h"
 
+#include "alarms/AlarmLimitEdits.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
+#include "analysis/FormLog.h"
 #include "base/CodePage1251.h"
 #include "chart/ChartCurves.h"
 #include "chart/ChartPanel.h"
 #include "chart/HistoryWindow.h"
 #include "intake/ComPort.h"
+#include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
+#include "overview/OverviewChart.h"
+#include "overview/OverviewWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
@@ -14,16 +21,20 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QScrollBar>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -327,9 +338,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("text");
-        QTest::newRow("T1") << "NCopyT1" << "37,5\r\n05,0\r\n\r\n";
-        QTest::newRow("T3") << "NCopyT3" << "29,6\r\n29,7\r\n\r\n";
-        QTest::newRow("HM") << "NCopyHM" << "54\r\n100\r\n\r\n";
+        QTest::newRow("T1") << "NCopyT1"
+                            << "37,5\r\n05,0\r\n\r\n";
+        QTest::newRow("T3") << "NCopyT3"
+                            << "29,6\r\n29,7\r\n\r\n";
+        QTest::newRow("HM") << "NCopyHM"
+                            << "54\r\n100\r\n\r\n";
     }
 
     void copiesOneColumnOfTheLog()
@@ -367,7 +381,7 @@ private Q_SLOTS:
         QFont applied(QStringLiteral("Courier"), 14);
         applied.setBold(true);
         // Apply, then cancel: the applied font stays, nothing is written.
-        m_prompts.fonts = {{{applied}, std::nullopt}};
+        m_prompts.fontsWithApply = {{{applied}, std::nullopt}};
         fontItem->trigger();
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
         QCOMPARE(memo->font().family(), QStringLiteral("Courier"));
@@ -378,7 +392,7 @@ private Q_SLOTS:
         // OK: name and size are written, then applied; style is not.
         QFont chosen(QStringLiteral("DejaVu Sans Mono"), 11);
         chosen.setItalic(true);
-        m_prompts.fonts = {{{}, chosen}};
+        m_prompts.fontsWithApply = {{{}, chosen}};
         fontItem->trigger();
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 11);
@@ -391,7 +405,7 @@ private Q_SLOTS:
     {
         MainWindow form(context());
         QVERIFY(QDir().mkdir(settingsPath()));
-        m_prompts.fonts = {{{}, QFont(QStringLiteral("Courier"), 20)}};
+        m_prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
         form.findChild<QAction*>(QStringLiteral("NFont"))->trigger();
         QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Memo1"))->font().pointSize(), 8);
         QCOMPARE(m_prompts.shown.last(),
@@ -551,6 +565,85 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().isModified(), modified);
     }
 
+    void csvExportWritesTheSamplesAndCountsTheRestInTheStatusBar()
+    {
+        auto form = startWindow();
+        send(*form, kPacket);
+        form->sampleLog().appendLine(u"открыл дверцу"_qs);
+        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
+        m_prompts.saveNames = {path};
+        form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
+
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        const QByteArray csv = readFile(path);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
+        QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("В CSV записано записей: 1, пропущено строк: 1"));
+    }
+
+    void overviewOpensOnceOverTheDailyFiles()
+    {
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
+        overview->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(window);
+        QTRY_VERIFY(window->overview());
+        QCOMPARE(window->overview()->counts().sampleLines, 1);
+        QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
+        overview->trigger();
+        QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
+    }
+
+    void overviewMarksReadingsOutsideTodaysLimits()
+    {
+        auto form = startWindow("[Alarm]\r\nT1_HI=370\r\nT3_LOW=40\r\n");
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        const OverviewLimits& limits = form->findChild<OverviewChart*>()->limits();
+        QCOMPARE(limits.t1High, 370);
+        QCOMPARE(limits.t1Low, 350);
+        QCOMPARE(limits.hmLow, 40);
+    }
+
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
+    {
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<qsizetype>("lines");
+        const QString offer =
+            QStringLiteral("Обзор инкубации|Открыть файл 2024-12-21.txt в главном окне?");
+        const QString unsaved = QStringLiteral("Открытие файла|Сохранить статистику?");
+        QTest::newRow("declined") << QList{QMessageBox::No} << QStringList{offer} << qsizetype(1);
+        QTest::newRow("unsaved log kept") << QList{QMessageBox::Yes, QMessageBox::Cancel}
+                                          << QStringList{offer, unsaved} << qsizetype(1);
+        QTest::newRow("unsaved log let go") << QList{QMessageBox::Yes, QMessageBox::No}
+                                            << QStringList{offer, unsaved} << qsizetype(2);
+    }
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion()
+    {
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(qsizetype, lines);
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+
+        m_prompts.answers = answers;
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
+        QCOMPARE(m_prompts.shown, asked);
+        // The daily file: an empty first line, then the sample.
+        QTRY_COMPARE(form->sampleLog().lineCount(), lines);
+        QCOMPARE(form->sampleLog().line(lines - 1), kLine);
+    }
+
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
@@ -653,12 +746,16 @@ private Q_SLOTS:
         form->close();
         QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
                  QStringLiteral("[ComPort1]\r\nPort=") + m_pty->slavePath() +
-                     QStringLiteral("\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
-                                    "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n\r\n"
-                                    "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
-                                    "Height=710\r\nInitMax=0\r\n\r\n"
-                                    "[ScrollBar]\r\nGainY=120\r\nPosY=200\r\nXScale=100\r\n"
-                                    "OfsetNagreCurve=38\r\n"));
+                     QStringLiteral(
+                         "\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
+                         "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
+                         "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
+                         "Height=710\r\nInitMax=0\r\n\r\n"
+                         "[ScrollBar]\r\nGainY=120\r\nPosY=200\r\nXScale=100\r\n"
+                         "OfsetNagreCurve=38\r\n\r\n"
+                         "[Alarm]\r\nT1_HI=390\r\nT1_LOW=350\r\nT2_HI=390\r\n"
+                         "T2_LOW=350\r\nT3_HI=90\r\nT3_LOW=30\r\n"
+                         "Sound=Windows XP - ошибка.wav\r\n"));
     }
 
     void systemShutdownSavesWithoutAsking()
@@ -684,6 +781,165 @@ private Q_SLOTS:
                           QPoint(10, lineHeight * 2 + lineHeight / 2));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LineNumber"))->text(),
                  QStringLiteral("Строка 3"));
+    }
+
+    void readingAtALimitLatchesItsAlarm()
+    {
+        // kPacket's T1 is 37,5: exactly the high limit.
+        auto form = startWindow("[Alarm]\r\nT1_HI=375\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->alarms().raised(AlarmChannel::T2));
+        QVERIFY(!form->alarms().raised(AlarmChannel::Humidity));
+        auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel1->hasAlarmColour(), 800);
+        QTRY_VERIFY_WITH_TIMEOUT(balloonTexts().contains(QStringLiteral(
+                                     "Температура T1|За пределами допустимых значений!")),
+                                 800);
+        form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
+        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel1->hasAlarmColour(), 800);
+    }
+
+    void limitOutOfRangeIsToldAndReset()
+    {
+        auto form = startWindow();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("EditT2L"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("50,1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral(
+                                      "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
+        QCOMPARE(edit->text(), QStringLiteral("0,0"));
+        QCOMPARE(form->limitEdits().limits().t2Low, 0);
+        QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("EditT3H"))->hasFocus());
+    }
+
+    void halfPacketIsDroppedAfterThreeSecondsOfSilence()
+    {
+        auto form = startWindow();
+        send(*form, kPacket.left(5));
+        QTest::qWait(2000);
+        QCOMPARE(form->receiver().pendingByteCount(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(form->receiver().pendingByteCount(), 0, 1500);
+        send(*form, kPacket);
+        QCOMPARE(form->sampleLog().line(0), kLine);
+        // SignalOffData is off: no warning.
+        QVERIFY(m_balloons->isEmpty());
+    }
+
+    void noDataWarningWithThePortClosedRepeats()
+    {
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
+        MainWindow form(context());
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        QTRY_COMPARE_WITH_TIMEOUT(balloons.count(), 2, 6500);
+        for (const QList<QVariant>& balloon : balloons) {
+            QCOMPARE(balloon.at(0).toString(), QStringLiteral("Внимание!"));
+            QCOMPARE(balloon.at(1).toString(),
+                     QStringLiteral("Нет данных от инкубатора.\rНе открыт ком порт \"COM9\"."));
+            QCOMPARE(balloon.at(3).toInt(), 10);
+        }
+        // Without SignalOffDataSound the pause raises no sound.
+        QVERIFY(!form.alarms().noData());
+    }
+
+    void noAudioOutputIsNoticed()
+    {
+        if (AlarmSound::hasAudioOutput())
+            QSKIP("This machine has an audio output.");
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
+        MainWindow form(context());
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
+                 QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
+    }
+
+    void reportFromTheAnalysisMenuOpensItsWindowOverTheLog()
+    {
+        auto form = startWindow();
+        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
+        form->sampleLog().appendLine(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=61  OUT=_2_4____  21.12.24 9:05:08"));
+        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
+        QString shown;
+        QPoint centre;
+        m_prompts.whileModal = [&](QDialog& dialog) {
+            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            centre = dialog.frameGeometry().center();
+        };
+        form->show();
+        form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
+        QCOMPARE(shown, QStringLiteral("- Влажность -\n"
+                                       "21.12.24  9:05:08    Увлажнение включено  61%\n"
+                                       "21.12.24  9:05:09    _Выключение  54%"));
+        QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
+        // Destroyed once closed.
+        QVERIFY(!form->findChild<FormLog*>());
+
+        // Opened again: a fresh report over the log of that moment.
+        form->sampleLog().appendLine(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=70  OUT=___4____  21.12.24 9:05:10"));
+        form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QVERIFY(shown.endsWith(QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  70%")));
+    }
+
+    void analysisMenuListsTheSevenReportsThenTheHelpThenTheOverview()
+    {
+        MainWindow form(context());
+        QMenu* menu = nullptr;
+        for (QAction* action : form.menuBar()->actions()) {
+            if (action->text() == QStringLiteral("Анализ"))
+                menu = action->menu();
+        }
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items.append(action->isSeparator() ? QStringLiteral("-")
+                                               : action->objectName() + u'=' + action->text());
+        QCOMPARE(items,
+                 QStringList({QStringLiteral("N13=Перевороты лотков"),
+                              QStringLiteral("N14=Влажность"), QStringLiteral("N15=Разность T1 T2"),
+                              QStringLiteral("N16=Включение нагрева"),
+                              QStringLiteral("N17=Звуковой сигнал"),
+                              QStringLiteral("N18=Аварийное охлаждение"),
+                              QStringLiteral("N19=Аварийное реле"), QStringLiteral("-"),
+                              QStringLiteral("NHelp=Справка"), QStringLiteral("-"),
+                              QStringLiteral("NOverview=Обзор инкубации")}));
+        for (QAction* action : menu->actions())
+            QVERIFY(action->isEnabled());
+    }
+
+    void analysisFontSurvivesARestartAndLeavesTheLogFont()
+    {
+        auto form = startWindow();
+        m_prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
+        m_prompts.whileModal = [](QDialog& dialog) {
+            dialog.findChild<QAction*>(QStringLiteral("N13"))->trigger();
+        };
+        form->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        const QFont logFont = form->findChild<QWidget*>(QStringLiteral("Memo1"))->font();
+        QCOMPARE(logFont.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(logFont.pointSize(), 8);
+        QVERIFY(form->close());
+        form.reset();
+
+        MainWindow restarted(context());
+        QCOMPARE(restarted.findChild<QWidget*>(QStringLiteral("Memo1"))->font().family(),
+                 QStringLiteral("MS Sans Serif"));
+        QFont shown;
+        m_prompts.whileModal = [&shown](QDialog& dialog) {
+            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->font();
+        };
+        restarted.findChild<QAction*>(QStringLiteral("N13"))->trigger();
+        QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(shown.pointSize(), 15);
     }
 
 private:

@@ -1,3 +1,8 @@
+#include "intake/PacketReceiver.h"
+#include "overview/OverviewLimits.h"
+#include "overview/OverviewReader.h"
+#include "tests/support/TestClock.h"
+#include "tools/IncubatorModel.h"
 #include "tools/SimulatedPacket.h"
 
 #include <QElapsedTimer>
@@ -52,6 +57,25 @@ public:
         return bytes;
     }
 
+    /// Hands every read, as it comes, to `receive` until the simulator closes the terminal
+    /// or `timeoutMs` has passed.
+    template <typename Receive> void readEvents(int timeoutMs, Receive receive)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            pollfd event{m_fd, POLLIN, 0};
+            if (::poll(&event, 1, 50) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (count > 0)
+                receive(QByteArrayView(buffer, count));
+            else if (count == 0 || errno != EAGAIN)
+                break;
+        }
+    }
+
     /// What is waiting to be read right now.
     QByteArray readWaiting()
     {
@@ -92,10 +116,12 @@ private Q_SLOTS:
     void sendsPackets_data();
     void sendsPackets();
     void lateReaderGetsNoOldBacklog();
+    void receiverRecoversFromALostByte();
     void endsCleanlyOnSigterm();
     void leavesARealFileInPlaceOfTheLink();
     void rejectsBadArguments_data();
     void rejectsBadArguments();
+    void writesDailyFilesWithAPowerCutAndAHeaterFault();
 };
 
 void TestIncubatorSim::sendsPackets_data()
@@ -170,6 +196,52 @@ void TestIncubatorSim::lateReaderGetsNoOldBacklog()
         QVERIFY(checksumHolds(backlog.sliced(at, SimulatedPacket::kSize)));
 }
 
+// The line as a real 4800-baud one delivers it, each packet in pieces, and every third packet
+// losing a byte; read by the monitor's receiver as the bytes come.
+void TestIncubatorSim::receiverRecoversFromALostByte()
+{
+    constexpr int kCount = 7;
+    constexpr std::uint32_t kSeed = 4;
+    QProcess simulator;
+    const QString path =
+        start(simulator, {QStringLiteral("--rate"), QStringLiteral("1"), QStringLiteral("--count"),
+                          QString::number(kCount), QStringLiteral("--seed"), QString::number(kSeed),
+                          QStringLiteral("--split-every"), QStringLiteral("1"),
+                          QStringLiteral("--lose-byte-every"), QStringLiteral("3")});
+    QVERIFY(!path.isEmpty());
+    Terminal terminal(path);
+    QVERIFY(terminal.isOpen());
+
+    const TestClock clock;
+    PacketReceiver receiver(clock);
+    QList<std::optional<Readings>> decoded; // nullopt for a rejected packet
+    terminal.readEvents(20000, [&](QByteArrayView bytes) {
+        if (const std::optional<DecodeResult> result =
+                receiver.receive(bytes, std::chrono::steady_clock::now()))
+            decoded.append(result->checksumOk ? std::optional(result->readings) : std::nullopt);
+    });
+    QVERIFY(simulator.waitForFinished(5000));
+
+    // Packets 3 and 6 lose a byte and give nothing; every other one is the simulator's own.
+    IncubatorModel model(kSeed, 180, 600);
+    QList<std::optional<Readings>> expected;
+    for (int number = 1; number <= kCount; ++number) {
+        const QByteArray packet = model.advance(1.0).encode();
+        ControllerPacket::Bytes bytes;
+        std::copy(packet.begin(), packet.end(), bytes.begin());
+        if (number % 3 != 0)
+            expected.append(ControllerPacket::decode(bytes));
+    }
+    QCOMPARE(decoded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QVERIFY2(decoded[i], qPrintable(QStringLiteral("packet %1 rejected").arg(i)));
+        QCOMPARE(decoded[i]->outputs, expected[i]->outputs);
+        QCOMPARE(decoded[i]->t1, expected[i]->t1);
+        QCOMPARE(decoded[i]->t2, expected[i]->t2);
+        QCOMPARE(decoded[i]->t3, expected[i]->t3);
+    }
+}
+
 void TestIncubatorSim::endsCleanlyOnSigterm()
 {
     QTemporaryDir dir;
@@ -232,6 +304,15 @@ void TestIncubatorSim::rejectsBadArguments_data()
         << QStringLiteral("split-every");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--baud")} << QStringLiteral("baud");
+    QTest::newRow("power cut after the last day")
+        << QStringList{QStringLiteral("--write-log"), QStringLiteral("/nonexistent"),
+                       QStringLiteral("--days"),      QStringLiteral("3"),
+                       QStringLiteral("--power-cut"), QStringLiteral("2,4")}
+        << QStringLiteral("power-cut");
+    QTest::newRow("last day not a date")
+        << QStringList{QStringLiteral("--write-log"), QStringLiteral("/nonexistent"),
+                       QStringLiteral("--last-day"), QStringLiteral("20.12.2024")}
+        << QStringLiteral("last-day");
     QTest::newRow("stray argument")
         << QStringList{QStringLiteral("/dev/ttyS0")} << QStringLiteral("/dev/ttyS0");
 }
@@ -249,6 +330,56 @@ void TestIncubatorSim::rejectsBadArguments()
     QVERIFY(simulator.readAllStandardOutput().isEmpty());
     const QString error = QString::fromLocal8Bit(simulator.readAllStandardError());
     QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void TestIncubatorSim::writesDailyFilesWithAPowerCutAndAHeaterFault()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log"));
+    QProcess simulator;
+    simulator.start(kSimulator,
+                    {QStringLiteral("--write-log"), log, QStringLiteral("--days"),
+                     QStringLiteral("3"), QStringLiteral("--last-day"),
+                     QStringLiteral("2024-12-22"), QStringLiteral("--power-cut"),
+                     QStringLiteral("2"), QStringLiteral("--heater-fault"), QStringLiteral("3"),
+                     QStringLiteral("--excursion-every"), QStringLiteral("0"),
+                     QStringLiteral("--seed"), QStringLiteral("3")});
+    QVERIFY(simulator.waitForFinished(60000));
+    QCOMPARE(simulator.exitCode(), 0);
+    const QStringList printed =
+        QString::fromLocal8Bit(simulator.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), 4); // the last minutes saved at midnight go into a fourth file
+    QVERIFY(printed.last().endsWith(u"2024-12-23.txt"));
+
+    QFile first(printed.first());
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(first.read(3) == "\r\nT");
+
+    const QDate day1(2024, 12, 20);
+    const auto overview =
+        OverviewReader::read(log, day1, day1.addDays(2), QDateTime::currentDateTime());
+    QCOMPARE(overview.counts().textLines, 0);
+    QCOMPARE(overview.counts().linesOutside, 0);
+    // The cut: from the last save before 02:40 of the second day to 05:10.
+    QCOMPARE(overview.gaps().size(), size_t(1));
+    const qint64 cutStart = 86400 + 2 * 3600 + 40 * 60;
+    const qint64 cutEnd = cutStart + 150 * 60;
+    QVERIFY2(overview.gaps()[0].start <= cutStart && overview.gaps()[0].start > cutStart - 300,
+             qPrintable(QString::number(overview.gaps()[0].start)));
+    QCOMPARE(overview.gaps()[0].end, cutEnd);
+    // A sample at each end of the gap, none between.
+    QCOMPARE(overview.counts().sampleLines, 3 * 86400 - (cutEnd - overview.gaps()[0].start - 1));
+    // Cold after the cut, until the heater has caught up.
+    const OverviewLimits limits;
+    QVERIFY(limits.t1Outside(overview.minute(cutEnd / 60)));
+    QVERIFY(!limits.t1Outside(overview.minute(cutEnd / 60 + 60)));
+
+    // The burnt-out heater: switched on all the time, and the air goes cold.
+    const qsizetype faultHour = 2 * 24 + 13;
+    QCOMPARE(*overview.heatingShare(faultHour), 1.0);
+    QVERIFY(overview.minute(faultHour * 60 + 80).t1Max < 300);
+    QVERIFY(*overview.heatingShare(faultHour - 2) < 0.9);
+    QVERIFY(!limits.t1Outside(overview.minute((faultHour - 1) * 60)));
 }
 
 QTEST_GUILESS_MAIN(TestIncubatorSim)
