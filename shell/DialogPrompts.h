@@ -3,7 +3,7 @@
 #include "shell/Prompts.h"
 
 /// The real dialogs.
-class DialogPrompts final : public Prompts {
+class DialogPrompts : public Prompts {
 public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;

@@ -38,38 +38,11 @@ void pause(int ms)
 }
 
 /// The program's own dialogs, except that a window shown modally is photographed and closed.
-class PhotographingPrompts final : public Prompts {
+class PhotographingPrompts final : public DialogPrompts {
 public:
     QString nextName;
     QString folder;
 
-    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons) override
-    {
-        return m_dialogs.question(parent, title, text, buttons);
-    }
-    void message(QWidget* parent, const QString& title, const QString& text) override
-    {
-        m_dialogs.message(parent, title, text);
-    }
-    void error(QWidget* parent, const QString& title, const QString& text) override
-    {
-        m_dialogs.error(parent, title, text);
-    }
-    QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
-                         const QString& defaultSuffix) override
-    {
-        return m_dialogs.saveFileName(parent, proposedName, filter, defaultSuffix);
-    }
-    QString openFileName(QWidget* parent, const QString& filter,
-                         const QString& initialName) override
-    {
-        return m_dialogs.openFileName(parent, filter, initialName);
-    }
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override
-    {
-        return m_dialogs.chooseFont(parent, initial);
-    }
     void showModal(QDialog& dialog) override
     {
         dialog.show();
@@ -86,9 +59,6 @@ public:
         else
             QTextStream(stdout) << path << u'\n';
     }
-
-private:
-    DialogPrompts m_dialogs;
 };
 
 void trigger(MainWindow& window, const char* action)
