@@ -1,0 +1,37 @@
+#include "shell/ProgramFolders.h"
+
+#include "base/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("incubator-monitor");
+
+// Permission bits do not tell: root may write where they forbid it, and a read-only mount
+// refuses what they allow. Creating a file does tell.
+bool takesNewFiles(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+ProgramFolders ProgramFolders::forExecutable(const QString& executablePath)
+{
+    const QString folder = QFileInfo(executablePath).absolutePath();
+    if (takesNewFiles(folder))
+        return {IniFile::pathForExecutable(executablePath), folder};
+
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           u'/' + kProgramName;
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + kProgramName;
+    QDir().mkpath(config);
+    QDir().mkpath(data);
+    return {config + u'/' + kProgramName + QStringLiteral(".ini"), data};
+}

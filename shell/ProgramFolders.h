@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+/// Where the program keeps its settings file and its daily files.
+///
+/// A program unpacked into a folder of its own keeps both there: the settings file is the
+/// executable's path with ".ini", and the daily files go to "log" beside it. Installed where
+/// the user may not write (/usr/bin), it keeps them in the user's folders instead:
+/// `$XDG_CONFIG_HOME/incubator-monitor/incubator-monitor.ini` and
+/// `$XDG_DATA_HOME/incubator-monitor/log/`.
+struct ProgramFolders {
+    /// The settings file.
+    QString settingsPath;
+    /// The folder that holds the folder "log".
+    QString dataFolder;
+
+    /// The folders for the executable at the given path: beside it when its folder takes a
+    /// new file, else the user's configuration and data folders, created when missing.
+    static ProgramFolders forExecutable(const QString& executablePath);
+};

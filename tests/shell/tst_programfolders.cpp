@@ -1,0 +1,45 @@
+#include "shell/ProgramFolders.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestProgramFolders : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    }
+
+    void besideAnExecutableInAFolderOfItsOwn()
+    {
+        QTemporaryDir unpacked;
+        const QString executable = unpacked.filePath(QStringLiteral("incubator-monitor"));
+        const ProgramFolders folders = ProgramFolders::forExecutable(executable);
+        QCOMPARE(folders.settingsPath, executable + QStringLiteral(".ini"));
+        QCOMPARE(folders.dataFolder, unpacked.path());
+        QVERIFY(!QDir(m_home.filePath(QStringLiteral("config"))).exists());
+    }
+
+    void inTheUsersFoldersWhenTheExecutablesFolderIsReadOnly()
+    {
+        // /proc takes no new file, not even from root, as /usr/bin takes none from a user.
+        const ProgramFolders folders =
+            ProgramFolders::forExecutable(QStringLiteral("/proc/incubator-monitor"));
+        QCOMPARE(folders.settingsPath,
+                 m_home.filePath(QStringLiteral("config/incubator-monitor/incubator-monitor.ini")));
+        QCOMPARE(folders.dataFolder, m_home.filePath(QStringLiteral("data/incubator-monitor")));
+        QVERIFY(QDir(folders.dataFolder).exists());
+        QVERIFY(QDir(m_home.filePath(QStringLiteral("config/incubator-monitor"))).exists());
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestProgramFolders)
+#include "tst_programfolders.moc"
