@@ -64,6 +64,9 @@ void PhoneNotifier::loadSettings(const IniFile& file)
     settings.ntfyUrl = file.readString(kSection, u"NtfyUrl", defaults.ntfyUrl);
     settings.repeatMinutes =
         std::max(0, file.readInteger(kSection, u"RepeatMinutes", defaults.repeatMinutes));
+    // Refused only where the file cannot be changed at all; the program goes on without it.
+    if (!settings.telegramToken.isEmpty())
+        IniFile(file.path()).restrictToOwner();
     setSettings(settings);
 }
 

@@ -29,7 +29,8 @@ public:
     ~PhoneNotifier() override;
 
     /// Name, TelegramToken, TelegramChat, TelegramApi, NtfyUrl, RepeatMinutes (negative
-    /// read as 0).
+    /// read as 0). A file that holds a token (put there by hand) is made readable and
+    /// writable by its owner alone, so that no later rewrite leaves it open to others.
     void loadSettings(const IniFile& file);
 
     /// Writes the section; when a token is stored, the file is first made readable and

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "intake/ComLed.h"
 #include "intake/ComPort.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_comPort = new ComPort(this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
+    m_notifier = new PhoneNotifier(m_context.clock, this);
 
     buildControls();
     buildMenus();
@@ -87,6 +89,20 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
+        if (connected)
+            m_notifier->onPortBack(m_comPort->portName());
+    });
+    connect(m_notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
+        m_noticeTimer.stop();
+        m_phoneNotice = notice;
+        m_notice->setText(notice);
+    });
+    connect(m_notifier, &PhoneNotifier::failureCleared, this, [this] {
+        if (m_notice->text() == m_phoneNotice)
+            m_notice->clear();
+        m_phoneNotice.clear();
+    });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
                 showNotice(title, text, seconds);
@@ -226,6 +242,7 @@ void MainWindow::runStartUp()
         toggleConnection();
     m_receiver.loadSettings(settings);
     m_statistics->loadSettings(settings);
+    m_notifier->loadSettings(settings);
     m_trayIcon->setHint(m_panels->trayHint());
 }
 
@@ -260,6 +277,7 @@ void MainWindow::onBytesReceived(int count)
     const QByteArray bytes = m_comPort->read(count);
     if (bytes.isEmpty())
         return;
+    m_notifier->onDataBack();
     if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
         showDecoded(*result);
 }
@@ -284,6 +302,7 @@ void MainWindow::showDecoded(const DecodeResult& result)
         return;
     }
     m_panels->showReadings(result.readings);
+    m_notifier->onReadings(result.readings);
     if (!result.kept)
         return;
     m_log->appendLine(result.sampleLine);
@@ -314,6 +333,7 @@ void MainWindow::showCannotOpen()
 
 void MainWindow::onPortLost()
 {
+    m_notifier->onPortLost(m_comPort->portName());
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class ComLed;
+class PhoneNotifier;
 class IniFile;
 class ReadingPanels;
 class ComPort;
@@ -49,6 +50,7 @@ public:
     DailyStatistics& statistics() { return *m_statistics; }
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
+    PhoneNotifier& notifier() { return *m_notifier; }
     const PacketReceiver& receiver() const { return m_receiver; }
 
     // Handlers, named after their control and event.
@@ -89,6 +91,7 @@ private:
     DailyStatistics* m_statistics = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    PhoneNotifier* m_notifier = nullptr;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
@@ -98,6 +101,8 @@ private:
     QLabel* m_lineNumber = nullptr;
     QLabel* m_notice = nullptr;
     QTimer m_noticeTimer;
+    // The notifier's failure notice while it is shown.
+    QString m_phoneNotice;
 
     bool m_showMainForm = true;
     bool m_closing = false;

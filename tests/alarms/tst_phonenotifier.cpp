@@ -529,6 +529,11 @@ private Q_SLOTS:
         loaded.loadSettings(file);
         QCOMPARE(loaded.settings().repeatMinutes, 0);
 
+        // A token put in by hand is protected as soon as it is read.
+        QVERIFY(QFile::setPermissions(path, shared));
+        loaded.loadSettings(file);
+        QCOMPARE(modeOf(path), ownerOnly);
+
         // A new file that is to hold a token never exists with wider permissions.
         IniFile newFile(dir.filePath(QStringLiteral("new.ini")));
         QVERIFY(m_notifier->storeSettings(newFile));
