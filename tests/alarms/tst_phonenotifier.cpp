@@ -111,6 +111,8 @@ private Q_SLOTS:
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         qInstallMessageHandler(capture);
         QLoggingCategory::setFilterRules(QStringLiteral("qt.network*=true"));
+        qDebug("capture works");
+        QCOMPARE(g_printed, QStringList{QStringLiteral("default capture works")});
     }
 
     void init()
