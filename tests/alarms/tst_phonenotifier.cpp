@@ -399,6 +399,38 @@ private Q_SLOTS:
         QTRY_COMPARE(m_notices->size(), 2);
     }
 
+    void changedSettingsTakeEffectAtOnce()
+    {
+        DeliveryTiming slowRetries = kQuickTiming;
+        slowRetries.firstRetry = std::chrono::milliseconds(60'000);
+        m_notifier->setTiming(slowRetries);
+        m_telegram->setAnswer(401, "Unauthorized", R"({"ok":false,"description":"Unauthorized"})");
+        m_notifier->onNoData();
+        QTRY_COMPARE(m_notices->size(), 1);
+        QCOMPARE(m_telegram->requests().size(), 1);
+
+        // The corrected token goes out now, not after the minute's pause.
+        NotifySettings corrected = settings();
+        corrected.telegramToken = QStringLiteral("123456789:corrected");
+        m_telegram->setAnswer(200, "OK", R"({"ok":true})");
+        m_notifier->setSettings(corrected);
+        QTRY_COMPARE(m_telegram->requests().size(), 2);
+        QCOMPARE(m_telegram->requests().at(1).target,
+                 QByteArray("/bot123456789:corrected/sendMessage"));
+        QTRY_COMPARE(m_cleared->size(), 1);
+
+        // A failing channel switched off takes its messages and its notice with it.
+        m_ntfy->setBehaviour(Behaviour::Fail);
+        m_notifier->onPortLost(QStringLiteral("COM1"));
+        QTRY_COMPARE(m_notices->size(), 2);
+        QVERIFY(m_notices->last().first().toString().contains(QStringLiteral("ntfy")));
+        const qsizetype attempts = m_ntfy->requests().size();
+        m_notifier->setSettings(settings(true, false));
+        QCOMPARE(m_cleared->size(), 2);
+        QTest::qWait(200);
+        QCOMPARE(m_ntfy->requests().size(), attempts);
+    }
+
     void retryPausesGrowToTheirLimit()
     {
         makeNotifier(settings(true, false));
