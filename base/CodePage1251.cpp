@@ -1,5 +1,7 @@
 #include "base/CodePage1251.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -67,6 +69,9 @@ QChar decodeByte(unsigned char byte)
 
 QString decode(QByteArrayView bytes)
 {
+    // ASCII is the same in both code pages, and most lines of the program's files are ASCII.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes)

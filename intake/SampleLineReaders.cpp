@@ -9,10 +9,8 @@ namespace {
 // The readers run for every field of every line the chart loads, so they work on views
 // and allocate only their result.
 
-bool isControl(char16_t c)
-{
-    return c <= 32;
-}
+// A function object rather than a function, so that the searches below inline it.
+constexpr auto isControl = [](char16_t c) { return c <= 32; };
 
 // Trimming between the passes is done once, which comes to the same: the end of the trimmed
 // text never moves, and a pass that finds no marker leaves the text for the next one as it is.

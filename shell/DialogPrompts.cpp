@@ -1,6 +1,7 @@
 #include "shell/DialogPrompts.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 
 QMessageBox::StandardButton DialogPrompts::question(QWidget* parent, const QString& title,
                                                     const QString& text,
@@ -32,4 +33,16 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    return ok ? std::optional(font) : std::nullopt;
+}
+
+void DialogPrompts::showModal(QDialog& dialog)
+{
+    dialog.exec();
 }

@@ -11,4 +11,6 @@ public:
     void error(QWidget* parent, const QString& title, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    void showModal(QDialog& dialog) override;
 };

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "alarms/PhoneNotifier.h"
+#include "analysis/FormLog.h"
 #include "base/IniFile.h"
 #include "intake/ComLed.h"
 #include "intake/ComPort.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -190,13 +192,12 @@ void MainWindow::buildMenus()
     addPending(edit, QStringLiteral("Очистить"), QStringLiteral("NClear"));
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
-    addPending(analysis, QStringLiteral("Перевороты лотков"), QStringLiteral("N13"));
-    addPending(analysis, QStringLiteral("Влажность"), QStringLiteral("N14"));
-    addPending(analysis, QStringLiteral("Разность T1 T2"), QStringLiteral("N15"));
-    addPending(analysis, QStringLiteral("Включение нагрева"), QStringLiteral("N16"));
-    addPending(analysis, QStringLiteral("Звуковой сигнал"), QStringLiteral("N17"));
-    addPending(analysis, QStringLiteral("Аварийное охлаждение"), QStringLiteral("N18"));
-    addPending(analysis, QStringLiteral("Аварийное реле"), QStringLiteral("N19"));
+    int number = 13;
+    for (Report report : Reports::all) {
+        connect(addItem(analysis, Reports::columns(report).menuText,
+                        QStringLiteral("N") + QString::number(number++)),
+                &QAction::triggered, this, [this, report] { openReport(report); });
+    }
     analysis->addSeparator();
     connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
             &QAction::triggered, this, &MainWindow::showOutputHelp);
@@ -390,6 +391,16 @@ void MainWindow::showOutputHelp()
     for (const Output output : Outputs::all)
         lines.append(Outputs::helpText(output));
     m_context.prompts.message(this, kCaption, lines.join(QStringLiteral("\r\n")));
+}
+
+void MainWindow::openReport(Report report)
+{
+    m_reportSelector.select(report);
+    // Guarded: the window goes with this one if the program ends while it is shown.
+    QPointer<FormLog> form =
+        new FormLog(*m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
+    m_context.prompts.showModal(*form);
+    delete form;
 }
 
 void MainWindow::showNotice(const QString& title, const QString& text, int seconds)

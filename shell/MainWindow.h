@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/Report.h"
+#include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
@@ -64,6 +66,8 @@ public:
     void saveAs();
     void showCaretLine(qsizetype line);
     void showOutputHelp();
+    /// An item of the menu "Анализ": the analysis window over the report, shown modally.
+    void openReport(Report report);
     bool confirmClose();
     void storeAtClose();
 
@@ -92,6 +96,7 @@ private:
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     PhoneNotifier* m_notifier = nullptr;
+    ReportSelector m_reportSelector;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;

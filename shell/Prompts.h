@@ -1,13 +1,16 @@
 #pragma once
 
+#include "analysis/FontPrompt.h"
+
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 /// The modal questions and file dialogs the program puts to the user, behind one interface
 /// so that tests answer them from a script and never block on a dialog.
-class Prompts {
+class Prompts : public FontPrompt {
 public:
     virtual ~Prompts() = default;
 
@@ -28,4 +31,7 @@ public:
     /// empty text on cancel. It does not ask about overwriting; the caller does.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
+
+    /// Shows a window of the program modally and returns once it is closed.
+    virtual void showModal(QDialog& dialog) = 0;
 };

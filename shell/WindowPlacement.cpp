@@ -48,13 +48,17 @@ WindowPlacement WindowPlacement::fittedTo(const QRect& available, const QSize& m
 {
     WindowPlacement fitted = *this;
     fitted.size = size.boundedTo(available.size()).expandedTo(minimum);
-    if (!titleBarReachable(QRect(position, fitted.size), available)) {
-        // The default place, moved as far as needed for the whole window to be on the area.
-        const int x = qBound(available.left(), defaultPosition.x(),
-                             available.left() + available.width() - fitted.size.width());
-        const int y = qBound(available.top(), defaultPosition.y(),
-                             available.top() + available.height() - fitted.size.height());
-        fitted.position = QPoint(x, y);
-    }
+    // Moved as far as needed for the whole window to be on the area.
+    const auto onTheArea = [&](const QPoint& at) {
+        return QPoint(qBound(available.left(), at.x(),
+                             available.left() + available.width() - fitted.size.width()),
+                      qBound(available.top(), at.y(),
+                             available.top() + available.height() - fitted.size.height()));
+    };
+    if (!titleBarReachable(QRect(position, fitted.size), available))
+        fitted.position = onTheArea(defaultPosition);
+    else if (fitted.size != size)
+        // A size cut to the screen only helps if the whole of it is on the screen.
+        fitted.position = onTheArea(position);
     return fitted;
 }

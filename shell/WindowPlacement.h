@@ -27,8 +27,8 @@ struct WindowPlacement {
 
     /// The placement brought within reach on a screen whose available area is given: the
     /// size no larger than the area and no smaller than minimum; a window whose title bar
-    /// would not be on the area moves to defaultPosition, as far moved as the whole window
-    /// needs to lie on the area.
+    /// would not be on the area moves to defaultPosition, and one whose size was cut stays
+    /// where it is, each moved as far as the whole window needs to lie on the area.
     WindowPlacement fittedTo(const QRect& available, const QSize& minimum,
                              const QPoint& defaultPosition) const;
 };

@@ -2,8 +2,11 @@
 
 #include "shell/Prompts.h"
 
+#include <QDialog>
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 #include <functional>
 
@@ -14,6 +17,10 @@ public:
     QList<QMessageBox::StandardButton> answers;
     /// File names the save dialog answers, in turn; an empty one, or none left, is a cancel.
     QStringList saveNames;
+    /// Fonts the font dialog answers, in turn; nothing, or none left, is a cancel.
+    QList<std::optional<QFont>> fonts;
+    /// Runs while a window is shown modally, in place of the user; the window closes after.
+    std::function<void(QDialog&)> whileModal;
     /// Every prompt, as "title|text".
     QStringList shown;
     /// Runs while a question is open, as the program's timers and the line would.
@@ -43,5 +50,21 @@ public:
     {
         shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+
+    std::optional<QFont> chooseFont(QWidget*, const QFont& initial) override
+    {
+        shown.append(QStringLiteral("font|") + initial.family() + u'|' +
+                     QString::number(initial.pointSize()));
+        return fonts.isEmpty() ? std::nullopt : fonts.takeFirst();
+    }
+
+    void showModal(QDialog& dialog) override
+    {
+        shown.append(QStringLiteral("modal|") + dialog.objectName());
+        dialog.show();
+        if (whileModal)
+            whileModal(dialog);
+        dialog.close();
     }
 };

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 
+#include "analysis/FormLog.h"
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -569,6 +572,88 @@ private Q_SLOTS:
                           QPoint(10, lineHeight * 2 + lineHeight / 2));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LineNumber"))->text(),
                  QStringLiteral("Строка 3"));
+    }
+
+    void reportFromTheAnalysisMenuOpensItsWindowOverTheLog()
+    {
+        auto form = startWindow();
+        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
+        form->sampleLog().appendLine(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=61  OUT=_2_4____  21.12.24 9:05:08"));
+        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
+        QString shown;
+        QPoint centre;
+        m_prompts.whileModal = [&](QDialog& dialog) {
+            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            centre = dialog.frameGeometry().center();
+        };
+        form->show();
+        form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
+        QCOMPARE(shown, QStringLiteral("- Влажность -\n"
+                                       "21.12.24  9:05:08    Увлажнение включено  61%\n"
+                                       "21.12.24  9:05:09    _Выключение  54%"));
+        QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
+        // Destroyed once closed.
+        QVERIFY(!form->findChild<FormLog*>());
+
+        // Opened again: a fresh report over the log of that moment.
+        form->sampleLog().appendLine(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=70  OUT=___4____  21.12.24 9:05:10"));
+        form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QVERIFY(shown.endsWith(QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  70%")));
+    }
+
+    void analysisMenuListsTheSevenReportsThenTheHelp()
+    {
+        MainWindow form(context());
+        QMenu* menu = nullptr;
+        for (QAction* action : form.menuBar()->actions()) {
+            if (action->text() == QStringLiteral("Анализ"))
+                menu = action->menu();
+        }
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items.append(action->isSeparator() ? QStringLiteral("-")
+                                               : action->objectName() + u'=' + action->text());
+        QCOMPARE(items,
+                 QStringList({QStringLiteral("N13=Перевороты лотков"),
+                              QStringLiteral("N14=Влажность"), QStringLiteral("N15=Разность T1 T2"),
+                              QStringLiteral("N16=Включение нагрева"),
+                              QStringLiteral("N17=Звуковой сигнал"),
+                              QStringLiteral("N18=Аварийное охлаждение"),
+                              QStringLiteral("N19=Аварийное реле"), QStringLiteral("-"),
+                              QStringLiteral("NHelp=Справка")}));
+        for (QAction* action : menu->actions())
+            QVERIFY(action->isEnabled());
+    }
+
+    void analysisFontSurvivesARestartAndLeavesTheLogFont()
+    {
+        auto form = startWindow();
+        m_prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
+        m_prompts.whileModal = [](QDialog& dialog) {
+            dialog.findChild<QAction*>(QStringLiteral("N13"))->trigger();
+        };
+        form->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        const QFont logFont = form->findChild<QWidget*>(QStringLiteral("Memo1"))->font();
+        QCOMPARE(logFont.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(logFont.pointSize(), 8);
+        QVERIFY(form->close());
+        form.reset();
+
+        MainWindow restarted(context());
+        QCOMPARE(restarted.findChild<QWidget*>(QStringLiteral("Memo1"))->font().family(),
+                 QStringLiteral("MS Sans Serif"));
+        QFont shown;
+        m_prompts.whileModal = [&shown](QDialog& dialog) {
+            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->font();
+        };
+        restarted.findChild<QAction*>(QStringLiteral("N13"))->trigger();
+        QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(shown.pointSize(), 15);
     }
 
 private:

@@ -25,6 +25,8 @@ private Q_SLOTS:
             << QRect(120, 130, 600, 710) << QRect(120, 130, 600, 710);
         QTest::newRow("huge size shrinks to the screen")
             << QRect(0, 0, 100000, 100000) << QRect(0, 0, 1280, 1000);
+        QTest::newRow("too tall moves up onto the screen")
+            << QRect(100, 100, 557, 2147483647) << QRect(100, 0, 557, 1000);
         QTest::newRow("tiny size grows to the minimum")
             << QRect(50, 60, 10, 10) << QRect(50, 60, 557, 400);
         QTest::newRow("far off to the left goes to the default place")

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/Report.h"
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+/// One run of output event reports over lines given one at a time, from the first line of a
+/// log to its last; several reports share the reading of each line.
+///
+/// An empty line is skipped and leaves every report as it was. Every other line is read with
+/// the field readers, whatever it holds: a line that is not a sample line gives what the
+/// readers find in it, and an outputs field too short for a watched position reads as off
+/// there. A line on which the watched state is on has the word of the first of the report's
+/// watched outputs that is on; an off line right after an on line has "_Выключение"; other
+/// off lines have none. A line's word is written when it differs from the last word written,
+/// as the date, two blanks, the time, four blanks, the word and the report's suffix. Nothing
+/// closes a run still on at the end.
+class EventReportRun {
+public:
+    explicit EventReportRun(const QList<Report>& reports);
+
+    void addLine(QStringView line);
+
+    /// The reports' lines, in the order asked: each its header, then its event lines.
+    QList<QStringList> result() const;
+
+private:
+    struct State {
+        const ReportColumns* columns;
+        QStringList lines;
+        QStringView lastWord;
+        bool onBefore = false;
+    };
+
+    std::vector<State> m_states;
+};

@@ -1,0 +1,138 @@
+#include "analysis/FormLog.h"
+
+#include "analysis/EventReport.h"
+#include "analysis/FontPrompt.h"
+#include "analysis/ReportSelector.h"
+#include "base/IniFile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kSize(543, 455);
+constexpr int kMaxFontSize = 200;
+
+QAction* addItem(QMenu* menu, const QString& text, const QString& name)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& settingsPath,
+                 FontPrompt& fonts, QWidget* parent)
+    : QDialog(parent)
+    , m_log(log)
+    , m_selector(selector)
+    , m_settingsPath(settingsPath)
+    , m_fonts(fonts)
+{
+    setObjectName(QStringLiteral("FormLog"));
+    setWindowTitle(QStringLiteral("Данные"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    m_memo1 = new QPlainTextEdit(this);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    m_statusBar1 = new QStatusBar(this);
+    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_memo1);
+    layout->addWidget(m_statusBar1);
+    buildMenus();
+
+    resize(kSize);
+    loadSettings(IniFile(m_settingsPath));
+    showReport();
+}
+
+void FormLog::buildMenus()
+{
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    layout()->setMenuBar(menuBar);
+
+    QMenu* analysis = menuBar->addMenu(QStringLiteral("Анализ"));
+    int number = 2;
+    for (Report report : Reports::all) {
+        QAction* item = addItem(analysis, Reports::columns(report).menuText,
+                                QStringLiteral("N") + QString::number(number++));
+        connect(item, &QAction::triggered, this, [this, report] {
+            m_selector.select(report);
+            showReport();
+        });
+    }
+    analysis->addSeparator();
+    connect(addItem(analysis, QStringLiteral("Выход"), QStringLiteral("N10")), &QAction::triggered,
+            this, &QDialog::close);
+
+    QMenu* edit = menuBar->addMenu(QStringLiteral("Правка"));
+    connect(addItem(edit, QStringLiteral("Копировать все"), QStringLiteral("N12")),
+            &QAction::triggered, this, &FormLog::copyAll);
+    edit->addSeparator();
+    connect(addItem(edit, QStringLiteral("Шрифт"), QStringLiteral("N13")), &QAction::triggered,
+            this, &FormLog::chooseFont);
+}
+
+void FormLog::showReport()
+{
+    const std::optional<Report> report = m_selector.current();
+    if (!report)
+        return;
+    // One setPlainText: the text area lays out and repaints once, not once a line.
+    m_memo1->setPlainText(EventReport::run(m_log, *report).join(u'\n'));
+}
+
+void FormLog::copyAll()
+{
+    m_memo1->selectAll();
+    QApplication::clipboard()->setText(m_memo1->toPlainText());
+}
+
+void FormLog::chooseFont()
+{
+    const std::optional<QFont> chosen = m_fonts.chooseFont(this, m_memo1->font());
+    if (!chosen)
+        return;
+    QFont font = m_memo1->font();
+    font.setFamily(chosen->family());
+    if (chosen->pointSize() > 0)
+        font.setPointSize(chosen->pointSize());
+    m_memo1->setFont(font);
+
+    IniFile settings(m_settingsPath);
+    const Result stored = storeSettings(settings);
+    m_statusBar1->showMessage(stored.message());
+}
+
+void FormLog::loadSettings(const IniFile& settings)
+{
+    QFont font = m_memo1->font();
+    font.setFamily(settings.readString(u"Font", u"NameLog", font.family()));
+    // Far beyond any readable size, font metrics turn negative and the text could not be used.
+    const int size = settings.readInteger(u"Font", u"SizeLog", font.pointSize());
+    if (size >= 1 && size <= kMaxFontSize)
+        font.setPointSize(size);
+    m_memo1->setFont(font);
+}
+
+Result FormLog::storeSettings(IniFile& settings) const
+{
+    const QFont font = m_memo1->font();
+    settings.writeString(u"Font", u"NameLog", font.family());
+    settings.writeInteger(u"Font", u"SizeLog", font.pointSize());
+    return settings.writeStatus();
+}

@@ -1,0 +1,82 @@
+// The analysis window showing a report over a day of samples: the report and the text area
+// taking it, as the user waits for it. A day of the usual switching, and the worst day, one
+// whose heating changes on every line.
+#include "ReportLog.h"
+
+#include "analysis/EventReport.h"
+#include "analysis/FontPrompt.h"
+#include "analysis/FormLog.h"
+#include "analysis/ReportSelector.h"
+#include "intake/SampleLog.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoFonts final : public FontPrompt {
+public:
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+};
+
+void fillDay(SampleLog& log, bool everyLine)
+{
+    for (qsizetype s = 0; s < kDay; ++s) {
+        QString line = reportSampleLine(s);
+        // Position 2 of the outputs field, the same column on every line of ReportLog.
+        if (everyLine)
+            line[39] = s % 2 ? u'2' : u'_';
+        log.appendLine(line);
+    }
+}
+
+const char* label(bool everyLine)
+{
+    return everyLine ? "heating changing every line" : "heating as usual";
+}
+
+void reportAlone(benchmark::State& state)
+{
+    const bool everyLine = state.range(0) != 0;
+    SampleLog log;
+    fillDay(log, everyLine);
+    for (auto _ : state) {
+        const QStringList lines = EventReport::run(log, Report::Heating);
+        benchmark::DoNotOptimize(lines.constData());
+    }
+    state.SetLabel(label(everyLine));
+}
+BENCHMARK(reportAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void showReport(benchmark::State& state)
+{
+    const bool everyLine = state.range(0) != 0;
+    SampleLog log;
+    fillDay(log, everyLine);
+    QTemporaryDir dir;
+    ReportSelector selector;
+    selector.select(Report::Heating);
+    NoFonts fonts;
+    FormLog form(log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
+    form.show();
+    for (auto _ : state)
+        form.showReport();
+    state.SetLabel(label(everyLine));
+}
+BENCHMARK(showReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,254 @@
+#include "analysis/FontPrompt.h"
+#include "analysis/FormLog.h"
+#include "analysis/ReportSelector.h"
+#include "base/CodePage1251.h"
+#include "intake/SampleLog.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kProgram = QStringLiteral(INCUBATOR_REPORT_PATH);
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runReport(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(kProgram, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+QString sample(const char* outs, const char* time, const char* hm = "54")
+{
+    return QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=%1  OUT=%2  21.12.24 %3")
+        .arg(QLatin1String(hm), QLatin1String(outs), QLatin1String(time));
+}
+
+// A daily statistics file as the periodic save writes it: Windows-1251, every line after
+// CR LF, so an empty first line and no break at the end; with a line the user typed.
+QByteArray dailyFile()
+{
+    const QStringList lines = {
+        sample("____5___", "0:00:01", "54"), sample("_2_4_6__", "0:00:02", "100"),
+        sample("12_4_6__", "0:00:03", "-1"), QStringLiteral("заметка=_2 день ночь"),
+        sample("__3__678", "10:00:05", "5"), sample("________", "10:00:06"),
+    };
+    QString text;
+    for (const QString& line : lines)
+        text += QStringLiteral("\r\n") + line;
+    return CodePage1251::encode(text);
+}
+
+class NoFonts final : public FontPrompt {
+public:
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+};
+
+// What the analysis window shows for the report over the log of these bytes.
+QString windowText(const QByteArray& bytes, Report report, const QString& settingsPath)
+{
+    SampleLog log;
+    log.replaceAllFromCp1251(bytes);
+    ReportSelector selector;
+    selector.select(report);
+    NoFonts fonts;
+    FormLog form(log, selector, settingsPath, fonts);
+    return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+}
+
+} // namespace
+
+class TestIncubatorReport : public QObject {
+    Q_OBJECT
+
+private:
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("none.ini")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void dailyFileGivesTheWindowsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Report>("report");
+        for (Report report : Reports::all) {
+            const ReportColumns& columns = Reports::columns(report);
+            QTest::addRow("%s", qPrintable(columns.word)) << columns.word << report;
+            QTest::addRow("%c", columns.selector.toLatin1()) << QString(columns.selector) << report;
+        }
+    }
+
+    void dailyFileGivesTheWindowsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(Report, report);
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
+        const Outcome outcome = runReport({QStringLiteral("--report"), name, path});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.err, QString());
+        const QString shown = windowText(dailyFile(), report, settingsPath());
+        QVERIFY(shown.count(u'\n') > 0);
+        QCOMPARE(outcome.out, shown + u'\n');
+    }
+
+    void typedCyrillicLineComesOutInUtf8()
+    {
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
+        const Outcome outcome = runReport({QStringLiteral("--report=trays"), path});
+        QVERIFY2(outcome.out.contains(QStringLiteral("\nночь  ночь    _Выключение\n")),
+                 qPrintable(outcome.out));
+    }
+
+    void withoutReportAllSevenEachWithItsHeader()
+    {
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
+        const Outcome outcome = runReport({path});
+        QCOMPARE(outcome.exitCode, 0);
+        QStringList shown;
+        for (Report report : Reports::all)
+            shown.append(windowText(dailyFile(), report, settingsPath()) + u'\n');
+        QCOMPARE(outcome.out, shown.join(u'\n'));
+    }
+
+    void filesInTheOrderGivenAreOneLog_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        const QByteArray on1 = sample("_2______", "23:59:59").toLatin1();
+        const QByteArray on2 = sample("_2______", "0:00:00").toLatin1();
+        const QByteArray off = sample("________", "0:00:01").toLatin1();
+        QTest::newRow("daily files") << "\r\n" + on1 << "\r\n" + on2 + "\r\n" + off;
+        QTest::newRow("no break between the files") << on1 << on2 + "\r\n" + off;
+        QTest::newRow("break at the end of the first") << on1 + "\r\n" << on2 + "\n" + off + "\n";
+        QTest::newRow("CR at the end of the first, LF at the start of the second")
+            << on1 + "\r"
+            << "\n" + on2 + "\r" + off;
+    }
+
+    void filesInTheOrderGivenAreOneLog()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        const QString a = writeFile(QStringLiteral("2024-12-21.txt"), first);
+        const QString b = writeFile(QStringLiteral("2024-12-22.txt"), second);
+        const QString heating = QStringLiteral("- Включение вывода НАГРЕВ (2) -\n");
+        const QString on = QStringLiteral("21.12.24  23:59:59    Включение  T1=37,5 T2=36,8\n");
+        const QString off = QStringLiteral("21.12.24  0:00:01    _Выключение  T1=37,5 T2=36,8\n");
+
+        Outcome outcome = runReport({QStringLiteral("--report"), QStringLiteral("N"), a, b});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out, heating + on + off);
+
+        // The other way round, the first file's run is still on at the end of the log.
+        outcome = runReport({QStringLiteral("--report"), QStringLiteral("N"), b, a});
+        QCOMPARE(outcome.out,
+                 heating + QStringLiteral("21.12.24  0:00:00    Включение  T1=37,5 T2=36,8\n") +
+                     off + on);
+    }
+
+    void fileThatIsNotALogIsReadLikeAnyOther()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(char((i * 7919) % 256));
+        const QString path = writeFile(QStringLiteral("binary.bin"), bytes);
+        const Outcome outcome = runReport({QStringLiteral("--report"), QStringLiteral("A"), path});
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.out.startsWith(QStringLiteral("- Включение вывода аварийного реле -\n")));
+    }
+
+    void emptyFileGivesTheHeaders()
+    {
+        const QString path = writeFile(QStringLiteral("empty.txt"), {});
+        const Outcome outcome = runReport({QStringLiteral("--report"), QStringLiteral("z"), path});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out, QStringLiteral("- Звуковая сигнализация -\n"));
+    }
+
+    void helpListsTheReports()
+    {
+        const Outcome outcome = runReport({QStringLiteral("--help")});
+        QCOMPARE(outcome.exitCode, 0);
+        for (Report report : Reports::all) {
+            const ReportColumns& columns = Reports::columns(report);
+            QVERIFY(outcome.out.contains(QStringLiteral("  ") + columns.selector +
+                                         QStringLiteral("  ") + columns.word));
+            QVERIFY(outcome.out.contains(columns.menuText));
+        }
+        QVERIFY(outcome.out.contains(QStringLiteral("Использование:")));
+        QVERIFY(outcome.out.contains(QStringLiteral("Usage:")));
+    }
+
+    void errorsExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString log = QStringLiteral("log.txt");
+        QTest::newRow("unknown report")
+            << QStringList{QStringLiteral("--report"), QStringLiteral("Q"), log}
+            << QStringLiteral("unknown report \"Q\"");
+        QTest::newRow("unknown word") << QStringList{QStringLiteral("--report=trays2"), log}
+                                      << QStringLiteral("unknown report \"trays2\"");
+        QTest::newRow("report name missing")
+            << QStringList{log, QStringLiteral("--report")} << QStringLiteral("--report needs");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("-x"), log} << QStringLiteral("unknown option \"-x\"");
+        QTest::newRow("no file") << QStringList{QStringLiteral("--report"), QStringLiteral("L")}
+                                 << QStringLiteral("no file given");
+        QTest::newRow("missing second file")
+            << QStringList{log, QStringLiteral("missing.txt")}
+            << QStringLiteral("missing.txt: No such file or directory");
+        QTest::newRow("folder") << QStringList{log, QStringLiteral(".")}
+                                << QStringLiteral("is a folder");
+    }
+
+    void errorsExitWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        writeFile(QStringLiteral("log.txt"), dailyFile());
+        for (QString& argument : arguments) {
+            if (argument.endsWith(u".txt") || argument == u".")
+                argument = m_dir->filePath(argument);
+        }
+        const Outcome outcome = runReport(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.err.startsWith(QStringLiteral("incubator-report: ")));
+        QCOMPARE(outcome.out, QString());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestIncubatorReport)
+#include "tst_incubatorreport.moc"

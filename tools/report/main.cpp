@@ -1,0 +1,171 @@
+// incubator-report: the output event reports of the analysis window, from the command line,
+// over statistics files of finished incubations.
+
+#include "analysis/EventReportRun.h"
+#include "base/CodePage1251.h"
+#include "base/TextLines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void writeOut(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int fail(const QString& message)
+{
+    writeOut(stderr, QStringLiteral("incubator-report: ") + message + u'\n');
+    return kUsageError;
+}
+
+QString helpText()
+{
+    QString text = QStringLiteral(
+        "Использование: incubator-report [--report ОТЧЁТ] ФАЙЛ...\n"
+        "Usage: incubator-report [--report NAME] FILE...\n"
+        "\n"
+        "Печатает отчёты о включении и выключении выходов контроллера по файлам статистики\n"
+        "(Windows-1251), взятым в данном порядке как один журнал. Без --report печатает все\n"
+        "семь отчётов подряд, разделяя их пустой строкой.\n"
+        "Prints the output event reports over statistics files (Windows-1251), taken in the\n"
+        "order given as one log, in UTF-8. Without --report, all seven, one after another,\n"
+        "separated by an empty line.\n"
+        "\n"
+        "Отчёты (буква или слово) / reports (letter or word):\n");
+    for (Report report : Reports::all) {
+        const ReportColumns& columns = Reports::columns(report);
+        QStringList outputs;
+        for (const auto& onWord : columns.onWords)
+            outputs.append(QString::number(Outputs::position(onWord.first)));
+        text += QStringLiteral("  %1  %2 %3 %4 (%5 %6)\n")
+                    .arg(columns.selector)
+                    .arg(columns.word, -9)
+                    .arg(columns.menuText, -21)
+                    .arg(columns.englishTitle,
+                         outputs.size() > 1 ? QStringLiteral("outputs") : QStringLiteral("output"),
+                         outputs.join(QStringLiteral(", ")));
+    }
+    text += QStringLiteral(
+        "\n"
+        "Код выхода 2: неизвестный отчёт, неверные аргументы или файл не читается.\n"
+        "Exit status 2: an unknown report, wrong arguments or a file that cannot be read.\n");
+    return text;
+}
+
+struct Arguments {
+    QList<Report> reports{Reports::all.begin(), Reports::all.end()};
+    QStringList files;
+    bool help = false;
+};
+
+// The arguments, or the message telling what is wrong with them.
+std::variant<Arguments, QString> parse(const QStringList& arguments)
+{
+    Arguments parsed;
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnd || !argument.startsWith(u'-')) {
+            parsed.files.append(argument);
+        } else if (argument == u"--") {
+            optionsEnd = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            parsed.help = true;
+        } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
+            QString name;
+            if (argument.startsWith(u"--report=")) {
+                name = argument.mid(9);
+            } else if (i + 1 < arguments.size()) {
+                name = arguments[++i];
+            } else {
+                return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
+                                      "word; see --help)");
+            }
+            const std::optional<Report> report = Reports::fromName(name);
+            if (!report)
+                return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
+            parsed.reports = {*report};
+        } else {
+            return QStringLiteral("unknown option \"%1\" (see --help)").arg(argument);
+        }
+    }
+    if (!parsed.help && parsed.files.isEmpty())
+        return QStringLiteral("no file given (see --help)");
+    return parsed;
+}
+
+// Gives every line of the files, in the order given, to the run: one log. A file's last line
+// ends with the file, whether a line break follows or not.
+std::optional<QString> readFiles(const QStringList& paths, EventReportRun& run)
+{
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            return QStringLiteral("%1: is a folder, not a file").arg(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1: %2").arg(path, file.errorString());
+        // A statistics file of a whole incubation is a hundred megabytes: mapped, it is read
+        // without a copy. What cannot be mapped (a pipe, an empty file) is read.
+        QByteArray copy;
+        QByteArrayView bytes;
+        if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+            bytes = QByteArrayView(mapped, file.size());
+        } else {
+            copy = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return QStringLiteral("%1: %2").arg(path, file.errorString());
+            bytes = copy;
+        }
+        TextLines::forEachLine(
+            bytes, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); });
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    const std::variant<Arguments, QString> parsed = parse(arguments);
+    if (const QString* message = std::get_if<QString>(&parsed))
+        return fail(*message);
+    const Arguments& args = std::get<Arguments>(parsed);
+    if (args.help) {
+        writeOut(stdout, helpText());
+        return std::fflush(stdout) == 0 ? 0 : kUsageError;
+    }
+
+    EventReportRun run(args.reports);
+    if (const std::optional<QString> message = readFiles(args.files, run))
+        return fail(*message);
+
+    const QList<QStringList> reports = run.result();
+    QString output;
+    for (const QStringList& lines : reports) {
+        if (!output.isEmpty())
+            output += u'\n';
+        for (const QString& line : lines) {
+            output += line;
+            output += u'\n';
+        }
+    }
+    writeOut(stdout, output);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(QStringLiteral("cannot write the report"));
+    return 0;
+}
