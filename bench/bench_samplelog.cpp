@@ -280,6 +280,24 @@ void BM_SampleLogViewPaint(benchmark::State& state)
 }
 BENCHMARK(BM_SampleLogViewPaint)->Arg(1'000)->Arg(kThreeWeeks)->Unit(benchmark::kMicrosecond);
 
+/// Paints a log of one line of the given length, as a binary file opened as a log gives.
+void BM_SampleLogViewPaintLongLine(benchmark::State& state)
+{
+    SampleLog log;
+    log.appendLine(QString(state.range(0), u'x'));
+    SampleLogView view(log);
+    view.resize(800, 600);
+    view.show();
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        view.viewport()->render(&image);
+}
+BENCHMARK(BM_SampleLogViewPaintLongLine)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(50'000'000)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PlainTextEditPaint(benchmark::State& state)
 {
     auto edit = shownEdit();

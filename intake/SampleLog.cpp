@@ -46,14 +46,19 @@ SampleLog::SampleLog(QObject* parent)
 
 QString SampleLog::line(qsizetype index) const
 {
+    return lineStart(index, lineSize(index));
+}
+
+QString SampleLog::lineStart(qsizetype index, qsizetype maxSize) const
+{
     if (index < 0 || index >= lineCount())
         return {};
     const char* begin = m_bytes.data() + m_starts[size_t(index)];
-    const qsizetype bytes = m_starts[size_t(index) + 1] - m_starts[size_t(index)];
+    const qsizetype size = qBound<qsizetype>(0, maxSize, lineSize(index));
     if (!m_wide[size_t(index)])
-        return QString::fromLatin1(begin, bytes);
-    QString text(bytes / 2, Qt::Uninitialized);
-    std::memcpy(text.data(), begin, size_t(bytes));
+        return QString::fromLatin1(begin, size);
+    QString text(size, Qt::Uninitialized);
+    std::memcpy(text.data(), begin, size_t(size) * 2);
     return text;
 }
 

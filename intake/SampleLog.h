@@ -23,6 +23,10 @@ public:
     /// Constant time.
     QString line(qsizetype index) const;
 
+    /// The first maxSize characters of the line at index (all of a shorter line), without
+    /// copying the rest: for views of lines of megabytes. Constant time in the line's length.
+    QString lineStart(qsizetype index, qsizetype maxSize) const;
+
     /// Number of characters of the line at index; 0 outside the log. Constant time.
     qsizetype lineSize(qsizetype index) const;
 

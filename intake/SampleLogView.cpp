@@ -17,6 +17,10 @@ namespace {
 /// Space between the frame and the text.
 constexpr int kMargin = 3;
 
+/// Characters of a line that are laid out and painted. A line of megabytes (a binary file opened
+/// as a log) would take seconds and gigabytes to lay out at every repaint; the log keeps it whole.
+constexpr qsizetype kShownColumns = 10'000;
+
 /// Whether a key with these modifiers types its text. AltGr arrives as Ctrl+Alt on Windows.
 bool isTyping(Qt::KeyboardModifiers modifiers)
 {
@@ -125,7 +129,7 @@ void SampleLogView::paintEvent(QPaintEvent* event)
         const qsizetype index = verticalScrollBar()->value() + row;
         if (index >= lineTotal())
             break;
-        const QString text = m_log.line(index);
+        const QString text = shownLine(index);
         const int top = row * lineHeight;
         const int baseline = top + metrics.ascent();
         painter.setPen(colours.color(QPalette::Text));
@@ -323,16 +327,21 @@ int SampleLogView::fullLinesInSight() const
     return qMax(1, viewport()->height() / fontMetrics().lineSpacing());
 }
 
+QString SampleLogView::shownLine(qsizetype index) const
+{
+    return m_log.lineStart(index, kShownColumns);
+}
+
 int SampleLogView::textX(const QString& line, qsizetype column) const
 {
-    return fontMetrics().horizontalAdvance(line, int(column));
+    return fontMetrics().horizontalAdvance(line, int(qMin(column, line.size())));
 }
 
 SampleLogView::Position SampleLogView::positionAt(QPoint point) const
 {
     const qsizetype row = qMax(0, point.y()) / fontMetrics().lineSpacing();
     const qsizetype index = qMin(verticalScrollBar()->value() + row, lineTotal() - 1);
-    const QString text = m_log.line(index);
+    const QString text = shownLine(index);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;
     // The last column whose left edge is at or before x, then the nearer of it and the next.
     qsizetype low = 0;
@@ -410,7 +419,7 @@ void SampleLogView::ensureCaretVisible()
         vertical->setValue(int(m_caret.line) - inSight + 1);
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const int x = textX(m_log.line(m_caret.line), m_caret.column);
+    const int x = textX(shownLine(m_caret.line), m_caret.column);
     const int width = viewport()->width() - 2 * kMargin;
     if (x < horizontal->value())
         horizontal->setValue(x);
@@ -423,14 +432,15 @@ void SampleLogView::noteLongest(qsizetype first, qsizetype count)
     qsizetype longest = -1;
     qsizetype longestSize = m_longestLine.size();
     for (qsizetype index = first; index < first + count; ++index) {
-        if (m_log.lineSize(index) > longestSize) {
+        const qsizetype size = qMin(m_log.lineSize(index), kShownColumns);
+        if (size > longestSize) {
             longest = index;
-            longestSize = m_log.lineSize(index);
+            longestSize = size;
         }
     }
     if (longest < 0)
         return;
-    m_longestLine = m_log.line(longest);
+    m_longestLine = shownLine(longest);
     m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);
 }
 

@@ -13,7 +13,8 @@ class SampleLog;
 /// apart; the vertical scroll bar counts lines, the horizontal one pixels. While the newest line
 /// is in sight, appended lines keep it there; once the user scrolls up, appends leave the view
 /// where it is. The view follows appends when control returns to the event loop, once for a
-/// burst of them. An empty log shows one empty line to type into.
+/// burst of them. An empty log shows one empty line to type into. Of a line longer than 10,000
+/// characters only the first 10,000 are shown.
 class SampleLogView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -83,6 +84,8 @@ private:
 
     qsizetype lineTotal() const;
     int fullLinesInSight() const;
+    /// The part of the line at index that is laid out: all of it but for lines of megabytes.
+    QString shownLine(qsizetype index) const;
     int textX(const QString& line, qsizetype column) const;
     Position positionAt(QPoint point) const;
     Position moved(Position from, Motion motion) const;
@@ -97,7 +100,7 @@ private:
     SampleLog& m_log;
     Position m_caret;
     Position m_anchor;
-    /// The longest line seen so far; it sets the horizontal range.
+    /// The longest shown line seen so far; it sets the horizontal range.
     QString m_longestLine;
     int m_contentWidth = 0;
     bool m_appendsPending = false;

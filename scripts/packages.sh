@@ -2,7 +2,7 @@
 INCUBATOR_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
-    libbenchmark-dev
+    libbenchmark-dev procps
 )
 
 # Installs whichever of the packages are missing (as root, or through sudo).

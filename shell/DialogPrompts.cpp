@@ -35,6 +35,11 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompts::openFileName(QWidget* parent, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
 std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)
 {
     bool ok = false;

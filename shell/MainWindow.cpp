@@ -18,6 +18,8 @@
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
 #include "storage/DailyStatistics.h"
+#include "storage/LogFileOpenProgress.h"
+#include "storage/LogFileOpener.h"
 #include "storage/LogFileWriter.h"
 
 #include <QCloseEvent>
@@ -77,6 +79,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
 
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
+    m_opener = new LogFileOpener(*m_log, this);
+    new LogFileOpenProgress(*m_opener, this);
     m_comPort = new ComPort(this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
@@ -104,6 +108,10 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         if (m_notice->text() == m_phoneNotice)
             m_notice->clear();
         m_phoneNotice.clear();
+    });
+    connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
+        if (!opened)
+            m_context.prompts.error(this, kCaption, opened.message());
     });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
@@ -174,7 +182,8 @@ void MainWindow::buildControls()
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    addPending(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1"));
+    connect(addItem(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1")),
+            &QAction::triggered, this, &MainWindow::openLog);
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
             &QAction::triggered, this, &MainWindow::saveAs);
     file->addSeparator();
@@ -253,7 +262,7 @@ void MainWindow::restorePlacement(const IniFile& settings)
     const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     const WindowPlacement defaults{kDefaultPosition, kDesignArea + QSize(0, frameless), false};
     const WindowPlacement stored = WindowPlacement::load(settings, defaults);
-    const QScreen* screen = QGuiApplication::screenAt(QRect(stored.position, stored.size).center());
+    const QScreen* screen = QGuiApplication::screenAt(stored.position);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const WindowPlacement placement =
@@ -359,25 +368,49 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
         showCannotOpen();
 }
 
-void MainWindow::saveAs()
+MainWindow::SaveAsOutcome MainWindow::saveAs()
 {
     // The name proposed is that of today's daily file.
     const QString proposed = QFileInfo(m_statistics->todaysFilePath()).fileName();
     const QString path = m_context.prompts.saveFileName(this, proposed, QStringLiteral("*.txt"),
                                                         QStringLiteral("txt"));
     if (path.isEmpty())
-        return;
+        return SaveAsOutcome::Cancelled;
     if (QFileInfo::exists(path) &&
         m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
                                    QStringLiteral("Такой файл есть.  Продолжить?"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
+        return SaveAsOutcome::Cancelled;
     const Result saved = LogFileWriter::save(*m_log, path);
     if (!saved) {
         m_context.prompts.error(this, kCaption, saved.message());
-        return;
+        return SaveAsOutcome::Failed;
     }
     m_log->setModified(false);
+    return SaveAsOutcome::Saved;
+}
+
+void MainWindow::openLog()
+{
+    // The open replaces the log: unsaved samples are offered a file first, and are kept on
+    // screen unless the user lets them go or they reached a file.
+    if (m_log->isModified()) {
+        const QMessageBox::StandardButton answer = m_context.prompts.question(
+            this, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        if (answer == QMessageBox::Yes && saveAs() != SaveAsOutcome::Saved)
+            return;
+    }
+    const QString path = m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"));
+    if (!path.isEmpty())
+        openLogFile(path);
+}
+
+void MainWindow::openLogFile(const QString& path)
+{
+    m_opener->open(path);
 }
 
 void MainWindow::showCaretLine(qsizetype line)
@@ -424,9 +457,10 @@ bool MainWindow::confirmClose()
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return false;
-        // The exit goes on whether the user saved or cancelled the save dialog.
-        if (answer == QMessageBox::Yes)
-            saveAs();
+        // A cancelled save dialog goes on with the exit; a file that could not be written
+        // stays the exit, so that the samples can still be saved elsewhere.
+        if (answer == QMessageBox::Yes && saveAs() == SaveAsOutcome::Failed)
+            return false;
     }
     m_comPort->close();
     // Samples kept while the question or the save dialog was open are saved too.

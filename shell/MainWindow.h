@@ -15,6 +15,7 @@ class IniFile;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
+class LogFileOpener;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -54,6 +55,10 @@ public:
     TrayIcon& trayIcon() { return *m_trayIcon; }
     PhoneNotifier& notifier() { return *m_notifier; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    LogFileOpener& logOpener() { return *m_opener; }
+
+    /// How a "Сохранить как.." ended.
+    enum class SaveAsOutcome { Saved, Cancelled, Failed };
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -63,7 +68,11 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
-    void saveAs();
+    SaveAsOutcome saveAs();
+    void openLog();
+    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
+    /// command line at start.
+    void openLogFile(const QString& path);
     void showCaretLine(qsizetype line);
     void showOutputHelp();
     /// An item of the menu "Анализ": the analysis window over the report, shown modally.
@@ -93,6 +102,7 @@ private:
     PacketReceiver m_receiver;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
+    LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     PhoneNotifier* m_notifier = nullptr;

@@ -32,6 +32,10 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
 
+    /// The open dialog, showing files of the filter ("txt (*.txt)"); the existing file
+    /// chosen, or an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+
     /// Shows a window of the program modally and returns once it is closed.
     virtual void showModal(QDialog& dialog) = 0;
 };

@@ -21,11 +21,17 @@ bool titleBarReachable(const QRect& window, const QRect& available)
 
 WindowPlacement WindowPlacement::load(const IniFile& settings, const WindowPlacement& defaults)
 {
+    // Far beyond any screen, and far enough from the integer limits that rectangle
+    // arithmetic cannot overflow.
+    constexpr int kLimit = 1'000'000;
+    const auto read = [&](const char16_t* key, int defaultValue, int lowest) {
+        return qBound(lowest, settings.readInteger(u"Form", key, defaultValue), kLimit);
+    };
     WindowPlacement placement;
-    placement.position = QPoint(settings.readInteger(u"Form", u"Left", defaults.position.x()),
-                                settings.readInteger(u"Form", u"Top", defaults.position.y()));
-    placement.size = QSize(settings.readInteger(u"Form", u"Width", defaults.size.width()),
-                           settings.readInteger(u"Form", u"Height", defaults.size.height()));
+    placement.position = QPoint(read(u"Left", defaults.position.x(), -kLimit),
+                                read(u"Top", defaults.position.y(), -kLimit));
+    placement.size = QSize(read(u"Width", defaults.size.width(), 0),
+                           read(u"Height", defaults.size.height(), 0));
     placement.maximized = settings.readBool(u"Form", u"InitMax", defaults.maximized);
     return placement;
 }

@@ -16,7 +16,8 @@ struct WindowPlacement {
     QSize size;
     bool maximized = false;
 
-    /// Reads the keys; a missing one takes its value from defaults.
+    /// Reads the keys; a missing one takes its value from defaults, and values beyond a
+    /// million pixels are taken as a million.
     static WindowPlacement load(const IniFile& settings, const WindowPlacement& defaults);
 
     /// Writes `Top` and `Left`; `Width` and `Height` only in the normal state (neither

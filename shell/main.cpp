@@ -87,5 +87,9 @@ int main(int argc, char* argv[])
     else if (!TrayIcon::trayAvailable())
         form.showMinimized(); // hidden with no tray to come back from, it could not be reached
 
+    // A file manager's "Open with" names the file: it opens once the window is up.
+    if (!commandLine.file.isEmpty())
+        form.openLogFile(commandLine.file);
+
     return QApplication::exec();
 }

@@ -77,6 +77,10 @@ private Q_SLOTS:
             log.appendLine(line);
         QCOMPARE(linesOf(log), lines);
         QCOMPARE(sizesOf(log), sizesOf(lines));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(log.lineStart(i, 2), lines[i].left(2));
+            QCOMPARE(log.lineStart(i, lines[i].size() + 1), lines[i]);
+        }
     }
 
     void indexOutsideReadsEmpty_data()
@@ -96,6 +100,7 @@ private Q_SLOTS:
         for (int i = 0; i < lineCount; ++i)
             log.appendLine(kSample);
         QCOMPARE(log.line(index), QString());
+        QCOMPARE(log.lineStart(index, 5), QString());
         QCOMPARE(log.lineSize(index), qsizetype(0));
     }
 

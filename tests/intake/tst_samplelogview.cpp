@@ -288,6 +288,27 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), scrolledTo + 53);
     }
 
+    // A binary file opened as a log can hold a line of megabytes: it is laid out up to its first
+    // 10,000 characters, so the window does not spend seconds on each repaint.
+    void lineOfMegabytesShowsItsStartOnly()
+    {
+        const QString tenThousand(10'000, u'x');
+        Shown shortLine({tenThousand});
+        Shown longLine({tenThousand + QString(50'000'000, u'y')});
+        QCOMPARE(longLine.view->horizontalScrollBar()->maximum(),
+                 shortLine.view->horizontalScrollBar()->maximum());
+        QVERIFY(longLine.view->horizontalScrollBar()->maximum() > 0);
+
+        // The caret at the end of the line shows at the end of what is shown.
+        longLine.press({Qt::Key_End});
+        const QScrollBar* bar = longLine.view->horizontalScrollBar();
+        QVERIFY2(bar->maximum() - bar->value() < bar->pageStep() / 10,
+                 qPrintable(QString::number(bar->value())));
+        longLine.type(u"z"_s);
+        QVERIFY(longLine.log.line(0).endsWith(u"yyz"_s));
+        longLine.view->grab();
+    }
+
     void logFontSetsTheLineHeight()
     {
         Shown shown(numbered(100));

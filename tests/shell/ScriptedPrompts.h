@@ -17,6 +17,8 @@ public:
     QList<QMessageBox::StandardButton> answers;
     /// File names the save dialog answers, in turn; an empty one, or none left, is a cancel.
     QStringList saveNames;
+    /// File names the open dialog answers, in turn; an empty one, or none left, is a cancel.
+    QStringList openNames;
     /// Fonts the font dialog answers, in turn; nothing, or none left, is a cancel.
     QList<std::optional<QFont>> fonts;
     /// Runs while a window is shown modally, in place of the user; the window closes after.
@@ -50,6 +52,12 @@ public:
     {
         shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+
+    QString openFileName(QWidget*, const QString& filter) override
+    {
+        shown.append(QStringLiteral("open|") + filter);
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
 
     std::optional<QFont> chooseFont(QWidget*, const QFont& initial) override

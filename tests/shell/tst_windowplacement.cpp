@@ -26,7 +26,7 @@ private Q_SLOTS:
         QTest::newRow("huge size shrinks to the screen")
             << QRect(0, 0, 100000, 100000) << QRect(0, 0, 1280, 1000);
         QTest::newRow("too tall moves up onto the screen")
-            << QRect(100, 100, 557, 2147483647) << QRect(100, 0, 557, 1000);
+            << QRect(100, 100, 557, 1000000) << QRect(100, 0, 557, 1000);
         QTest::newRow("tiny size grows to the minimum")
             << QRect(50, 60, 10, 10) << QRect(50, 60, 557, 400);
         QTest::newRow("far off to the left goes to the default place")
@@ -82,18 +82,19 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), "[Form]\r\n" + written);
     }
 
-    void loadsEachMissingKeyFromTheDefaults()
+    void loadsEachMissingKeyFromTheDefaultsAndBoundsTheRest()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Form]\r\nLeft=7\r\nHeight=500\r\nInitMax=2\r\n");
+        file.write("[Form]\r\nLeft=7\r\nHeight=500\r\nInitMax=2\r\nWidth=2147483647\r\n"
+                   "Top=-2147483648\r\n");
         file.close();
         const WindowPlacement defaults{QPoint(100, 100), QSize(882, 440), false};
         const WindowPlacement loaded = WindowPlacement::load(IniFile(path), defaults);
-        QCOMPARE(loaded.position, QPoint(7, 100));
-        QCOMPARE(loaded.size, QSize(882, 500));
+        QCOMPARE(loaded.position, QPoint(7, -1000000));
+        QCOMPARE(loaded.size, QSize(1000000, 500));
         QVERIFY(loaded.maximized);
     }
 };
