@@ -13,8 +13,9 @@ void receivePacket(benchmark::State& state)
 {
     TestClock clock;
     PacketReceiver receiver(clock);
+    const PacketReceiver::Instant arrival = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        std::optional<DecodeResult> result = receiver.receive(kSample);
+        std::optional<DecodeResult> result = receiver.receive(kSample, arrival);
         benchmark::DoNotOptimize(result);
     }
 }

@@ -34,9 +34,17 @@ ComPort::ComPort(QObject* parent)
     connect(&m_port, &QSerialPort::readyRead, this,
             [this] { Q_EMIT rxChar(static_cast<int>(m_port.bytesAvailable())); });
     connect(&m_port, &QSerialPort::errorOccurred, this, &ComPort::onError);
+    m_reconnectTimer.setInterval(kReconnectInterval);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &ComPort::tryReconnect);
 }
 
 bool ComPort::open()
+{
+    m_reconnectTimer.stop();
+    return openPort();
+}
+
+bool ComPort::openPort()
 {
     if (m_port.isOpen()) {
         return true;
@@ -56,6 +64,12 @@ bool ComPort::open()
 }
 
 void ComPort::close()
+{
+    m_reconnectTimer.stop();
+    closePort();
+}
+
+void ComPort::closePort()
 {
     m_lossPending = false;
     if (!m_port.isOpen()) {
@@ -83,18 +97,27 @@ ComPortSettings ComPort::settings() const
 
 bool ComPort::setSettings(const ComPortSettings& settings)
 {
+    m_reconnectTimer.stop();
     const bool portChanged = settings.port != m_settings.port;
     m_settings = settings;
     if (!m_port.isOpen()) {
         return true;
     }
     if (portChanged) {
-        close();
-        return open();
+        closePort();
+        return openPort();
     }
     const bool applied = applySettings();
     m_port.clearError();
     return applied;
+}
+
+void ComPort::setAutoReconnect(bool on)
+{
+    m_autoReconnect = on;
+    if (!on) {
+        m_reconnectTimer.stop();
+    }
 }
 
 QByteArray ComPort::read(qint64 count)
@@ -117,6 +140,7 @@ void ComPort::loadSettings(const IniFile& file)
         readNamed(file, u"FlowControl", comFlowControlNames, s.flowControl, s.flowControl);
     setSettings(s);
     m_opensAtStart = file.readBool(kSection, u"OpenStart", m_opensAtStart);
+    setAutoReconnect(file.readBool(kSection, u"AutoReconnect", m_autoReconnect));
 }
 
 Result ComPort::storeSettings(IniFile& file) const
@@ -131,6 +155,7 @@ Result ComPort::storeSettings(IniFile& file) const
     file.writeString(kSection, u"Parity", comNameOf(comParityNames, m_settings.parity));
     file.writeString(kSection, u"FlowControl",
                      comNameOf(comFlowControlNames, m_settings.flowControl));
+    file.writeBool(kSection, u"AutoReconnect", m_autoReconnect);
     return file.writeStatus();
 }
 
@@ -173,5 +198,17 @@ void ComPort::dropLostPort()
         return;
     }
     close();
+    if (m_autoReconnect) {
+        m_reconnectTimer.start();
+    }
     Q_EMIT connectionLost();
+}
+
+// Each failed try is silent: the loss was reported once, and the watchdog keeps warning.
+void ComPort::tryReconnect()
+{
+    if (openPort()) {
+        m_reconnectTimer.stop();
+        Q_EMIT reconnected();
+    }
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 class IniFile;
 
@@ -14,7 +15,10 @@ class IniFile;
 /// opens read-only and nothing is ever written to it.
 ///
 /// A port that fails while open (the adapter unplugged, the far end gone) is closed on the
-/// first failure and reported once through connectionLost().
+/// first failure and reported once through connectionLost(). With automatic reconnection on,
+/// the port then tries to open again, on the same port with the same settings, every
+/// kReconnectInterval, until it succeeds (reconnected()) or is told otherwise: open(),
+/// close(), new settings, or reconnection switched off.
 class ComPort : public QObject {
     Q_OBJECT
 
@@ -23,13 +27,16 @@ public:
     /// no parity, no flow control.
     explicit ComPort(QObject* parent = nullptr);
 
+    static constexpr int kReconnectInterval = 5000; ///< ms between two tries after a loss
+
     /// Opens the port read-only with the current settings, then raises DTR and lowers RTS.
     /// A device without modem lines (a pseudo-terminal) is not an error. True when the port
     /// is open, also when it already was; false with the port closed when the device
-    /// refuses to open or to take a setting. Emits connectionChanged(true) on success.
+    /// refuses to open or to take a setting. Emits connectionChanged(true) on success. Ends
+    /// reconnecting: this open is the one asked for.
     bool open();
 
-    /// Closes the port; emits connectionChanged(false) when it was open.
+    /// Closes the port, and ends reconnecting; emits connectionChanged(false) when it was open.
     void close();
 
     /// True while the port is open.
@@ -42,7 +49,16 @@ public:
 
     /// Takes new settings. An open port gets them at once; a new port name reopens it on
     /// that port. False when the open port refused them (a failed reopen leaves it closed).
+    /// Ends reconnecting: the port lost is no longer the one asked for.
     bool setSettings(const ComPortSettings& settings);
+
+    /// Whether a port lost is opened again by itself (`ComPort1`/`AutoReconnect`, default
+    /// true). Switching it off ends reconnecting.
+    bool autoReconnect() const { return m_autoReconnect; }
+    void setAutoReconnect(bool on);
+
+    /// True while the port, lost, is being tried again.
+    bool isReconnecting() const { return m_reconnectTimer.isActive(); }
 
     /// Up to count of the bytes waiting; fewer, or none, when fewer are waiting.
     QByteArray read(qint64 count);
@@ -56,7 +72,8 @@ public:
     /// block; default false).
     bool opensAtStart() const { return m_opensAtStart; }
 
-    /// Writes the line settings to section "ComPort1", leaving its other keys alone.
+    /// Writes the line settings and `AutoReconnect` to section "ComPort1", leaving its other
+    /// keys alone.
     /// Stops at the first write the file refuses, and gives that failure.
     Result storeSettings(IniFile& file) const;
 
@@ -70,7 +87,13 @@ Q_SIGNALS:
     /// The port failed while open and has been closed; follows connectionChanged(false).
     void connectionLost();
 
+    /// A try after a loss opened the port again; follows connectionChanged(true).
+    void reconnected();
+
 private:
+    bool openPort();
+    void closePort();
+    void tryReconnect();
     bool applySettings();
     bool setModemLines();
     void onError(QSerialPort::SerialPortError error);
@@ -80,4 +103,6 @@ private:
     ComPortSettings m_settings;
     bool m_lossPending = false;
     bool m_opensAtStart = false;
+    bool m_autoReconnect = true;
+    QTimer m_reconnectTimer;
 };

@@ -11,8 +11,16 @@ PacketReceiver::PacketReceiver(const Clock& clock)
     : m_clock(clock)
 {}
 
-std::optional<DecodeResult> PacketReceiver::receive(QByteArrayView bytes)
+std::optional<DecodeResult> PacketReceiver::receive(QByteArrayView bytes, Instant arrival)
 {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    // After a lost byte the packet would otherwise take the next packet's first byte as its
+    // last, and every packet after it would be cut in the wrong place.
+    if (m_rxPos > 0 && arrival - m_lastArrival > kPacketPause)
+        m_rxPos = 0;
+    m_lastArrival = arrival;
+
     const qsizetype room = ControllerPacket::kSize - m_rxPos;
     const qsizetype stored = std::min(bytes.size(), room);
     std::copy_n(bytes.data(), stored, m_rxBuf.begin() + m_rxPos);

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 
+#include <chrono>
 #include <optional>
 
 class IniFile;
@@ -16,15 +17,26 @@ class IniFile;
 /// The filling is deliberately simple: the bytes of each event are stored from the current
 /// position on, as far as the packet has room; once eight bytes or more have arrived the
 /// packet is decoded and the position goes back to 0. Surplus bytes of an event are
-/// discarded and no packet start is looked for; dropPartialPacket() resynchronises.
+/// discarded and no packet start is looked for. The controller pauses between packets, and
+/// that pause is what keeps the filling in step: bytes that come more than kPacketPause after
+/// the previous ones start a new packet, whatever was collected before.
 class PacketReceiver {
 public:
+    /// A moment on a monotonic clock: the arrival of a receive event's bytes.
+    using Instant = std::chrono::steady_clock::time_point;
+
+    /// A silence longer than this between two receive events ends a partly collected packet.
+    /// Far more than a packet takes at 4800 baud (17 ms), far less than the controller's
+    /// interval between packets.
+    static constexpr std::chrono::milliseconds kPacketPause{500};
+
     /// The clock stamps the sample lines; it must outlive the receiver.
     explicit PacketReceiver(const Clock& clock);
 
-    /// Takes one receive event's bytes. Gives the decoder's result when they complete the
-    /// packet, nothing otherwise.
-    std::optional<DecodeResult> receive(QByteArrayView bytes);
+    /// Takes one receive event's bytes, arrived at `arrival` (never earlier than the previous
+    /// event's). Gives the decoder's result when they complete the packet, nothing otherwise.
+    /// An event without bytes changes nothing.
+    std::optional<DecodeResult> receive(QByteArrayView bytes, Instant arrival);
 
     /// Decodes the packet as it stands. A checksum mismatch gives checksumOk false and
     /// changes nothing. A sound packet gives its readings and sample line, and counts
@@ -61,6 +73,7 @@ private:
     const Clock& m_clock;
     ControllerPacket::Bytes m_rxBuf{};
     int m_rxPos = 0;
+    Instant m_lastArrival;
     int m_skipCount = 0;
     int m_skipCounter = 0;
 };

@@ -95,6 +95,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
     connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
         if (connected)
             m_notifier->onPortBack(m_comPort->portName());
@@ -248,11 +249,19 @@ void MainWindow::runStartUp()
     restorePlacement(settings);
     m_trayIcon->loadSettings(settings);
     m_memo1->loadFont(settings);
+    // Loaded before anything it is to tell about can happen.
+    m_notifier->loadSettings(settings);
+    // The lines a crash kept from the daily file go there before anything new arrives.
+    if (const int recovered = m_statistics->recoverJournal(); recovered > 0) {
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
+            TrayIcon::BalloonIcon::Information, 10);
+        m_notifier->onSamplesRecovered(recovered);
+    }
     if (m_comPort->opensAtStart())
         toggleConnection();
     m_receiver.loadSettings(settings);
     m_statistics->loadSettings(settings);
-    m_notifier->loadSettings(settings);
     m_trayIcon->setHint(m_panels->trayHint());
 }
 
@@ -288,7 +297,8 @@ void MainWindow::onBytesReceived(int count)
     if (bytes.isEmpty())
         return;
     m_notifier->onDataBack();
-    if (const std::optional<DecodeResult> result = m_receiver.receive(bytes))
+    if (const std::optional<DecodeResult> result =
+            m_receiver.receive(bytes, std::chrono::steady_clock::now()))
         showDecoded(*result);
 }
 
@@ -347,6 +357,15 @@ void MainWindow::onPortLost()
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
+}
+
+void MainWindow::onPortReconnected()
+{
+    // As after "Старт": what was collected before the loss is no packet's start.
+    m_receiver.dropPartialPacket();
+    m_trayIcon->showBalloon(
+        kCaption, QStringLiteral("Связь с портом восстановлена: ") + m_comPort->portName(),
+        TrayIcon::BalloonIcon::Information, 10);
 }
 
 void MainWindow::setUpPort()

@@ -94,6 +94,7 @@ private:
     void restorePlacement(const IniFile& settings);
     void showNotice(const QString& title, const QString& text, int seconds);
     void onPortLost();
+    void onPortReconnected();
     void showCannotOpen();
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();

@@ -4,6 +4,8 @@
 
 #include "base/Clock.h"
 #include "base/CodePage1251.h"
+#include "base/TextLines.h"
+#include "storage/DiskSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +13,17 @@
 #include <algorithm>
 #include <limits>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
-bool syncToDisk(QFile& file)
+/// How much of the encoded buffer is whole lines when `reached` bytes of it were written: each
+/// line goes out after its line break, so a line ends where the next break begins.
+qsizetype wholeLines(QByteArrayView bytes, qint64 reached)
 {
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
+    if (reached >= bytes.size())
+        return bytes.size();
+    if (reached <= 0)
+        return 0;
+    return std::max<qsizetype>(0, bytes.lastIndexOf("\r\n", qsizetype(reached)));
 }
 
 } // namespace
@@ -36,6 +32,7 @@ DailyStatistics::DailyStatistics(const QString& folder, const Clock& clock, QObj
     : QObject(parent)
     , m_folder(folder)
     , m_clock(clock)
+    , m_journal(QDir(folder).filePath(QStringLiteral("log/pending.journal")))
 {
     m_timer.setObjectName(QStringLiteral("TimerSaveFile"));
     connect(&m_timer, &QTimer::timeout, this, &DailyStatistics::runSaveStep);
@@ -57,8 +54,21 @@ void DailyStatistics::addSample(QStringView line)
 {
     if (m_saveInterval == 0)
         return;
-    m_pending += u"\r\n";
+    m_pending += TextLines::kCrLf;
     m_pending += line;
+    m_journal.append(line);
+}
+
+int DailyStatistics::recoverJournal()
+{
+    const QStringList lines = m_journal.lines();
+    for (const QString& line : lines) {
+        m_pending += TextLines::kCrLf;
+        m_pending += line;
+    }
+    if (!lines.isEmpty())
+        runSaveStep();
+    return int(lines.size());
 }
 
 QString DailyStatistics::todaysFilePath() const
@@ -73,22 +83,30 @@ bool DailyStatistics::runSaveStep()
     if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log")))
         return false;
 
+    // Unbuffered, so that what a full disk took is what the file's size says.
     QFile file(todaysFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     if (m_pending.isEmpty())
         return true;
 
-    // A half-written save would be written again in full next time; cut it back instead,
-    // so that no line ever appears twice.
     const qint64 sizeBefore = file.size();
     const QByteArray bytes = CodePage1251::encode(m_pending);
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file)) {
+    const bool whole = file.write(bytes) == bytes.size();
+    // Of a save cut short, keep the whole lines that went out and cut off the piece of the
+    // next one: a save of the whole buffer would never fit again on a disk that stays nearly
+    // full, and a line written twice or cut would spoil the file.
+    const qsizetype saved = whole ? bytes.size() : wholeLines(bytes, file.size() - sizeBefore);
+    if ((!whole && !file.resize(sizeBefore + saved)) || !DiskSync::syncToDisk(file)) {
         file.resize(sizeBefore);
         return false;
     }
-    m_pending.clear();
-    return true;
+    if (saved == 0)
+        return false;
+    // One character of the buffer is one byte of the code page.
+    m_pending.remove(0, saved);
+    m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+    return whole;
 }
 
 void DailyStatistics::loadSettings(const IniFile& settings)

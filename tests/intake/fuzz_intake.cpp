@@ -16,12 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArrayView input(data, qsizetype(size));
 
-    // A length byte (modulo 41) and that many bytes make one event: the fuzzer picks the split.
+    // A length byte (modulo 41) and that many bytes make one event: the fuzzer picks the split,
+    // and by the byte's rest the pause before the event (0 to 1.2 s).
     const TestClock clock;
     PacketReceiver receiver(clock);
+    PacketReceiver::Instant arrival;
     for (qsizetype at = 0; at < input.size();) {
         const qsizetype length = std::min<qsizetype>(quint8(input[at]) % 41, input.size() - at - 1);
-        const std::optional<DecodeResult> result = receiver.receive(input.sliced(at + 1, length));
+        arrival += std::chrono::milliseconds(quint8(input[at]) / 41 * 200);
+        const std::optional<DecodeResult> result =
+            receiver.receive(input.sliced(at + 1, length), arrival);
         if (result && result->checksumOk && result->readings.outputs.size() != 8)
             __builtin_trap();
         at += 1 + length;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ComPortSettings)
@@ -138,6 +139,11 @@ private Q_SLOTS:
     void closeByUserIsNoLoss();
     void lostPeerClosesPortOnce();
     void opensAgainAfterLoss();
+    void reconnectsToTheSamePortByItself();
+    void reconnectingEnds_data();
+    void reconnectingEnds();
+    void loadsAutoReconnect_data();
+    void loadsAutoReconnect();
     void reactsToFailuresOnly_data();
     void reactsToFailuresOnly();
     void userCloseOvertakesLoss();
@@ -325,6 +331,107 @@ void TestComPort::opensAgainAfterLoss()
     QTest::qWait(50);
     QVERIFY(port.isConnected());
     QCOMPARE(lost.size(), 1);
+}
+
+// The port's name is a link, as the simulator's --link makes one, that a new terminal takes
+// over: the same name comes back on another device.
+void TestComPort::reconnectsToTheSamePortByItself()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("controller"));
+    auto first = std::make_unique<PseudoTerminal>();
+    QVERIFY(QFile::link(first->slavePath(), link));
+    ComPort port;
+    ComPortSettings settings = onPort(link);
+    settings.baudRate = 9600;
+    port.setSettings(settings);
+    QVERIFY(port.open());
+    QSignalSpy changed(&port, &ComPort::connectionChanged);
+    QSignalSpy lost(&port, &ComPort::connectionLost);
+    QSignalSpy reconnected(&port, &ComPort::reconnected);
+
+    // The device goes, and its name with it (a terminal's number could come back on another
+    // test's terminal).
+    first->closeMaster();
+    QVERIFY(QFile::remove(link));
+    QVERIFY(lost.wait(2000));
+    QVERIFY(port.isReconnecting());
+    // Tries go on, silently, while the device is away.
+    QTest::qWait(ComPort::kReconnectInterval + 500);
+    QCOMPARE(reconnected.size(), 0);
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(changed.size(), 1);
+
+    first.reset();
+    PseudoTerminal second;
+    QVERIFY(QFile::link(second.slavePath(), link));
+    QVERIFY(reconnected.wait(ComPort::kReconnectInterval + 1000));
+    QVERIFY(port.isConnected());
+    QVERIFY(!port.isReconnecting());
+    QCOMPARE(port.settings(), settings);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toBool(), true);
+
+    QSignalSpy rx(&port, &ComPort::rxChar);
+    QVERIFY(second.write("x"));
+    QVERIFY(rx.wait(2000));
+    QCOMPARE(port.read(1), QByteArray("x"));
+}
+
+void TestComPort::reconnectingEnds_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::newRow("switched off") << QStringLiteral("off");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("opened by the user") << QStringLiteral("open");
+    QTest::newRow("new settings") << QStringLiteral("settings");
+    QTest::newRow("never started when off") << QStringLiteral("off before");
+}
+
+void TestComPort::reconnectingEnds()
+{
+    QFETCH(QString, by);
+    PseudoTerminal pty;
+    ComPort port;
+    port.setSettings(onPort(pty.slavePath()));
+    QVERIFY(port.open());
+    if (by == u"off before")
+        port.setAutoReconnect(false);
+    QSignalSpy lost(&port, &ComPort::connectionLost);
+    pty.closeMaster();
+    QVERIFY(lost.wait(2000));
+    QCOMPARE(port.isReconnecting(), by != u"off before");
+
+    if (by == u"off")
+        port.setAutoReconnect(false);
+    else if (by == u"close")
+        port.close();
+    else if (by == u"open")
+        QVERIFY(!port.open()); // the device is gone; the press is answered, not retried
+    else if (by == u"settings")
+        port.setSettings(onPort(QStringLiteral("/dev/ttyUSB7")));
+    QVERIFY(!port.isReconnecting());
+}
+
+void TestComPort::loadsAutoReconnect_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("missing") << QByteArray() << true;
+    QTest::newRow("0") << QByteArray("AutoReconnect=0\r\n") << false;
+    QTest::newRow("1") << QByteArray("AutoReconnect=1\r\n") << true;
+    QTest::newRow("not a number") << QByteArray("AutoReconnect=yes\r\n") << true;
+}
+
+void TestComPort::loadsAutoReconnect()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, expected);
+    SettingsFile file(lines);
+    ComPort port;
+    port.loadSettings(IniFile(file.path()));
+    QCOMPARE(port.autoReconnect(), expected);
 }
 
 void TestComPort::reactsToFailuresOnly_data()
@@ -516,11 +623,12 @@ void TestComPort::storesSettingsInOrder_data()
 
     QTest::newRow("defaults") << ComPortSettings()
                               << lines({"Port=COM1", "BaudRate=4800", "StopBits=1", "DataBits=8",
-                                        "Parity=None", "FlowControl=None"});
+                                        "Parity=None", "FlowControl=None", "AutoReconnect=1"});
     QTest::newRow("custom rate") << unusual()
                                  << lines({"Port=/dev/ttyUSB3", "BaudRate=Custom",
                                            "CustomBaudRate=250000", "StopBits=2", "DataBits=7",
-                                           "Parity=Odd", "FlowControl=Hardware"});
+                                           "Parity=Odd", "FlowControl=Hardware",
+                                           "AutoReconnect=0"});
 }
 
 void TestComPort::storesSettingsInOrder()
@@ -530,6 +638,8 @@ void TestComPort::storesSettingsInOrder()
     SettingsFile file;
     ComPort port;
     port.setSettings(settings);
+    // The two rows also show both values of the switch.
+    port.setAutoReconnect(settings == ComPortSettings());
     IniFile ini(file.path());
 
     port.storeSettings(ini);

@@ -4,9 +4,11 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <limits>
 
 using ControllerPacket::Bytes;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void fillsFromEvents_data();
     void fillsFromEvents();
     void dropPartialPacketResynchronises();
+    void pauseStartsAPacket_data();
+    void pauseStartsAPacket();
     void setPacketFeedsTheDecoder();
     void decimation_data();
     void decimation();
@@ -56,9 +60,20 @@ private Q_SLOTS:
     void survivesRandomBytes();
 
 private:
+    /// Receives one event `gap` after the previous one.
+    std::optional<DecodeResult> receive(QByteArrayView bytes, std::chrono::milliseconds gap = 10ms);
+
     TestClock m_clock;
     std::optional<PacketReceiver> m_receiver;
+    PacketReceiver::Instant m_now;
 };
+
+std::optional<DecodeResult> TestPacketReceiver::receive(QByteArrayView bytes,
+                                                        std::chrono::milliseconds gap)
+{
+    m_now += gap;
+    return m_receiver->receive(bytes, m_now);
+}
 
 void TestPacketReceiver::init()
 {
@@ -68,7 +83,7 @@ void TestPacketReceiver::init()
 
 void TestPacketReceiver::decodesSample()
 {
-    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(kSample));
+    const std::optional<DecodeResult> result = receive(bytesOf(kSample));
     QVERIFY(result);
     QVERIFY(result->checksumOk);
     QCOMPARE(result->readings.outputs, QStringLiteral("_2__5___"));
@@ -83,10 +98,10 @@ void TestPacketReceiver::decodesSample()
 void TestPacketReceiver::rejectsBadChecksumChangingNothing()
 {
     m_receiver->startWithSkipCount(3);
-    QVERIFY(m_receiver->receive(bytesOf(kSample))->kept);
+    QVERIFY(receive(bytesOf(kSample))->kept);
     QCOMPARE(m_receiver->skipCounter(), 0);
 
-    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(damaged()));
+    const std::optional<DecodeResult> result = receive(bytesOf(damaged()));
     QVERIFY(result);
     QVERIFY(!result->checksumOk);
     QVERIFY(!result->kept);
@@ -134,7 +149,7 @@ void TestPacketReceiver::fillsFromEvents()
     QFETCH(int, pending);
     QString seen;
     for (const QByteArray& event : events) {
-        const std::optional<DecodeResult> result = m_receiver->receive(event);
+        const std::optional<DecodeResult> result = receive(event);
         seen += outcome(result);
         if (result && result->checksumOk)
             QCOMPARE(result->sampleLine, kSampleLine);
@@ -145,18 +160,62 @@ void TestPacketReceiver::fillsFromEvents()
 
 void TestPacketReceiver::dropPartialPacketResynchronises()
 {
-    QVERIFY(!m_receiver->receive(QByteArray(3, '\x55')));
+    QVERIFY(!receive(QByteArray(3, '\x55')));
     QCOMPARE(m_receiver->pendingByteCount(), 3);
     m_receiver->dropPartialPacket();
     QCOMPARE(m_receiver->pendingByteCount(), 0);
-    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(kSample));
+    const std::optional<DecodeResult> result = receive(bytesOf(kSample));
     QVERIFY(result);
     QCOMPARE(result->sampleLine, kSampleLine);
 }
 
+void TestPacketReceiver::pauseStartsAPacket_data()
+{
+    const QByteArray sample = bytesOf(kSample);
+    // The high byte of T1 lost on the line, as the simulator leaves it out.
+    const QByteArray lost = sample.first(2) + sample.sliced(3);
+    QTest::addColumn<QList<QByteArray>>("events");
+    QTest::addColumn<QList<int>>("gapsMs"); // before each event
+    QTest::addColumn<QString>("outcomes");
+
+    QTest::newRow("3, pause, 8: the 3 are dropped")
+        << QList<QByteArray>{sample.first(3), sample} << QList<int>{0, 501} << QStringLiteral("-+");
+    QTest::newRow("3, exactly the pause, 5: one packet")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3)} << QList<int>{0, 500}
+        << QStringLiteral("-+");
+    QTest::newRow("a long pause with nothing collected")
+        << QList<QByteArray>{sample, sample.first(3), sample.sliced(3)} << QList<int>{0, 5000, 50}
+        << QStringLiteral("+-+");
+    // Packets a second apart, each in two pieces 50 ms apart, as on a slow line.
+    QTest::newRow("lost byte: the next packet is right again")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3), lost.first(3),   lost.sliced(3),
+                             sample.first(3), sample.sliced(3), sample.first(3), sample.sliced(3)}
+        << QList<int>{0, 50, 950, 50, 950, 50, 950, 50} << QStringLiteral("-+---+-+");
+    // Surplus bytes are still discarded, not carried into the next packet.
+    QTest::newRow("12 bytes, pause, packet") << QList<QByteArray>{sample + sample.first(4), sample}
+                                             << QList<int>{0, 1000} << QStringLiteral("++");
+}
+
+void TestPacketReceiver::pauseStartsAPacket()
+{
+    QFETCH(QList<QByteArray>, events);
+    QFETCH(QList<int>, gapsMs);
+    QFETCH(QString, outcomes);
+    QString seen;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const std::optional<DecodeResult> result =
+            receive(events[i], std::chrono::milliseconds(gapsMs[i]));
+        seen += outcome(result);
+        if (result && result->checksumOk)
+            QCOMPARE(result->sampleLine, kSampleLine);
+    }
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(m_receiver->pendingByteCount(), 0);
+}
+
 void TestPacketReceiver::setPacketFeedsTheDecoder()
 {
-    QVERIFY(!m_receiver->receive(QByteArray(3, '\x55')));
+    QVERIFY(!receive(QByteArray(3, '\x55')));
     m_receiver->setPacket(kSample);
     const DecodeResult result = m_receiver->decodePacket();
     QVERIFY(result.checksumOk);
@@ -222,7 +281,7 @@ void TestPacketReceiver::survivesRandomBytes()
     while (at < noise.size()) {
         const qsizetype size = std::min<qsizetype>(random.bounded(1, 41), noise.size() - at);
         const int before = m_receiver->pendingByteCount();
-        const std::optional<DecodeResult> result = m_receiver->receive(noise.sliced(at, size));
+        const std::optional<DecodeResult> result = receive(noise.sliced(at, size));
         at += size;
         QCOMPARE(bool(result), before + size >= ControllerPacket::kSize);
         QVERIFY(m_receiver->pendingByteCount() >= 0);
@@ -235,7 +294,7 @@ void TestPacketReceiver::survivesRandomBytes()
     const Bytes packet = ControllerPacket::randomTestPacket(random);
     const std::optional<Readings> expected = ControllerPacket::decode(packet);
     QVERIFY(expected);
-    const std::optional<DecodeResult> result = m_receiver->receive(bytesOf(packet));
+    const std::optional<DecodeResult> result = receive(bytesOf(packet));
     QVERIFY(result);
     QVERIFY(result->checksumOk);
     QCOMPARE(result->readings.outputs, expected->outputs);

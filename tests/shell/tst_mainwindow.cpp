@@ -543,10 +543,11 @@ private Q_SLOTS:
         form->close();
         QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
                  QStringLiteral("[ComPort1]\r\nPort=") + m_pty->slavePath() +
-                     QStringLiteral("\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
-                                    "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n\r\n"
-                                    "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
-                                    "Height=710\r\nInitMax=0\r\n"));
+                     QStringLiteral(
+                         "\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
+                         "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
+                         "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
+                         "Height=710\r\nInitMax=0\r\n"));
     }
 
     void systemShutdownSavesWithoutAsking()

@@ -7,6 +7,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -20,6 +21,17 @@
 namespace {
 
 const QString kTopic = QStringLiteral("/incubator");
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList linesOf(const LocalHttpServer::Request& request)
+{
+    return QString::fromUtf8(request.body).split(u'\n');
+}
 
 } // namespace
 
@@ -35,25 +47,33 @@ private:
 
     ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
 
-    // Starts the simulator with the given options; the path of its terminal.
-    QByteArray startSimulator(const QStringList& options)
+    // Starts the simulator on the link m_link, with the given options.
+    bool startSimulator(const QStringList& options = {QStringLiteral("--rate"),
+                                                      QStringLiteral("20")})
     {
-        m_simulator.start(QStringLiteral(INCUBATOR_SIM), options);
-        if (!m_simulator.waitForStarted())
-            return {};
-        if (!QTest::qWaitFor([this] { return m_simulator.canReadLine(); }, 5000))
-            return {};
-        return m_simulator.readLine().trimmed();
+        m_simulator.start(QStringLiteral(INCUBATOR_SIM),
+                          QStringList{QStringLiteral("--link"), m_link} + options);
+        return m_simulator.waitForStarted() &&
+               QTest::qWaitFor([this] { return m_simulator.canReadLine(); }, 5000) &&
+               m_simulator.readLine().startsWith("/dev/pts/");
     }
 
-    std::unique_ptr<MainWindow> startWindow(const QByteArray& port)
+    void stopSimulator()
     {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::WriteOnly))
+        m_simulator.terminate();
+        m_simulator.waitForFinished();
+    }
+
+    // The window, its port on the simulator's link, its messages going to the local server;
+    // more settings lines after those.
+    std::unique_ptr<MainWindow> startWindow(const QByteArray& moreSettings = {})
+    {
+        if (!writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
+                                           "\r\nOpenStart=1\r\nAutoReconnect=1\r\n[Notify]\r\n"
+                                           "NtfyUrl=" +
+                                           m_server.baseUrl().toLatin1() + kTopic.toLatin1() +
+                                           "\r\n" + moreSettings))
             return nullptr;
-        file.write("[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n[Notify]\r\nNtfyUrl=" +
-                   m_server.baseUrl().toLatin1() + kTopic.toLatin1() + "\r\n");
-        file.close();
         auto form = std::make_unique<MainWindow>(context());
         form->notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
                                     std::chrono::milliseconds(400)});
@@ -66,6 +86,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_link;
     TestClock m_clock;
     ScriptedPrompts m_prompts;
     LocalHttpServer m_server;
@@ -82,50 +103,68 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_link = m_dir->filePath(QStringLiteral("ttyINC"));
         m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
         m_server.clearRequests();
     }
 
     void cleanup()
     {
-        m_simulator.terminate();
-        m_simulator.waitForFinished();
+        stopSimulator();
         m_server.close();
         QVERIFY(m_server.listen());
     }
 
-    void lostPortReachesThePhone()
+    // The adapter dropping out and coming back: the simulator ended, then started again on
+    // the same link, which the port reconnects to.
+    void lostAndReturningPortReachThePhone()
     {
-        const QByteArray port = startSimulator({QStringLiteral("--rate"), QStringLiteral("20")});
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(port);
+        QVERIFY(startSimulator());
+        auto form = startWindow();
         QVERIFY(form->comPort().isConnected());
         QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
 
-        m_simulator.terminate();
-        QVERIFY(m_simulator.waitForFinished());
+        stopSimulator();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
-        const LocalHttpServer::Request request = m_server.requests().first();
-        QCOMPARE(request.target, kTopic.toLatin1());
-        QCOMPARE(request.headers.value("priority"), QByteArray("high"));
-        const QStringList lines = QString::fromUtf8(request.body).split(u'\n');
+        const LocalHttpServer::Request lost = m_server.requests().first();
+        QCOMPARE(lost.target, kTopic.toLatin1());
+        QCOMPARE(lost.headers.value("priority"), QByteArray("high"));
+        const QStringList lines = linesOf(lost);
         QCOMPARE(lines.value(0), QStringLiteral("Инкубатор: Потеряна связь с ком портом \"") +
-                                     QString::fromLatin1(port) + QStringLiteral("\"."));
+                                     m_link + QStringLiteral("\"."));
         QVERIFY(lines.value(1).startsWith(QStringLiteral("Показания: T1 ")));
         QCOMPARE(lines.value(2), QStringLiteral("21.12.2024 9:05:07"));
+
+        QVERIFY(startSimulator());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 2, 10000);
+        const LocalHttpServer::Request back = m_server.requests().at(1);
+        QCOMPARE(linesOf(back).value(0), QStringLiteral("Инкубатор: Ком порт \"") + m_link +
+                                             QStringLiteral("\" снова открыт."));
+        QVERIFY(!back.headers.contains("priority"));
+        QVERIFY(form->comPort().isConnected());
+    }
+
+    void recoveredLinesAreTold()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+                          "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
+                          "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n"));
+        auto form = startWindow();
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QCOMPARE(linesOf(m_server.requests().first()).value(0),
+                 QStringLiteral("Инкубатор: Восстановлено строк из журнала: 2."));
     }
 
     void failedDeliveryShowsOnceInTheNoticeLine()
     {
-        const QByteArray port = startSimulator({QStringLiteral("--rate"), QStringLiteral("20")});
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(port);
+        QVERIFY(startSimulator());
+        auto form = startWindow();
         QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
         QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
         m_server.close();
 
-        m_simulator.terminate();
-        QVERIFY(m_simulator.waitForFinished());
+        stopSimulator();
         QTRY_COMPARE_WITH_TIMEOUT(
             noticeText(*form),
             QStringLiteral("Уведомление не отправлено: ntfy: Connection refused"), 10000);

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kLine1 =
@@ -25,6 +28,13 @@ QByteArray dailyFile(const QStringList& lines)
     return bytes;
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -32,6 +42,50 @@ QByteArray readAll(const QString& path)
         return {};
     return file.readAll();
 }
+
+QString journalPath(const QString& folder)
+{
+    return folder + QStringLiteral("/log/pending.journal");
+}
+
+QString journalPath(const QTemporaryDir& dir)
+{
+    return journalPath(dir.path());
+}
+
+// What the journal holds for these lines: each one followed by CR LF.
+QByteArray journal(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += CodePage1251::encode(line) + "\r\n";
+    return bytes;
+}
+
+/// While it lives, no file of this process grows beyond `bytes`: the kernel cuts a write short
+/// where it would, as a full disk does, and needs no privileges to do it (a small mounted
+/// filesystem would).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending us
+        const rlimit limit{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
 
 } // namespace
 
@@ -155,6 +209,161 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(blockerPath));
         QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
+    }
+
+    void fullDiskTakesTheWholeLinesThatFit_data()
+    {
+        const qint64 line = dailyFile({kLine1}).size();
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("linesSaved");
+        QTest::newRow("no room") << qint64(0) << 0;
+        QTest::newRow("room for a line break only") << qint64(2) << 0;
+        QTest::newRow("room for two lines exactly") << 2 * line << 2;
+        QTest::newRow("room for two lines and a piece") << 2 * line + 30 << 2;
+        QTest::newRow("room for all but the last byte") << 3 * line - 1 << 2;
+    }
+
+    void fullDiskTakesTheWholeLinesThatFit()
+    {
+        QFETCH(qint64, room);
+        QFETCH(int, linesSaved);
+        const QStringList lines = {kLine1, kLine2, kLine3};
+
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.setSaveInterval(1);
+        QVERIFY(statistics.runSaveStep()); // today's file, empty
+        for (const QString& line : lines)
+            statistics.addSample(line);
+        {
+            const FileSizeLimit limit{rlim_t(room)};
+            QVERIFY(!statistics.runSaveStep());
+        }
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines.first(linesSaved)));
+        QCOMPARE(statistics.pendingText(),
+                 QString::fromLatin1(dailyFile(lines.sliced(linesSaved))));
+        QCOMPARE(readAll(journalPath(m_dir)), journal(lines.sliced(linesSaved)));
+
+        // Once there is room again, the rest follows with the lines kept since.
+        statistics.addSample(kLine1);
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines + QStringList{kLine1}));
+        QVERIFY(statistics.pendingText().isEmpty());
+        QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
+    }
+
+    // A backlog larger than the room left still goes out, a part with every save.
+    void backlogLargerThanTheRoomGoesOutInParts()
+    {
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.setSaveInterval(1);
+        QStringList lines;
+        for (int i = 0; i < 10; ++i) {
+            lines.append(kLine1.left(kLine1.size() - 1) + QString::number(i));
+            statistics.addSample(lines.last());
+        }
+        const qint64 line = dailyFile({kLine1}).size();
+        for (int save = 1; save <= 3; ++save) {
+            const FileSizeLimit limit{rlim_t(save * 3 * line + 10)};
+            QVERIFY(!statistics.runSaveStep());
+            QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines.first(save * 3)));
+        }
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines));
+    }
+
+    void journalHoldsTheLinesNotYetSaved()
+    {
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.addSample(kLine1);
+        QVERIFY(!QFile::exists(journalPath(m_dir))); // periodic saving off: no journal
+
+        statistics.setSaveInterval(5);
+        statistics.addSample(kLine1);
+        statistics.addSample(kLine2);
+        QCOMPARE(readAll(journalPath(m_dir)), journal({kLine1, kLine2}));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
+        statistics.addSample(kLine3);
+        QCOMPARE(readAll(journalPath(m_dir)), journal({kLine3}));
+    }
+
+    void recoveryWritesTheJournalOnceToTodaysFile_data()
+    {
+        QTest::addColumn<QByteArray>("journalBytes");
+        QTest::addColumn<QStringList>("recovered");
+        QTest::newRow("two lines") << journal({kLine1, kLine2}) << QStringList{kLine1, kLine2};
+        QTest::newRow("a last line cut short")
+            << journal({kLine1}) + CodePage1251::encode(kLine2.first(20)) << QStringList{kLine1};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("Windows-1251")
+            << journal({QStringLiteral("заметка °")}) << QStringList{QStringLiteral("заметка °")};
+    }
+
+    void recoveryWritesTheJournalOnceToTodaysFile()
+    {
+        QFETCH(QByteArray, journalBytes);
+        QFETCH(QStringList, recovered);
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(journalPath(m_dir), journalBytes);
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+        writeFile(m_dir.filePath(QStringLiteral("log/2024-12-22.txt")), dailyFile({kLine3}));
+
+        {
+            DailyStatistics statistics(m_dir.path(), clock);
+            QCOMPARE(statistics.recoverJournal(), int(recovered.size()));
+            QVERIFY(statistics.pendingText().isEmpty());
+        }
+        QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
+                 dailyFile(QStringList{kLine3} + recovered));
+        QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
+
+        DailyStatistics again(m_dir.path(), clock);
+        QCOMPARE(again.recoverJournal(), 0);
+        QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
+                 dailyFile(QStringList{kLine3} + recovered));
+    }
+
+    // A real full disk: a small filesystem that the test run mounts for this case alone (see
+    // tests/storage/CMakeLists.txt), filled to the last byte, the journal on it as well.
+    void fullFilesystemTakesTheWholeLinesThatFit()
+    {
+        const QString folder = qEnvironmentVariable("INCUBATOR_SMALL_FS");
+        if (folder.isEmpty())
+            QSKIP("run by the test tst_dailystatistics_fullfs on a filesystem of its own");
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+
+        TestClock clock;
+        DailyStatistics statistics(folder, clock);
+        statistics.setSaveInterval(1);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i) {
+            lines.append(kLine1.left(kLine1.size() - 2) +
+                         QString::number(i % 100).rightJustified(2, u'0'));
+            statistics.addSample(lines.last());
+        }
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray());
+
+        // Room for a part of the backlog: the whole lines that fit go out, the rest wait.
+        QVERIFY(filler.resize(filler.size() - 8192));
+        QVERIFY(!statistics.runSaveStep());
+        const QByteArray part = readAll(statistics.todaysFilePath());
+        const qsizetype saved = part.count("\r\n");
+        QVERIFY2(saved > 0 && saved < lines.size(), qPrintable(QString::number(saved)));
+        QCOMPARE(part, dailyFile(lines.first(saved)));
+        QCOMPARE(statistics.pendingText(), QString::fromLatin1(dailyFile(lines.sliced(saved))));
+
+        QVERIFY(filler.resize(0));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines));
+        QCOMPARE(readAll(journalPath(folder)), QByteArray());
     }
 
     void readOnlyFolderKeepsTheBuffer()

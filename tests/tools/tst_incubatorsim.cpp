@@ -1,3 +1,6 @@
+#include "intake/PacketReceiver.h"
+#include "tests/support/TestClock.h"
+#include "tools/IncubatorModel.h"
 #include "tools/SimulatedPacket.h"
 
 #include <QElapsedTimer>
@@ -52,6 +55,25 @@ public:
         return bytes;
     }
 
+    /// Hands every read, as it comes, to `receive` until the simulator closes the terminal
+    /// or `timeoutMs` has passed.
+    template <typename Receive> void readEvents(int timeoutMs, Receive receive)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            pollfd event{m_fd, POLLIN, 0};
+            if (::poll(&event, 1, 50) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (count > 0)
+                receive(QByteArrayView(buffer, count));
+            else if (count == 0 || errno != EAGAIN)
+                break;
+        }
+    }
+
     /// What is waiting to be read right now.
     QByteArray readWaiting()
     {
@@ -92,6 +114,7 @@ private Q_SLOTS:
     void sendsPackets_data();
     void sendsPackets();
     void lateReaderGetsNoOldBacklog();
+    void receiverRecoversFromALostByte();
     void endsCleanlyOnSigterm();
     void leavesARealFileInPlaceOfTheLink();
     void rejectsBadArguments_data();
@@ -168,6 +191,52 @@ void TestIncubatorSim::lateReaderGetsNoOldBacklog()
     QCOMPARE(backlog.size() % SimulatedPacket::kSize, 0);
     for (qsizetype at = 0; at < backlog.size(); at += SimulatedPacket::kSize)
         QVERIFY(checksumHolds(backlog.sliced(at, SimulatedPacket::kSize)));
+}
+
+// The line as a real 4800-baud one delivers it, each packet in pieces, and every third packet
+// losing a byte; read by the monitor's receiver as the bytes come.
+void TestIncubatorSim::receiverRecoversFromALostByte()
+{
+    constexpr int kCount = 7;
+    constexpr std::uint32_t kSeed = 4;
+    QProcess simulator;
+    const QString path =
+        start(simulator, {QStringLiteral("--rate"), QStringLiteral("1"), QStringLiteral("--count"),
+                          QString::number(kCount), QStringLiteral("--seed"), QString::number(kSeed),
+                          QStringLiteral("--split-every"), QStringLiteral("1"),
+                          QStringLiteral("--lose-byte-every"), QStringLiteral("3")});
+    QVERIFY(!path.isEmpty());
+    Terminal terminal(path);
+    QVERIFY(terminal.isOpen());
+
+    const TestClock clock;
+    PacketReceiver receiver(clock);
+    QList<std::optional<Readings>> decoded; // nullopt for a rejected packet
+    terminal.readEvents(20000, [&](QByteArrayView bytes) {
+        if (const std::optional<DecodeResult> result =
+                receiver.receive(bytes, std::chrono::steady_clock::now()))
+            decoded.append(result->checksumOk ? std::optional(result->readings) : std::nullopt);
+    });
+    QVERIFY(simulator.waitForFinished(5000));
+
+    // Packets 3 and 6 lose a byte and give nothing; every other one is the simulator's own.
+    IncubatorModel model(kSeed, 180, 600);
+    QList<std::optional<Readings>> expected;
+    for (int number = 1; number <= kCount; ++number) {
+        const QByteArray packet = model.advance(1.0).encode();
+        ControllerPacket::Bytes bytes;
+        std::copy(packet.begin(), packet.end(), bytes.begin());
+        if (number % 3 != 0)
+            expected.append(ControllerPacket::decode(bytes));
+    }
+    QCOMPARE(decoded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QVERIFY2(decoded[i], qPrintable(QStringLiteral("packet %1 rejected").arg(i)));
+        QCOMPARE(decoded[i]->outputs, expected[i]->outputs);
+        QCOMPARE(decoded[i]->t1, expected[i]->t1);
+        QCOMPARE(decoded[i]->t2, expected[i]->t2);
+        QCOMPARE(decoded[i]->t3, expected[i]->t3);
+    }
 }
 
 void TestIncubatorSim::endsCleanlyOnSigterm()

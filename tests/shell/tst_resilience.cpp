@@ -1,0 +1,258 @@
+// End to end: the monitor over the real simulator, through the faults a night in an incubator
+// room brings, a power cut (the monitor killed) and an adapter that drops out.
+
+#include "ScriptedPrompts.h"
+
+#include "base/CodePage1251.h"
+#include "intake/ComPort.h"
+#include "intake/ControllerPacket.h"
+#include "intake/SampleLog.h"
+#include "intake/SampleText.h"
+#include "shell/MainWindow.h"
+#include "shell/TrayIcon.h"
+#include "storage/DailyStatistics.h"
+#include "tests/support/TestClock.h"
+#include "tools/IncubatorModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kSimulator = QStringLiteral(INCUBATOR_SIM);
+const QString kMonitor = QStringLiteral(INCUBATOR_MONITOR);
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+/// Starts the simulator on the link `link`; false when it gives no terminal.
+bool startSimulator(QProcess& simulator, const QString& link, const QStringList& more = {})
+{
+    simulator.start(kSimulator, QStringList{QStringLiteral("--link"), link} + more);
+    if (!simulator.waitForStarted(5000))
+        return false;
+    while (!simulator.canReadLine() && simulator.waitForReadyRead(5000)) {
+    }
+    return simulator.readLine().startsWith("/dev/pts/");
+}
+
+int lineCount(const QByteArray& journal)
+{
+    return int(journal.count("\r\n"));
+}
+
+/// A sample line's readings, T1 to OUT, without its date and time.
+QString readingsOf(const QString& line)
+{
+    return line.section(QStringLiteral("  "), 0, 4);
+}
+
+/// The readings of the simulator's packets with the given seed and rate, from the first on.
+QStringList simulatedReadings(std::uint32_t seed, double rate, int count)
+{
+    IncubatorModel model(seed, 180, 600);
+    QStringList readings;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray packet = model.advance(1.0 / rate).encode();
+        ControllerPacket::Bytes bytes;
+        std::copy(packet.begin(), packet.end(), bytes.begin());
+        readings.append(readingsOf(sampleLine(*ControllerPacket::decode(bytes), QDateTime())));
+    }
+    return readings;
+}
+
+} // namespace
+
+class TestResilience : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_link = m_dir->filePath(QStringLiteral("controller"));
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    // A power cut between two periodic saves: the monitor killed outright with the lines of
+    // the last minutes in memory only. The next start puts them in the daily file, once.
+    void linesOfAKilledRunReachTheDailyFileAtTheNextStart()
+    {
+        // The program keeps its settings and daily files beside itself.
+        const QString monitor = m_dir->filePath(QStringLiteral("incubator-monitor"));
+        QVERIFY(QFile::copy(kMonitor, monitor));
+        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+                  "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
+                      "\r\nOpenStart=1\r\n[LogFile]\r\nTime=5\r\n");
+        const QString journal = m_dir->filePath(QStringLiteral("log/pending.journal"));
+
+        constexpr std::uint32_t kSeed = 5;
+        QProcess simulator;
+        QVERIFY(startSimulator(simulator, m_link,
+                               {QStringLiteral("--rate"), QStringLiteral("50"),
+                                QStringLiteral("--seed"), QString::number(kSeed)}));
+        QProcess first;
+        first.start(monitor);
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(lineCount(readFile(journal)) >= 200, 20000);
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+
+        const QByteArray kept = readFile(journal);
+        const QStringList lines =
+            CodePage1251::decode(kept).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 200);
+        const QRegularExpression samplePattern(
+            QStringLiteral("^T1=\\d\\d,\\d  T2=\\d\\d,\\d  T3=\\d\\d,\\d  HM=\\d+  OUT=[1-8_]{8}  "
+                           "\\d\\d\\.\\d\\d\\.\\d\\d \\d+:\\d\\d:\\d\\d$"));
+        for (const QString& line : lines)
+            QVERIFY2(samplePattern.match(line).hasMatch(), qPrintable(line));
+        // Packets the simulator sent, in their order: a line is a packet's, not made up or
+        // mixed up (at this rate two packets in one read keep only the first, as the framing
+        // has it, so a packet may be missing between two lines).
+        const QStringList sent = simulatedReadings(kSeed, 50, int(lines.size()) * 2);
+        qsizetype at = 0;
+        for (const QString& line : lines) {
+            at = sent.indexOf(readingsOf(line), at);
+            QVERIFY2(at >= 0, qPrintable(line));
+            ++at;
+        }
+        const QDir log(m_dir->filePath(QStringLiteral("log")));
+        QCOMPARE(log.entryList({QStringLiteral("*.txt")}), QStringList()); // no save ran yet
+
+        QProcess second;
+        second.start(monitor);
+        QVERIFY(second.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(log.entryList({QStringLiteral("*.txt")}).size() == 1, 10000);
+        QTest::qWait(500);
+        second.terminate();
+        QVERIFY(second.waitForFinished(5000));
+
+        // As the periodic save would have written them: each line after a CR LF.
+        QByteArray expected;
+        for (const QString& line : lines)
+            expected += "\r\n" + CodePage1251::encode(line);
+        const QStringList files = log.entryList({QStringLiteral("*.txt")});
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(readFile(log.filePath(files[0])), expected);
+        QCOMPARE(readFile(journal), QByteArray());
+    }
+
+    void recoveryIsAnnounced()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
+        writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+                  "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
+                  "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n");
+        MainWindow form(context());
+        QCOMPARE(
+            readFile(form.statistics().todaysFilePath()),
+            QByteArray("\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"
+                       "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
+        // The balloon came during construction; without a tray the notice line keeps it.
+        if (!TrayIcon::balloonsVisible())
+            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
+                     QStringLiteral("Монитор инкубатора Восстановлено после сбоя: 2 записей"));
+    }
+
+    void portLostComesBack_data()
+    {
+        QTest::addColumn<bool>("autoReconnect");
+        QTest::newRow("AutoReconnect=1") << true;
+        QTest::newRow("AutoReconnect=0") << false;
+    }
+
+    // The adapter dropping out: the simulator ended, and started again on the same link.
+    void portLostComesBack()
+    {
+        QFETCH(bool, autoReconnect);
+        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+                  "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
+                      "\r\nOpenStart=1\r\nAutoReconnect=" + (autoReconnect ? "1" : "0") +
+                      "\r\n[LogFile]\r\nTime=5\r\n");
+        const QStringList fast = {QStringLiteral("--rate"), QStringLiteral("10")};
+        QProcess simulator;
+        QVERIFY(startSimulator(simulator, m_link, fast));
+        MainWindow form(context());
+        QVERIFY(form.comPort().isConnected());
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+
+        // Ended, it takes its link with it, as an adapter unplugged takes its device name.
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+        QTRY_VERIFY(!form.comPort().isConnected());
+        const qsizetype before = form.sampleLog().lineCount();
+        QVERIFY(startSimulator(simulator, m_link, fast));
+        QTest::qWait(6000);
+
+        auto* button = form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"));
+        QStringList texts;
+        for (const QList<QVariant>& balloon : balloons)
+            texts.append(balloon.at(1).toString());
+        QVERIFY2(texts.count(QStringLiteral("Потеряна связь с портом: ") + m_link) == 1,
+                 qPrintable(texts.join(u'/')));
+        if (!autoReconnect) {
+            QVERIFY(!form.comPort().isConnected());
+            QCOMPARE(button->text(), QStringLiteral("Старт"));
+            QCOMPARE(form.sampleLog().lineCount(), before);
+            QVERIFY(!texts.join(u'/').contains(QStringLiteral("восстановлена")));
+            return;
+        }
+        QVERIFY(form.comPort().isConnected());
+        QCOMPARE(button->text(), QStringLiteral("Стоп"));
+        QVERIFY(form.sampleLog().lineCount() > before);
+        QCOMPARE(texts.count(QStringLiteral("Связь с портом восстановлена: ") + m_link), 1);
+        const QList<QVariant>& back = balloons.last();
+        QCOMPARE(back.at(2).value<TrayIcon::BalloonIcon>(), TrayIcon::BalloonIcon::Information);
+        QCOMPARE(back.at(3).toInt(), 10);
+
+        // The daily file holds the lines from before and after the loss, none twice.
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+        QTRY_VERIFY(!form.comPort().isConnected());
+        QVERIFY(form.statistics().runSaveStep());
+        QByteArray expected;
+        for (qsizetype i = 0; i < form.sampleLog().lineCount(); ++i)
+            expected += "\r\n" + CodePage1251::encode(form.sampleLog().line(i));
+        QCOMPARE(readFile(form.statistics().todaysFilePath()), expected);
+    }
+
+private:
+    ShellContext context()
+    {
+        return {m_dir->filePath(QStringLiteral("incubator-monitor.ini")), m_dir->path(), m_clock,
+                m_prompts};
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_link;
+    TestClock m_clock;
+    ScriptedPrompts m_prompts;
+};
+
+QTEST_MAIN(TestResilience)
+#include "tst_resilience.moc"
