@@ -12,11 +12,13 @@
 #include "intake/ReadingPanels.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
+#include "overview/OverviewWindow.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
 #include "shell/Prompts.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "storage/CsvExport.h"
 #include "storage/DailyStatistics.h"
 #include "storage/LogFileOpenProgress.h"
 #include "storage/LogFileOpener.h"
@@ -187,6 +189,8 @@ void MainWindow::buildMenus()
             &QAction::triggered, this, &MainWindow::openLog);
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
             &QAction::triggered, this, &MainWindow::saveAs);
+    connect(addItem(file, QStringLiteral("Экспорт в CSV.."), QStringLiteral("NExportCsv")),
+            &QAction::triggered, this, &MainWindow::exportCsv);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
             this, &QWidget::close);
@@ -211,6 +215,10 @@ void MainWindow::buildMenus()
     analysis->addSeparator();
     connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
             &QAction::triggered, this, &MainWindow::showOutputHelp);
+    // Below the form's own items, which keep their places.
+    analysis->addSeparator();
+    connect(addItem(analysis, QStringLiteral("Обзор инкубации"), QStringLiteral("NOverview")),
+            &QAction::triggered, this, &MainWindow::showOverview);
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
@@ -409,19 +417,24 @@ MainWindow::SaveAsOutcome MainWindow::saveAs()
     return SaveAsOutcome::Saved;
 }
 
-void MainWindow::openLog()
+bool MainWindow::mayReplaceLog()
 {
     // The open replaces the log: unsaved samples are offered a file first, and are kept on
     // screen unless the user lets them go or they reached a file.
-    if (m_log->isModified()) {
-        const QMessageBox::StandardButton answer = m_context.prompts.question(
-            this, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
-            return;
-        if (answer == QMessageBox::Yes && saveAs() != SaveAsOutcome::Saved)
-            return;
-    }
+    if (!m_log->isModified())
+        return true;
+    const QMessageBox::StandardButton answer = m_context.prompts.question(
+        this, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return false;
+    return answer == QMessageBox::No || saveAs() == SaveAsOutcome::Saved;
+}
+
+void MainWindow::openLog()
+{
+    if (!mayReplaceLog())
+        return;
     const QString path = m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"));
     if (!path.isEmpty())
         openLogFile(path);
@@ -430,6 +443,50 @@ void MainWindow::openLog()
 void MainWindow::openLogFile(const QString& path)
 {
     m_opener->open(path);
+}
+
+void MainWindow::exportCsv()
+{
+    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).completeBaseName();
+    const QString path = m_context.prompts.saveFileName(
+        this, proposed + QStringLiteral(".csv"), QStringLiteral("*.csv"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
+                                   QStringLiteral("Такой файл есть.  Продолжить?"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    CsvExport::Counts counts;
+    if (const Result saved = CsvExport::save(*m_log, path, counts); !saved) {
+        m_context.prompts.error(this, kCaption, saved.message());
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("В CSV записано записей: %1, пропущено строк: %2")
+                                 .arg(counts.rows)
+                                 .arg(counts.leftOut),
+                             15000);
+}
+
+void MainWindow::showOverview()
+{
+    if (!m_overview) {
+        m_overview = new OverviewWindow(QFileInfo(m_statistics->todaysFilePath()).path(),
+                                        m_context.clock, this);
+        m_overview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_overview, &OverviewWindow::dayFileRequested, this, [this](const QString& path) {
+            const QString text =
+                QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
+            if (m_context.prompts.question(m_overview, QStringLiteral("Обзор инкубации"), text,
+                                           QMessageBox::Yes | QMessageBox::No) ==
+                    QMessageBox::Yes &&
+                mayReplaceLog())
+                openLogFile(path);
+        });
+    }
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
 }
 
 void MainWindow::showCaretLine(qsizetype line)

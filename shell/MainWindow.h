@@ -7,11 +7,13 @@
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class ComLed;
 class PhoneNotifier;
 class IniFile;
+class OverviewWindow;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
@@ -69,10 +71,16 @@ public:
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
     SaveAsOutcome saveAs();
+    /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.
+    bool mayReplaceLog();
     void openLog();
     /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
     /// command line at start.
     void openLogFile(const QString& path);
+    /// "Экспорт в CSV..": the sample log as CSV, the count left out shown in the status bar.
+    void exportCsv();
+    /// "Обзор инкубации": the overview window, made once and raised again.
+    void showOverview();
     void showCaretLine(qsizetype line);
     void showOutputHelp();
     /// An item of the menu "Анализ": the analysis window over the report, shown modally.
@@ -108,6 +116,7 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     PhoneNotifier* m_notifier = nullptr;
     ReportSelector m_reportSelector;
+    QPointer<OverviewWindow> m_overview;
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;

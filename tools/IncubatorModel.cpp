@@ -68,6 +68,8 @@ SimulatedPacket IncubatorModel::advance(double seconds)
     packet.t1Raw = SimulatedPacket::rawFromCelsius(readCelsius(m_t1));
     packet.t2Raw = SimulatedPacket::rawFromCelsius(readCelsius(m_t2));
     packet.t3Raw = SimulatedPacket::rawFromCelsius(readCelsius(m_t1 - m_depression));
+    if (!m_powered)
+        return packet;
     // The controller acts on the same readings it reports.
     control(packet.t1Raw / 16.0, packet.t2Raw / 16.0, packet.t3Raw / 16.0);
 
@@ -89,11 +91,26 @@ void IncubatorModel::moveAir(double seconds)
     if (m_cooling)
         m_t1 = towards(m_t1, kRoom, kCoolingLagSeconds, seconds);
     else
-        m_t1 = towards(m_t1, m_heating ? kHeaterLimit : kRoom, kAirLagSeconds, seconds);
+        m_t1 = towards(m_t1, m_heating && !m_heaterBroken ? kHeaterLimit : kRoom, kAirLagSeconds,
+                       seconds);
     m_t1 += noise(kAirNoise * std::sqrt(seconds));
     m_t2 = towards(m_t2, m_t1 - kT2Below, kT2LagSeconds, seconds);
     m_depression = towards(m_depression, m_humidifier ? kHumidDepression : kDryDepression,
                            kHumidityLagSeconds, seconds);
+}
+
+void IncubatorModel::setPowered(bool powered)
+{
+    m_powered = powered;
+    if (powered)
+        return;
+    m_heating = false;
+    m_humidifier = false;
+    m_heaterStuck = false;
+    m_cooling = false;
+    m_alarm = false;
+    m_difference = false;
+    m_turnEnds = -1;
 }
 
 void IncubatorModel::control(double t1, double t2, double t3)
@@ -101,7 +118,9 @@ void IncubatorModel::control(double t1, double t2, double t3)
     if (m_elapsed >= m_nextExcursion) {
         if (!inExcursion())
             m_heaterStuck = true;
-        m_nextExcursion += m_excursionEvery;
+        // Those due while the power was off are gone, not made up for one after another.
+        while (m_nextExcursion <= m_elapsed)
+            m_nextExcursion += m_excursionEvery;
     }
 
     if (t1 >= kCoolOnFrom) {
@@ -143,7 +162,8 @@ void IncubatorModel::control(double t1, double t2, double t3)
     if (m_elapsed >= m_nextTurn) {
         m_turnEnds = m_elapsed + kTurnSeconds;
         ++m_turns;
-        m_nextTurn += m_turnEvery;
+        while (m_nextTurn <= m_elapsed)
+            m_nextTurn += m_turnEvery;
     }
 }
 

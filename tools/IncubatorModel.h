@@ -31,6 +31,13 @@ public:
     /// Whether the stuck heater or the emergency cooling that follows it is under way.
     bool inExcursion() const { return m_heaterStuck || m_cooling; }
 
+    /// Mains power: without it the controller and its outputs are off (it sends nothing that
+    /// anyone could receive) and the air cools towards the room.
+    void setPowered(bool powered);
+
+    /// A heater that has burnt out: the controller still switches it on, and no heat comes.
+    void setHeaterBroken(bool broken) { m_heaterBroken = broken; }
+
 private:
     void moveAir(double seconds);
     void control(double t1, double t2, double t3);
@@ -52,6 +59,8 @@ private:
     bool m_cooling = false;
     bool m_alarm = false;
     bool m_difference = false;
+    bool m_powered = true;
+    bool m_heaterBroken = false;
 
     double m_nextTurn;
     double m_turnEnds = -1;

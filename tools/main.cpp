@@ -1,6 +1,7 @@
 // incubator-sim: plays an incubator controller on a pseudo-terminal, so the monitor can be
 // watched at work without the hardware and end-to-end tests have a controller to talk to.
 
+#include "tools/DailyFileSimulation.h"
 #include "tools/IncubatorModel.h"
 #include "tools/LineFaults.h"
 #include "tools/SimulatorTerminal.h"
@@ -36,6 +37,8 @@ struct Options {
     LineFaults::Settings faults;
     QString linkFile;
     QString link;
+    /// Set: write daily files instead of playing on a terminal.
+    std::optional<DailyFileSimulation::Plan> dailyFiles;
 };
 
 void fail(const QString& message)
@@ -58,6 +61,68 @@ std::optional<Number> readNumber(const QCommandLineParser& parser, const QString
         return std::nullopt;
     }
     return Number(value);
+}
+
+/// Day numbers such as "2,9", each from 1 to `days`.
+std::optional<QList<int>> readDays(const QCommandLineParser& parser, const QString& name, int days)
+{
+    QList<int> list;
+    if (!parser.isSet(name))
+        return list;
+    for (const QString& item : parser.value(name).split(u',')) {
+        bool ok = false;
+        const int day = item.trimmed().toInt(&ok);
+        if (!ok || day < 1 || day > days) {
+            fail(QStringLiteral("--%1 wants days from 1 to %2, not \"%3\"")
+                     .arg(name, QString::number(days), item));
+            return std::nullopt;
+        }
+        list.append(day);
+    }
+    return list;
+}
+
+std::optional<DailyFileSimulation::Plan> dailyFilesPlan(const QCommandLineParser& parser,
+                                                        const Options& options)
+{
+    const auto days = readNumber<int>(parser, QStringLiteral("days"), 21, 1, 366);
+    const auto saveEvery = readNumber<int>(parser, QStringLiteral("save-every"), 5, 1, 60);
+    const auto cutMinutes =
+        readNumber<int>(parser, QStringLiteral("power-cut-minutes"), 150, 1, 1440);
+    const auto faultMinutes =
+        readNumber<int>(parser, QStringLiteral("heater-fault-minutes"), 90, 1, 1440);
+    if (!days || !saveEvery || !cutMinutes || !faultMinutes)
+        return std::nullopt;
+    const auto cutDays = readDays(parser, QStringLiteral("power-cut"), *days);
+    const auto faultDays = readDays(parser, QStringLiteral("heater-fault"), *days);
+    if (!cutDays || !faultDays)
+        return std::nullopt;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QDate lastDay = now.date();
+    if (parser.isSet(QStringLiteral("last-day"))) {
+        lastDay = QDate::fromString(parser.value(QStringLiteral("last-day")), Qt::ISODate);
+        if (!lastDay.isValid()) {
+            fail(QStringLiteral("--last-day wants a date as yyyy-mm-dd, not \"%1\"")
+                     .arg(parser.value(QStringLiteral("last-day"))));
+            return std::nullopt;
+        }
+    }
+
+    DailyFileSimulation::Plan plan;
+    plan.logFolder = parser.value(QStringLiteral("write-log"));
+    plan.firstDay = lastDay.addDays(1 - *days);
+    plan.end = lastDay == now.date() ? now : QDateTime(lastDay.addDays(1), QTime(0, 0));
+    plan.samplesPerSecond = options.rate;
+    plan.saveEveryMinutes = *saveEvery;
+    plan.seed = options.seed;
+    plan.turnEverySeconds = options.turnEvery;
+    plan.excursionEverySeconds = options.excursionEvery;
+    plan.powerCutDays = *cutDays;
+    plan.powerCutMinutes = *cutMinutes;
+    plan.heaterFaultDays = *faultDays;
+    plan.heaterFaultMinutes = *faultMinutes;
+    return plan;
 }
 
 std::optional<Options> parseOptions(const QCoreApplication& app)
@@ -90,6 +155,25 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
     option("pause-seconds", "Length of those silences.", "S", "5");
     option("link-file", "Also write the terminal's path to the file PATH.", "PATH");
     option("link", "Also make PATH a symbolic link to the terminal.", "PATH");
+    option("write-log",
+           "Instead of playing on a terminal, write the daily statistics files of a whole\n"
+           "incubation into the folder DIR as the monitor would have saved them, one sample\n"
+           "each 1/R seconds, as fast as the machine goes; print each file's path.",
+           "DIR");
+    option("days", "With --write-log: days of the incubation.", "N", "21");
+    option("last-day",
+           "With --write-log: its last day, yyyy-mm-dd; today's samples end at the\n"
+           "present moment.",
+           "DATE", "today");
+    option("save-every", "With --write-log: minutes between saves.", "M", "5");
+    option("power-cut",
+           "With --write-log: days (1 is the first, comma-separated) with a power\n"
+           "cut from 02:40.",
+           "DAYS");
+    option("power-cut-minutes", "Length of those power cuts.", "M", "150");
+    option("heater-fault", "With --write-log: days on which the heater burns out at 13:00.",
+           "DAYS");
+    option("heater-fault-minutes", "Minutes until the heater is replaced.", "M", "90");
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -130,6 +214,11 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
     options.faults = {*badChecksum, *split, *lose, *pause, int(*pauseSeconds * 1000)};
     options.linkFile = parser.value(QStringLiteral("link-file"));
     options.link = parser.value(QStringLiteral("link"));
+    if (parser.isSet(QStringLiteral("write-log"))) {
+        options.dailyFiles = dailyFilesPlan(parser, options);
+        if (!options.dailyFiles)
+            return std::nullopt;
+    }
     return options;
 }
 
@@ -247,6 +336,17 @@ int main(int argc, char* argv[])
     const std::optional<Options> options = parseOptions(app);
     if (!options)
         return 1;
+    if (options->dailyFiles) {
+        DailyFileSimulation simulation(*options->dailyFiles);
+        const Result result = simulation.run();
+        for (const QString& path : simulation.filesWritten())
+            std::printf("%s\n", qPrintable(path));
+        if (!result) {
+            fail(result.message());
+            return 1;
+        }
+        return 0;
+    }
 
     SimulatorTerminal terminal;
     QString error;

@@ -4,6 +4,8 @@
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
+#include "overview/OverviewChart.h"
+#include "overview/OverviewWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -441,6 +444,75 @@ private Q_SLOTS:
         QCOMPARE(form->sampleLog().isModified(), modified);
     }
 
+    void csvExportWritesTheSamplesAndCountsTheRestInTheStatusBar()
+    {
+        auto form = startWindow();
+        send(*form, kPacket);
+        form->sampleLog().appendLine(u"открыл дверцу"_qs);
+        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
+        m_prompts.saveNames = {path};
+        form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
+
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        const QByteArray csv = readFile(path);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
+        QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("В CSV записано записей: 1, пропущено строк: 1"));
+    }
+
+    void overviewOpensOnceOverTheDailyFiles()
+    {
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
+        overview->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(window);
+        QTRY_VERIFY(window->overview());
+        QCOMPARE(window->overview()->counts().sampleLines, 1);
+        QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
+        overview->trigger();
+        QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
+    }
+
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
+    {
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<qsizetype>("lines");
+        const QString offer =
+            QStringLiteral("Обзор инкубации|Открыть файл 2024-12-21.txt в главном окне?");
+        const QString unsaved = QStringLiteral("Открытие файла|Сохранить статистику?");
+        QTest::newRow("declined") << QList{QMessageBox::No} << QStringList{offer} << qsizetype(1);
+        QTest::newRow("unsaved log kept") << QList{QMessageBox::Yes, QMessageBox::Cancel}
+                                          << QStringList{offer, unsaved} << qsizetype(1);
+        QTest::newRow("unsaved log let go") << QList{QMessageBox::Yes, QMessageBox::No}
+                                            << QStringList{offer, unsaved} << qsizetype(2);
+    }
+    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion()
+    {
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(qsizetype, lines);
+        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->statistics().runSaveStep());
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+
+        m_prompts.answers = answers;
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
+        QCOMPARE(m_prompts.shown, asked);
+        // The daily file: an empty first line, then the sample.
+        QTRY_COMPARE(form->sampleLog().lineCount(), lines);
+        QCOMPARE(form->sampleLog().line(lines - 1), kLine);
+    }
+
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
@@ -606,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  70%")));
     }
 
-    void analysisMenuListsTheSevenReportsThenTheHelp()
+    void analysisMenuListsTheSevenReportsThenTheHelpThenTheOverview()
     {
         MainWindow form(context());
         QMenu* menu = nullptr;
@@ -626,7 +698,8 @@ private Q_SLOTS:
                               QStringLiteral("N17=Звуковой сигнал"),
                               QStringLiteral("N18=Аварийное охлаждение"),
                               QStringLiteral("N19=Аварийное реле"), QStringLiteral("-"),
-                              QStringLiteral("NHelp=Справка")}));
+                              QStringLiteral("NHelp=Справка"), QStringLiteral("-"),
+                              QStringLiteral("NOverview=Обзор инкубации")}));
         for (QAction* action : menu->actions())
             QVERIFY(action->isEnabled());
     }

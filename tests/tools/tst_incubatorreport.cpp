@@ -3,7 +3,9 @@
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
+#include "storage/CsvExport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -207,6 +209,27 @@ private Q_SLOTS:
         QVERIFY(outcome.out.contains(QStringLiteral("Usage:")));
     }
 
+    void csvIsWhatTheExportWritesForTheSameLines()
+    {
+        const QString first = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
+        const QString second = writeFile(QStringLiteral("2024-12-22.txt"), dailyFile());
+        QProcess process;
+        process.start(kProgram, {QStringLiteral("--csv"), first, second});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+
+        SampleLog log;
+        log.replaceAllFromCp1251(dailyFile() + dailyFile());
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        CsvExport::Counts counts;
+        QVERIFY(CsvExport::write(log, expected, counts).isOk());
+        QCOMPARE(counts.rows, 10);
+        QCOMPARE(process.readAllStandardOutput(), expected.data());
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("incubator-report: 2 lines that are not samples left out\n"));
+    }
+
     void errorsExitWithTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -228,6 +251,12 @@ private Q_SLOTS:
             << QStringLiteral("missing.txt: No such file or directory");
         QTest::newRow("folder") << QStringList{log, QStringLiteral(".")}
                                 << QStringLiteral("is a folder");
+        QTest::newRow("csv and a report")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("--report=L"), log}
+            << QStringLiteral("--csv and --report do not go together");
+        QTest::newRow("csv of a missing file")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("missing.txt")}
+            << QStringLiteral("missing.txt: No such file or directory");
     }
 
     void errorsExitWithTwo()

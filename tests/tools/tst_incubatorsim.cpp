@@ -1,4 +1,6 @@
 #include "intake/PacketReceiver.h"
+#include "overview/OverviewLimits.h"
+#include "overview/OverviewReader.h"
 #include "tests/support/TestClock.h"
 #include "tools/IncubatorModel.h"
 #include "tools/SimulatedPacket.h"
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void leavesARealFileInPlaceOfTheLink();
     void rejectsBadArguments_data();
     void rejectsBadArguments();
+    void writesDailyFilesWithAPowerCutAndAHeaterFault();
 };
 
 void TestIncubatorSim::sendsPackets_data()
@@ -301,6 +304,15 @@ void TestIncubatorSim::rejectsBadArguments_data()
         << QStringLiteral("split-every");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--baud")} << QStringLiteral("baud");
+    QTest::newRow("power cut after the last day")
+        << QStringList{QStringLiteral("--write-log"), QStringLiteral("/nonexistent"),
+                       QStringLiteral("--days"),      QStringLiteral("3"),
+                       QStringLiteral("--power-cut"), QStringLiteral("2,4")}
+        << QStringLiteral("power-cut");
+    QTest::newRow("last day not a date")
+        << QStringList{QStringLiteral("--write-log"), QStringLiteral("/nonexistent"),
+                       QStringLiteral("--last-day"), QStringLiteral("20.12.2024")}
+        << QStringLiteral("last-day");
     QTest::newRow("stray argument")
         << QStringList{QStringLiteral("/dev/ttyS0")} << QStringLiteral("/dev/ttyS0");
 }
@@ -318,6 +330,56 @@ void TestIncubatorSim::rejectsBadArguments()
     QVERIFY(simulator.readAllStandardOutput().isEmpty());
     const QString error = QString::fromLocal8Bit(simulator.readAllStandardError());
     QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void TestIncubatorSim::writesDailyFilesWithAPowerCutAndAHeaterFault()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log"));
+    QProcess simulator;
+    simulator.start(kSimulator,
+                    {QStringLiteral("--write-log"), log, QStringLiteral("--days"),
+                     QStringLiteral("3"), QStringLiteral("--last-day"),
+                     QStringLiteral("2024-12-22"), QStringLiteral("--power-cut"),
+                     QStringLiteral("2"), QStringLiteral("--heater-fault"), QStringLiteral("3"),
+                     QStringLiteral("--excursion-every"), QStringLiteral("0"),
+                     QStringLiteral("--seed"), QStringLiteral("3")});
+    QVERIFY(simulator.waitForFinished(60000));
+    QCOMPARE(simulator.exitCode(), 0);
+    const QStringList printed =
+        QString::fromLocal8Bit(simulator.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), 4); // the last minutes saved at midnight go into a fourth file
+    QVERIFY(printed.last().endsWith(u"2024-12-23.txt"));
+
+    QFile first(printed.first());
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(first.read(3) == "\r\nT");
+
+    const QDate day1(2024, 12, 20);
+    const auto overview =
+        OverviewReader::read(log, day1, day1.addDays(2), QDateTime::currentDateTime());
+    QCOMPARE(overview.counts().textLines, 0);
+    QCOMPARE(overview.counts().linesOutside, 0);
+    // The cut: from the last save before 02:40 of the second day to 05:10.
+    QCOMPARE(overview.gaps().size(), size_t(1));
+    const qint64 cutStart = 86400 + 2 * 3600 + 40 * 60;
+    const qint64 cutEnd = cutStart + 150 * 60;
+    QVERIFY2(overview.gaps()[0].start <= cutStart && overview.gaps()[0].start > cutStart - 300,
+             qPrintable(QString::number(overview.gaps()[0].start)));
+    QCOMPARE(overview.gaps()[0].end, cutEnd);
+    // A sample at each end of the gap, none between.
+    QCOMPARE(overview.counts().sampleLines, 3 * 86400 - (cutEnd - overview.gaps()[0].start - 1));
+    // Cold after the cut, until the heater has caught up.
+    const OverviewLimits limits;
+    QVERIFY(limits.t1Outside(overview.minute(cutEnd / 60)));
+    QVERIFY(!limits.t1Outside(overview.minute(cutEnd / 60 + 60)));
+
+    // The burnt-out heater: switched on all the time, and the air goes cold.
+    const qsizetype faultHour = 2 * 24 + 13;
+    QCOMPARE(*overview.heatingShare(faultHour), 1.0);
+    QVERIFY(overview.minute(faultHour * 60 + 80).t1Max < 300);
+    QVERIFY(*overview.heatingShare(faultHour - 2) < 0.9);
+    QVERIFY(!limits.t1Outside(overview.minute((faultHour - 1) * 60)));
 }
 
 QTEST_GUILESS_MAIN(TestIncubatorSim)

@@ -4,6 +4,7 @@
 #include "analysis/EventReportRun.h"
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
+#include "storage/CsvExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,9 @@ QString helpText()
 {
     QString text = QStringLiteral(
         "Использование: incubator-report [--report ОТЧЁТ] ФАЙЛ...\n"
+        "               incubator-report --csv ФАЙЛ...\n"
         "Usage: incubator-report [--report NAME] FILE...\n"
+        "       incubator-report --csv FILE...\n"
         "\n"
         "Печатает отчёты о включении и выключении выходов контроллера по файлам статистики\n"
         "(Windows-1251), взятым в данном порядке как один журнал. Без --report печатает все\n"
@@ -41,6 +44,12 @@ QString helpText()
         "Prints the output event reports over statistics files (Windows-1251), taken in the\n"
         "order given as one log, in UTF-8. Without --report, all seven, one after another,\n"
         "separated by an empty line.\n"
+        "\n"
+        "С --csv печатает записи файлов как CSV для таблицы в русской локали (UTF-8 с BOM,\n"
+        "\";\", десятичная запятая, CR LF); прочие строки пропускает и сообщает их число.\n"
+        "With --csv, prints the samples of the files as CSV for a spreadsheet in a Russian\n"
+        "locale (UTF-8 with a BOM, \";\", decimal comma, CR LF); other lines are left out and\n"
+        "counted on standard error.\n"
         "\n"
         "Отчёты (буква или слово) / reports (letter or word):\n");
     for (Report report : Reports::all) {
@@ -67,6 +76,8 @@ struct Arguments {
     QList<Report> reports{Reports::all.begin(), Reports::all.end()};
     QStringList files;
     bool help = false;
+    bool csv = false;
+    bool reportChosen = false;
 };
 
 // The arguments, or the message telling what is wrong with them.
@@ -82,6 +93,8 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
             optionsEnd = true;
         } else if (argument == u"--help" || argument == u"-h") {
             parsed.help = true;
+        } else if (argument == u"--csv") {
+            parsed.csv = true;
         } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
             QString name;
             if (argument.startsWith(u"--report=")) {
@@ -96,18 +109,21 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
             if (!report)
                 return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
             parsed.reports = {*report};
+            parsed.reportChosen = true;
         } else {
             return QStringLiteral("unknown option \"%1\" (see --help)").arg(argument);
         }
     }
+    if (parsed.csv && parsed.reportChosen)
+        return QStringLiteral("--csv and --report do not go together (see --help)");
     if (!parsed.help && parsed.files.isEmpty())
         return QStringLiteral("no file given (see --help)");
     return parsed;
 }
 
-// Gives every line of the files, in the order given, to the run: one log. A file's last line
+// Gives every line of the files, in the order given, to take: one log. A file's last line
 // ends with the file, whether a line break follows or not.
-std::optional<QString> readFiles(const QStringList& paths, EventReportRun& run)
+template <typename Take> std::optional<QString> readFiles(const QStringList& paths, Take take)
 {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
@@ -127,10 +143,39 @@ std::optional<QString> readFiles(const QStringList& paths, EventReportRun& run)
                 return QStringLiteral("%1: %2").arg(path, file.errorString());
             bytes = copy;
         }
-        TextLines::forEachLine(
-            bytes, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); });
+        TextLines::forEachLine(bytes, take);
     }
     return std::nullopt;
+}
+
+bool writeBytes(const QByteArray& bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+
+int writeCsv(const QStringList& files)
+{
+    // A whole incubation comes to a hundred megabytes of CSV: written as it is made.
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray chunk = CsvExport::header();
+    CsvExport::Counts counts;
+    bool written = true;
+    const std::optional<QString> message = readFiles(files, [&](QByteArrayView line) {
+        CsvExport::appendLine(chunk, line, counts);
+        if (chunk.size() >= kChunk) {
+            written = written && writeBytes(chunk);
+            chunk.resize(0);
+        }
+    });
+    if (message)
+        return fail(*message);
+    if (!writeBytes(chunk) || !written || std::fflush(stdout) != 0)
+        return fail(QStringLiteral("cannot write the CSV"));
+    if (counts.leftOut > 0)
+        writeOut(stderr,
+                 QStringLiteral("incubator-report: %1 lines that are not samples left out\n")
+                     .arg(counts.leftOut));
+    return 0;
 }
 
 } // namespace
@@ -150,8 +195,12 @@ int main(int argc, char* argv[])
         return std::fflush(stdout) == 0 ? 0 : kUsageError;
     }
 
+    if (args.csv)
+        return writeCsv(args.files);
+
     EventReportRun run(args.reports);
-    if (const std::optional<QString> message = readFiles(args.files, run))
+    if (const std::optional<QString> message = readFiles(
+            args.files, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); }))
         return fail(*message);
 
     const QList<QStringList> reports = run.result();
