@@ -1,5 +1,6 @@
 #include "alarms/PhoneNotifier.h"
 
+#include "alarms/AlarmState.h"
 #include "base/Clock.h"
 #include "base/IniFile.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -14,15 +16,18 @@ const QString kSection = QStringLiteral("Notify");
 const QString kNoticePrefix = QStringLiteral("Уведомление не отправлено: ");
 constexpr std::array kKinds = {NotifyChannelKind::Telegram, NotifyChannelKind::Ntfy};
 
-struct FlagCause {
-    bool AlarmTrips::*flag;
-    NotifyCause cause;
-};
-constexpr FlagCause kFlagCauses[] = {
-    {&AlarmTrips::t1, NotifyCause::T1Alarm},
-    {&AlarmTrips::t2, NotifyCause::T2Alarm},
-    {&AlarmTrips::hm, NotifyCause::HumidityAlarm},
-};
+NotifyCause alarmCause(AlarmChannel channel)
+{
+    switch (channel) {
+    case AlarmChannel::T1:
+        return NotifyCause::T1Alarm;
+    case AlarmChannel::T2:
+        return NotifyCause::T2Alarm;
+    case AlarmChannel::Humidity:
+        break;
+    }
+    return NotifyCause::HumidityAlarm;
+}
 
 NotifyMessage testMessage(const QString& name, const QDateTime& time)
 {
@@ -115,18 +120,17 @@ void PhoneNotifier::onReadings(const Readings& readings)
     m_readings = readings;
 }
 
-void PhoneNotifier::onAlarmFlags(const AlarmTrips& latched)
+void PhoneNotifier::onAlarmsChanged(const AlarmState& alarms)
 {
-    for (const FlagCause& entry : kFlagCauses) {
-        const bool raised = latched.*entry.flag;
-        if (raised == m_flags.*entry.flag)
+    for (const AlarmChannel channel : kBlinkOrder) {
+        const bool raised = alarms.raised(channel);
+        if (std::exchange(m_raised[std::size_t(channel)], raised) == raised)
             continue;
         if (raised)
-            begin(entry.cause);
+            begin(alarmCause(channel));
         else
-            end(entry.cause);
+            end(alarmCause(channel));
     }
-    m_flags = latched;
 }
 
 void PhoneNotifier::onNoData()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/AlarmTrips.h"
+#include "alarms/AlarmChannel.h"
 #include "alarms/NotifyChannel.h"
 #include "alarms/NotifyMessage.h"
 #include "alarms/NotifySettings.h"
@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AlarmState;
 class Clock;
 class IniFile;
 
@@ -48,9 +49,9 @@ public:
     /// The readings of the latest accepted packet, told in every message.
     void onReadings(const Readings& readings);
 
-    /// The latched alarm flags, after any change (a packet, a reset): a flag newly raised
-    /// sends its alarm; a flag cleared by the user ends its repeats.
-    void onAlarmFlags(const AlarmTrips& latched);
+    /// The alarm flags, after anything that may have changed them (a packet, a reset): a
+    /// channel newly raised sends its alarm; one reset by the user ends its repeats.
+    void onAlarmsChanged(const AlarmState& alarms);
 
     /// The watchdog's warning: no data from the incubator.
     void onNoData();
@@ -106,7 +107,7 @@ private:
     std::array<bool, 2> m_failing = {false, false};
     bool m_noticeShown = false;
     std::array<Persisting, kNotifyCauseCount> m_persisting;
-    AlarmTrips m_flags;
+    std::array<bool, kBlinkOrder.size()> m_raised{};
     std::optional<Readings> m_readings;
     QTimer m_repeatTimer;
 };

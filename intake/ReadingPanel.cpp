@@ -1,6 +1,8 @@
 #include "intake/ReadingPanel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 ReadingPanel::ReadingPanel(const QString& objectName, QWidget* parent)
     : QLabel(parent)
@@ -9,8 +11,6 @@ ReadingPanel::ReadingPanel(const QString& objectName, QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
     setAlignment(Qt::AlignCenter);
-    // The wet-bulb panel's "29,9°C  54" is wider than the panel: it breaks at its blanks.
-    setWordWrap(true);
     setAutoFillBackground(true);
     QFont bold = font();
     bold.setBold(true);
@@ -31,4 +31,16 @@ void ReadingPanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QLabel::mouseDoubleClickEvent(event);
     Q_EMIT doubleClicked();
+}
+
+void ReadingPanel::paintEvent(QPaintEvent* event)
+{
+    // The frame as any label has it; the text on lines of its own, so that the wet bulb's
+    // reading does not jump between one line and two as its digits change.
+    QFrame::paintEvent(event);
+    QString lines = text();
+    lines.replace(QStringLiteral("  "), QStringLiteral("\n"));
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), lines,
+                          foregroundRole());
 }

@@ -9,7 +9,11 @@ ReadingPanels::ReadingPanels(QWidget* parent)
     , m_t1(new ReadingPanel(QStringLiteral("Panel1"), parent))
     , m_t2(new ReadingPanel(QStringLiteral("Panel2"), parent))
     , m_wetBulb(new ReadingPanel(QStringLiteral("Panel3"), parent))
-{}
+{
+    m_t1->setToolTip(QStringLiteral("Температура T1"));
+    m_t2->setToolTip(QStringLiteral("Температура T2"));
+    m_wetBulb->setToolTip(QStringLiteral("Температура T3 (влажный термометр) и влажность, %"));
+}
 
 void ReadingPanels::showReadings(const Readings& readings)
 {

@@ -21,6 +21,7 @@ public:
 
     void setOverview(std::shared_ptr<const IncubationOverview> overview);
     void setLimits(const OverviewLimits& limits);
+    const OverviewLimits& limits() const { return m_limits; }
 
     /// The text the hover readout shows for the column at x; empty outside the plot.
     QString readoutAt(int x) const;

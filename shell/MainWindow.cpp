@@ -1,5 +1,9 @@
 #include "shell/MainWindow.h"
 
+#include "alarms/AlarmLimitEdits.h"
+#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
 #include "analysis/FormLog.h"
 #include "base/IniFile.h"
@@ -27,6 +31,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -84,6 +89,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_opener = new LogFileOpener(*m_log, this);
     new LogFileOpenProgress(*m_opener, this);
     m_comPort = new ComPort(this);
+    m_alarmSound = new AlarmSound(this);
+    m_watchdog = new NoDataWatchdog(m_receiver, *m_comPort, m_alarms, this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
     m_notifier = new PhoneNotifier(m_context.clock, this);
@@ -97,6 +104,13 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
         m_spBtnOpenCom->setText(connected ? kStop : kStart);
     });
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_alarmSignals, &AlarmSignals::balloonRequested, this, &MainWindow::showWarning);
+    connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
+    connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
+    connect(m_alarmSignals, &AlarmSignals::alarmsReset, this,
+            [this] { m_notifier->onAlarmsChanged(m_alarms); });
+    connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
+            [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
     connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
     connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
         if (connected)
@@ -147,6 +161,12 @@ void MainWindow::buildControls()
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
+    m_alarmSignals = new AlarmSignals(m_alarms, *m_watchdog, *m_alarmSound, *m_panels, this, this);
+
+    m_limitEdits = new AlarmLimitEdits(client);
+    layout->addWidget(m_limitEdits->t1Box(), QRect(526, 248, 97, 73), A::Right | A::Bottom);
+    layout->addWidget(m_limitEdits->t2Box(), QRect(526, 322, 97, 73), A::Right | A::Bottom);
+    layout->addWidget(m_limitEdits->humidityBox(), QRect(710, 322, 97, 73), A::Right | A::Bottom);
     connect(m_panels, &ReadingPanels::readingsShown, this,
             [this] { m_trayIcon->setHint(m_panels->trayHint()); });
 
@@ -196,7 +216,8 @@ void MainWindow::buildMenus()
             this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    addPending(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm"));
+    connect(addItem(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm")),
+            &QAction::triggered, m_alarmSignals, &AlarmSignals::resetAll);
     edit->addSeparator();
     addPending(edit, QStringLiteral("Копировать в буфер обмена Т1"), QStringLiteral("NCopyT1"));
     addPending(edit, QStringLiteral("Копировать в буфер обмена Т2"), QStringLiteral("NCopyT2"));
@@ -256,6 +277,12 @@ void MainWindow::runStartUp()
     m_comPort->loadSettings(settings);
     restorePlacement(settings);
     m_trayIcon->loadSettings(settings);
+    m_limitEdits->loadSettings(settings);
+    m_alarmSignals->loadSettings(settings);
+    m_watchdog->loadSettings(settings);
+    // Before the port opens, so that a port that fails to open has the last word.
+    if (!AlarmSound::hasAudioOutput())
+        m_notice->setText(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_memo1->loadFont(settings);
     // Loaded before anything it is to tell about can happen.
     m_notifier->loadSettings(settings);
@@ -301,13 +328,16 @@ void MainWindow::showAsStarted()
 
 void MainWindow::onBytesReceived(int count)
 {
+    m_watchdog->stop();
     const QByteArray bytes = m_comPort->read(count);
-    if (bytes.isEmpty())
-        return;
-    m_notifier->onDataBack();
-    if (const std::optional<DecodeResult> result =
-            m_receiver.receive(bytes, std::chrono::steady_clock::now()))
-        showDecoded(*result);
+    if (!bytes.isEmpty()) {
+        if (const std::optional<DecodeResult> result =
+                m_receiver.receive(bytes, std::chrono::steady_clock::now()))
+            showDecoded(*result);
+        m_notifier->onDataBack();
+    }
+    // The three seconds of the watchdog run from the end of the last receive event.
+    m_watchdog->dataReceived();
 }
 
 void MainWindow::decodePacket()
@@ -330,7 +360,9 @@ void MainWindow::showDecoded(const DecodeResult& result)
         return;
     }
     m_panels->showReadings(result.readings);
+    m_alarms.latch(checkLimits(result.readings, m_limitEdits->limits()));
     m_notifier->onReadings(result.readings);
+    m_notifier->onAlarmsChanged(m_alarms);
     if (!result.kept)
         return;
     m_log->appendLine(result.sampleLine);
@@ -350,6 +382,11 @@ void MainWindow::toggleConnection()
         m_spBtnOpenCom->setText(kStart);
         showCannotOpen();
     }
+}
+
+void MainWindow::showWarning(const QString& title, const QString& text, int seconds)
+{
+    m_trayIcon->showBalloon(title, text, TrayIcon::BalloonIcon::Warning, seconds);
 }
 
 void MainWindow::showCannotOpen()
@@ -484,6 +521,10 @@ void MainWindow::showOverview()
                 openLogFile(path);
         });
     }
+    // Readings outside today's limits are marked.
+    const AlarmLimits& limits = m_limitEdits->limits();
+    m_overview->setLimits(
+        {limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow, limits.hmHigh});
     m_overview->show();
     m_overview->raise();
     m_overview->activateWindow();
@@ -556,6 +597,8 @@ Result MainWindow::storeSettings()
     IniFile settings(m_context.settingsPath);
     m_comPort->storeSettings(settings);
     WindowPlacement::store(settings, pos(), size(), windowState());
+    m_limitEdits->storeSettings(settings);
+    m_alarmSignals->storeSettings(settings);
     return settings.writeStatus();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/AlarmState.h"
 #include "analysis/Report.h"
 #include "analysis/ReportSelector.h"
 #include "base/Result.h"
@@ -10,6 +11,9 @@
 #include <QPointer>
 #include <QTimer>
 
+class AlarmLimitEdits;
+class AlarmSignals;
+class AlarmSound;
 class ComLed;
 class PhoneNotifier;
 class IniFile;
@@ -18,6 +22,7 @@ class ReadingPanels;
 class ComPort;
 class DailyStatistics;
 class LogFileOpener;
+class NoDataWatchdog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -57,6 +62,10 @@ public:
     TrayIcon& trayIcon() { return *m_trayIcon; }
     PhoneNotifier& notifier() { return *m_notifier; }
     const PacketReceiver& receiver() const { return m_receiver; }
+    const AlarmState& alarms() const { return m_alarms; }
+    AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
+    AlarmSignals& alarmSignals() { return *m_alarmSignals; }
+    NoDataWatchdog& watchdog() { return *m_watchdog; }
     LogFileOpener& logOpener() { return *m_opener; }
 
     /// How a "Сохранить как.." ended.
@@ -104,6 +113,7 @@ private:
     void onPortLost();
     void onPortReconnected();
     void showCannotOpen();
+    void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
 
@@ -114,6 +124,11 @@ private:
     LogFileOpener* m_opener = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    AlarmState m_alarms;
+    AlarmSound* m_alarmSound = nullptr;
+    NoDataWatchdog* m_watchdog = nullptr;
+    AlarmSignals* m_alarmSignals = nullptr;
+    AlarmLimitEdits* m_limitEdits = nullptr;
     PhoneNotifier* m_notifier = nullptr;
     ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;

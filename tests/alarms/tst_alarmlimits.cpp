@@ -1,5 +1,9 @@
 #include "alarms/AlarmLimits.h"
 
+#include "base/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestAlarmLimits : public QObject {
@@ -10,6 +14,9 @@ private Q_SLOTS:
     void temperatures();
     void humidity_data();
     void humidity();
+    void crossedLimitsTripEveryReading_data();
+    void crossedLimitsTripEveryReading();
+    void storedAndReadBack();
 };
 
 void TestAlarmLimits::temperatures_data()
@@ -82,6 +89,53 @@ void TestAlarmLimits::humidity()
     QCOMPARE(result.hm, trips);
     QCOMPARE(result.t1, false);
     QCOMPARE(result.t2, false);
+}
+
+void TestAlarmLimits::crossedLimitsTripEveryReading_data()
+{
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::newRow("low equal to high") << 375 << 375;
+    QTest::newRow("low above high") << 350 << 390;
+}
+
+void TestAlarmLimits::crossedLimitsTripEveryReading()
+{
+    QFETCH(int, high);
+    QFETCH(int, low);
+    AlarmLimits limits;
+    limits.t1High = high;
+    limits.t1Low = low;
+    for (int t1 : {-100, 0, 340, 350, 375, 390, 400, 40959}) {
+        Readings readings;
+        readings.t1 = t1;
+        readings.t2 = 375;
+        readings.hm = 50;
+        QVERIFY2(checkLimits(readings, limits).t1, qPrintable(QString::number(t1)));
+    }
+}
+
+void TestAlarmLimits::storedAndReadBack()
+{
+    QTemporaryDir dir;
+    IniFile settings(dir.filePath(QStringLiteral("settings.ini")));
+    const AlarmLimits defaults = AlarmLimits::fromSettings(settings);
+    QCOMPARE(defaults.t1High, 390);
+    QCOMPARE(defaults.t1Low, 350);
+    QCOMPARE(defaults.t2High, 390);
+    QCOMPARE(defaults.t2Low, 350);
+    QCOMPARE(defaults.hmHigh, 90);
+    QCOMPARE(defaults.hmLow, 30);
+
+    const AlarmLimits stored{381, 352, 383, 344, 75, 45};
+    QVERIFY(stored.storeSettings(settings));
+    QFile file(settings.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Alarm]\r\nT1_HI=381\r\nT1_LOW=352\r\nT2_HI=383\r\n"
+                                        "T2_LOW=344\r\nT3_HI=75\r\nT3_LOW=45\r\n"));
+    const AlarmLimits back = AlarmLimits::fromSettings(settings);
+    QCOMPARE(back.t2Low, 344);
+    QCOMPARE(back.hmLow, 45);
 }
 
 QTEST_GUILESS_MAIN(TestAlarmLimits)

@@ -1,5 +1,7 @@
 #include "alarms/PhoneNotifier.h"
 
+#include "alarms/AlarmState.h"
+
 #include "base/IniFile.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestClock.h"
@@ -81,11 +83,26 @@ private:
 
     void makeNotifier(const NotifySettings& s)
     {
+        m_alarms = AlarmState();
         m_notifier = std::make_unique<PhoneNotifier>(m_clock);
         m_notifier->setTiming(kQuickTiming);
         m_notifier->setSettings(s);
         m_notices = std::make_unique<QSignalSpy>(m_notifier.get(), &PhoneNotifier::failureNoticed);
         m_cleared = std::make_unique<QSignalSpy>(m_notifier.get(), &PhoneNotifier::failureCleared);
+    }
+
+    // A packet whose readings trip the given channels.
+    void latch(bool t1, bool t2, bool hm)
+    {
+        m_alarms.latch(AlarmTrips{t1, t2, hm});
+        m_notifier->onAlarmsChanged(m_alarms);
+    }
+
+    // A double click on the channel's panel.
+    void resetAlarm(AlarmChannel channel)
+    {
+        m_alarms.reset(channel);
+        m_notifier->onAlarmsChanged(m_alarms);
     }
 
     // The first lines of what the server received, in order.
@@ -98,6 +115,7 @@ private:
     }
 
     TestClock m_clock;
+    AlarmState m_alarms;
     std::unique_ptr<LocalHttpServer> m_telegram;
     std::unique_ptr<LocalHttpServer> m_ntfy;
     std::unique_ptr<PhoneNotifier> m_notifier;
@@ -200,7 +218,7 @@ private Q_SLOTS:
     void requestsOfBothChannels()
     {
         m_notifier->onReadings(kReadings);
-        m_notifier->onAlarmFlags(AlarmTrips{true, false, false});
+        latch(true, false, false);
         QTRY_COMPARE(m_telegram->requests().size(), 1);
         QTRY_COMPARE(m_ntfy->requests().size(), 1);
 
@@ -255,13 +273,13 @@ private Q_SLOTS:
     {
         makeNotifier(settings(false, true));
         for (int packet = 0; packet < 5; ++packet)
-            m_notifier->onAlarmFlags(AlarmTrips{true, false, false});
+            latch(true, false, false);
         QTRY_COMPARE(m_ntfy->requests().size(), 1);
 
         m_clock.advance(29 * 60 + 59);
         m_notifier->checkRepeats();
         m_clock.advance(1);
-        m_notifier->onAlarmFlags(AlarmTrips{true, true, false});
+        latch(true, true, false);
         m_notifier->checkRepeats();
         QTRY_COMPARE(m_ntfy->requests().size(), 3);
         QCOMPARE(
@@ -274,14 +292,14 @@ private Q_SLOTS:
                     .endsWith(QStringLiteral("Продолжается с 22.12.2026 3:00:12.")));
 
         // The user resets T1 alone: T2 goes on repeating, T1 does not.
-        m_notifier->onAlarmFlags(AlarmTrips{false, true, false});
+        resetAlarm(AlarmChannel::T1);
         m_clock.advance(30 * 60);
         m_notifier->checkRepeats();
         QTRY_COMPARE(m_ntfy->requests().size(), 4);
         QVERIFY(firstLine(textOf(m_ntfy->requests().at(3))).contains(QStringLiteral("T2")));
 
         // A new latch after the reset is a new alarm.
-        m_notifier->onAlarmFlags(AlarmTrips{true, true, false});
+        latch(true, false, false);
         QTRY_COMPARE(m_ntfy->requests().size(), 5);
         QVERIFY(!textOf(m_ntfy->requests().at(4)).contains(QStringLiteral("Продолжается")));
         QTest::qWait(100);
@@ -330,7 +348,7 @@ private Q_SLOTS:
     void nothingIsSentWithoutChannels()
     {
         makeNotifier(NotifySettings{});
-        m_notifier->onAlarmFlags(AlarmTrips{true, true, true});
+        latch(true, true, true);
         m_notifier->onNoData();
         QTest::qWait(100);
         QCOMPARE(m_telegram->requests().size() + m_ntfy->requests().size(), 0);
@@ -365,8 +383,8 @@ private Q_SLOTS:
         connect(&blink, &QTimer::timeout, [&ticks] { ++ticks; });
         blink.start(20);
 
-        m_notifier->onAlarmFlags(AlarmTrips{true, false, false});
-        m_notifier->onAlarmFlags(AlarmTrips{true, true, false});
+        latch(true, false, false);
+        latch(true, true, false);
         QTRY_VERIFY_WITH_TIMEOUT(m_notices->size() == 1, 5000);
         QCOMPARE(m_notices->first().first().toString(),
                  QStringLiteral("Уведомление не отправлено: Telegram: ") + reason);

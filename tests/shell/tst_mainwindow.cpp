@@ -1,8 +1,12 @@
 #include "ScriptedPrompts.h"
 
+#include "alarms/AlarmLimitEdits.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
 #include "analysis/FormLog.h"
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
+#include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
 #include "overview/OverviewChart.h"
 #include "overview/OverviewWindow.h"
@@ -13,10 +17,12 @@
 #include "tests/support/TestClock.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -477,6 +483,16 @@ private Q_SLOTS:
         QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
     }
 
+    void overviewMarksReadingsOutsideTodaysLimits()
+    {
+        auto form = startWindow("[Alarm]\r\nT1_HI=370\r\nT3_LOW=40\r\n");
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        const OverviewLimits& limits = form->findChild<OverviewChart*>()->limits();
+        QCOMPARE(limits.t1High, 370);
+        QCOMPARE(limits.t1Low, 350);
+        QCOMPARE(limits.hmLow, 40);
+    }
+
     void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
     {
         QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
@@ -619,7 +635,10 @@ private Q_SLOTS:
                          "\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
                          "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
                          "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
-                         "Height=710\r\nInitMax=0\r\n"));
+                         "Height=710\r\nInitMax=0\r\n\r\n"
+                         "[Alarm]\r\nT1_HI=390\r\nT1_LOW=350\r\nT2_HI=390\r\n"
+                         "T2_LOW=350\r\nT3_HI=90\r\nT3_LOW=30\r\n"
+                         "Sound=Windows XP - ошибка.wav\r\n"));
     }
 
     void systemShutdownSavesWithoutAsking()
@@ -645,6 +664,82 @@ private Q_SLOTS:
                           QPoint(10, lineHeight * 2 + lineHeight / 2));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LineNumber"))->text(),
                  QStringLiteral("Строка 3"));
+    }
+
+    void readingAtALimitLatchesItsAlarm()
+    {
+        // kPacket's T1 is 37,5: exactly the high limit.
+        auto form = startWindow("[Alarm]\r\nT1_HI=375\r\n");
+        send(*form, kPacket);
+        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->alarms().raised(AlarmChannel::T2));
+        QVERIFY(!form->alarms().raised(AlarmChannel::Humidity));
+        auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel1->hasAlarmColour(), 800);
+        QTRY_VERIFY_WITH_TIMEOUT(balloonTexts().contains(QStringLiteral(
+                                     "Температура T1|За пределами допустимых значений!")),
+                                 800);
+        form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
+        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel1->hasAlarmColour(), 800);
+    }
+
+    void limitOutOfRangeIsToldAndReset()
+    {
+        auto form = startWindow();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* edit = form->findChild<QLineEdit*>(QStringLiteral("EditT2L"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("50,1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral(
+                                      "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
+        QCOMPARE(edit->text(), QStringLiteral("0,0"));
+        QCOMPARE(form->limitEdits().limits().t2Low, 0);
+        QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("EditT3H"))->hasFocus());
+    }
+
+    void halfPacketIsDroppedAfterThreeSecondsOfSilence()
+    {
+        auto form = startWindow();
+        send(*form, kPacket.left(5));
+        QTest::qWait(2000);
+        QCOMPARE(form->receiver().pendingByteCount(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(form->receiver().pendingByteCount(), 0, 1500);
+        send(*form, kPacket);
+        QCOMPARE(form->sampleLog().line(0), kLine);
+        // SignalOffData is off: no warning.
+        QVERIFY(m_balloons->isEmpty());
+    }
+
+    void noDataWarningWithThePortClosedRepeats()
+    {
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
+        MainWindow form(context());
+        QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
+        QTRY_COMPARE_WITH_TIMEOUT(balloons.count(), 2, 6500);
+        for (const QList<QVariant>& balloon : balloons) {
+            QCOMPARE(balloon.at(0).toString(), QStringLiteral("Внимание!"));
+            QCOMPARE(balloon.at(1).toString(),
+                     QStringLiteral("Нет данных от инкубатора.\rНе открыт ком порт \"COM9\"."));
+            QCOMPARE(balloon.at(3).toInt(), 10);
+        }
+        // Without SignalOffDataSound the pause raises no sound.
+        QVERIFY(!form.alarms().noData());
+    }
+
+    void noAudioOutputIsNoticed()
+    {
+        if (AlarmSound::hasAudioOutput())
+            QSKIP("This machine has an audio output.");
+        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
+        MainWindow form(context());
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
+                 QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     }
 
     void reportFromTheAnalysisMenuOpensItsWindowOverTheLog()

@@ -1,0 +1,111 @@
+#include "alarms/AlarmSignals.h"
+
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
+#include "base/IniFile.h"
+#include "intake/ReadingPanel.h"
+#include "intake/ReadingPanels.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kSection = QStringLiteral("Alarm");
+const QString kDefaultSound = QStringLiteral("Windows XP - ошибка.wav");
+constexpr int kDefaultTimeSound = 3;
+
+} // namespace
+
+AlarmSignals::AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+                           ReadingPanels& panels, QWidget* window, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_watchdog(watchdog)
+    , m_sound(sound)
+    , m_panels(panels)
+    , m_window(window)
+    , m_soundFile(kDefaultSound)
+{
+    m_blinkTimer.setInterval(kBlinkIntervalMs);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmSignals::blinkTick);
+    connect(&m_soundTimer, &QTimer::timeout, this, &AlarmSignals::soundTick);
+    m_blinkTimer.start();
+    setTimeSound(m_timeSound);
+
+    for (AlarmChannel channel : kBlinkOrder) {
+        connect(panel(channel), &ReadingPanel::doubleClicked, this, [this, channel] {
+            m_state.reset(channel);
+            Q_EMIT alarmsReset();
+        });
+    }
+}
+
+void AlarmSignals::loadSettings(const IniFile& settings)
+{
+    m_soundFile = settings.readString(kSection, u"Sound", kDefaultSound);
+    setTimeSound(settings.readInteger(kSection, u"TimeSound", kDefaultTimeSound));
+    AlarmEnables enables;
+    enables.t1 = settings.readBool(kSection, u"T1_enable", true);
+    enables.t2 = settings.readBool(kSection, u"T2_enable", true);
+    enables.hm = settings.readBool(kSection, u"HM_enable", true);
+    m_state.setEnables(enables);
+}
+
+Result AlarmSignals::storeSettings(IniFile& settings) const
+{
+    return settings.writeString(kSection, u"Sound", m_soundFile);
+}
+
+void AlarmSignals::setTimeSound(int seconds)
+{
+    m_timeSound = seconds;
+    if (seconds <= 0) {
+        m_soundTimer.stop();
+        return;
+    }
+    const qint64 ms = std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max());
+    m_soundTimer.start(int(ms));
+}
+
+ReadingPanel* AlarmSignals::panel(AlarmChannel channel) const
+{
+    switch (channel) {
+    case AlarmChannel::Humidity:
+        return m_panels.wetBulb();
+    case AlarmChannel::T2:
+        return m_panels.t2();
+    case AlarmChannel::T1:
+        return m_panels.t1();
+    }
+    return nullptr;
+}
+
+void AlarmSignals::blinkTick()
+{
+    const BlinkStep step = m_state.blinkTick();
+    for (AlarmChannel channel : step.balloons)
+        Q_EMIT balloonRequested(alarmTitle(channel),
+                                QStringLiteral("За пределами допустимых значений!"), 10);
+    if (step.flash) {
+        QApplication::alert(m_window);
+        Q_EMIT flashed();
+    }
+    for (AlarmChannel channel : kBlinkOrder)
+        panel(channel)->setAlarmColour(m_state.red(channel));
+}
+
+void AlarmSignals::soundTick()
+{
+    if (m_state.soundDue(m_watchdog.sounds()))
+        m_sound.play(m_soundFile);
+}
+
+void AlarmSignals::resetAll()
+{
+    m_state.resetAll();
+    Q_EMIT alarmsReset();
+}

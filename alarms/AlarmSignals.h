@@ -1,0 +1,76 @@
+#pragma once
+
+#include "alarms/AlarmChannel.h"
+#include "base/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class AlarmSound;
+class AlarmState;
+class IniFile;
+class NoDataWatchdog;
+class ReadingPanel;
+class ReadingPanels;
+class QWidget;
+
+/// Signals the latched alarms: the blink timer `TimerAlarm` colours the panels, flashes the
+/// taskbar button and asks for the balloons; the sound timer `TimerAlarmSound` plays the
+/// alarm sound. Double-clicking a panel resets its channel.
+class AlarmSignals : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBlinkIntervalMs = 700;
+
+    /// Starts both timers. The collaborators must outlive this object; window is the one
+    /// whose taskbar button flashes.
+    AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+                 ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
+
+    /// "Sound", "TimeSound" and the three enables of section "Alarm".
+    void loadSettings(const IniFile& settings);
+
+    /// Writes "Sound"; the dialog that changes the rest writes them itself.
+    Result storeSettings(IniFile& settings) const;
+
+    /// The alarm sound file, a name or a path.
+    void setSoundFile(const QString& name) { m_soundFile = name; }
+    QString soundFile() const { return m_soundFile; }
+
+    /// Seconds between alarm sounds; 0 or less stops the sound, the rest goes on.
+    void setTimeSound(int seconds);
+    int timeSound() const { return m_timeSound; }
+
+    bool soundTimerRunning() const { return m_soundTimer.isActive(); }
+
+    /// The panel that shows a channel.
+    ReadingPanel* panel(AlarmChannel channel) const;
+
+public Q_SLOTS:
+    /// `TimerAlarmTimer`.
+    void blinkTick();
+    /// `TimerAlarmSoundTimer`.
+    void soundTick();
+    /// "Сброс тревоги": the three channels; the no-data sound stays.
+    void resetAll();
+
+Q_SIGNALS:
+    /// A balloon to show with the warning icon.
+    void balloonRequested(const QString& title, const QString& text, int seconds);
+    /// The taskbar button was flashed.
+    void flashed();
+    /// The user reset one channel or all three.
+    void alarmsReset();
+
+private:
+    AlarmState& m_state;
+    const NoDataWatchdog& m_watchdog;
+    AlarmSound& m_sound;
+    ReadingPanels& m_panels;
+    QWidget* m_window;
+    QTimer m_blinkTimer;
+    QTimer m_soundTimer;
+    QString m_soundFile;
+    int m_timeSound = 1;
+};

@@ -1,0 +1,441 @@
+#include "alarms/AlarmLimitEdits.h"
+#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
+#include "base/IniFile.h"
+#include "intake/ComPort.h"
+#include "intake/PacketReceiver.h"
+#include "intake/ReadingPanel.h"
+#include "intake/ReadingPanels.h"
+#include "tests/support/TestClock.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kEditNames{u"EditT1H"_s, u"EditT1L"_s, u"EditT2H"_s,
+                             u"EditT2L"_s, u"EditT3H"_s, u"EditT3L"_s};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestAlarmWidgets : public QObject {
+    Q_OBJECT
+
+private:
+    QLineEdit* edit(const QString& name) const { return m_window->findChild<QLineEdit*>(name); }
+
+    QString focused() const
+    {
+        QWidget* widget = QApplication::focusWidget();
+        return widget ? widget->objectName() : QString();
+    }
+
+    // Leaves the edit as the user does: Enter moves the focus on, which runs the leave steps.
+    void typeAndLeave(const QString& name, const QString& keys)
+    {
+        QLineEdit* target = edit(name);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClicks(target, keys);
+        QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY(!target->hasFocus());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(400, 300);
+        m_edits = new AlarmLimitEdits(m_window.get());
+        m_edits->t1Box()->setGeometry(10, 10, 97, 73);
+        m_edits->t2Box()->setGeometry(10, 90, 97, 73);
+        m_edits->humidityBox()->setGeometry(120, 90, 97, 73);
+        m_refusals = std::make_unique<QSignalSpy>(m_edits, &AlarmLimitEdits::valueRefused);
+        m_edits->loadSettings(IniFile(m_dir->filePath(QStringLiteral("none.ini"))));
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_refusals.reset();
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void boxesAndStoredLimits()
+    {
+        QCOMPARE(m_edits->t1Box()->title(), QStringLiteral("Т1 Тревога"));
+        QCOMPARE(m_edits->t2Box()->title(), QStringLiteral("Т2 Тревога"));
+        QCOMPARE(m_edits->humidityBox()->title(), QStringLiteral("Влажность"));
+        for (QGroupBox* box : {m_edits->t1Box(), m_edits->t2Box(), m_edits->humidityBox()}) {
+            QStringList labels;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                labels.append(label->text());
+            QCOMPARE(labels, (QStringList{QStringLiteral("Выше"), QStringLiteral("Ниже")}));
+        }
+        QStringList texts;
+        for (const QString& name : kEditNames)
+            texts.append(edit(name)->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("39,0"), QStringLiteral("35,0"),
+                                     QStringLiteral("39,0"), QStringLiteral("35,0"),
+                                     QStringLiteral("90"), QStringLiteral("30")}));
+        QCOMPARE(m_edits->limits().t1Low, 350);
+        QCOMPARE(m_edits->limits().hmLow, 30);
+
+        const QString path = m_dir->filePath(QStringLiteral("stored.ini"));
+        writeFile(path, "[Alarm]\r\nT1_HI=55\r\nT2_LOW=-5\r\nT3_HI=85\r\n");
+        m_edits->loadSettings(IniFile(path));
+        QCOMPARE(edit(QStringLiteral("EditT1H"))->text(), QStringLiteral("05,5"));
+        QCOMPARE(edit(QStringLiteral("EditT2L"))->text(), QStringLiteral("-00,5"));
+        QCOMPARE(m_edits->limits().t1High, 55);
+        QCOMPARE(m_edits->limits().t2Low, -5);
+        QCOMPARE(m_edits->limits().hmHigh, 85);
+
+        IniFile out(m_dir->filePath(QStringLiteral("out.ini")));
+        QVERIFY(m_edits->storeSettings(out));
+        QCOMPARE(out.readInteger(u"Alarm", u"T1_HI", 0), 55);
+        QCOMPARE(out.readInteger(u"Alarm", u"T3_LOW", 0), 30);
+    }
+
+    void enterMovesAlongTheSixAndWraps()
+    {
+        edit(QStringLiteral("EditT1H"))->setFocus();
+        QTRY_COMPARE(focused(), QStringLiteral("EditT1H"));
+        QStringList visited;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            visited.append(focused());
+        }
+        QCOMPARE(visited, (QStringList{u"EditT1L"_s, u"EditT2H"_s, u"EditT2L"_s, u"EditT3H"_s,
+                                       u"EditT3L"_s, u"EditT1H"_s}));
+    }
+
+    void typedAndLeft_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("refusal");
+
+        const QString none;
+        QTest::newRow("38") << QStringLiteral("EditT1H") << QStringLiteral("38")
+                            << QStringLiteral("38,0") << 380 << none;
+        QTest::newRow(",5") << QStringLiteral("EditT1L") << QStringLiteral(",5")
+                            << QStringLiteral("0,5") << 5 << none;
+        QTest::newRow("lone comma") << QStringLiteral("EditT2H") << QStringLiteral(",")
+                                    << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("empty") << QStringLiteral("EditT2L") << QStringLiteral("")
+                               << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("point typed") << QStringLiteral("EditT1H") << QStringLiteral("39.5")
+                                     << QStringLiteral("39,5") << 395 << none;
+        QTest::newRow("third digit refused") << QStringLiteral("EditT1H") << QStringLiteral("39,57")
+                                             << QStringLiteral("39,5") << 395 << none;
+        QTest::newRow("letters refused") << QStringLiteral("EditT1H") << QStringLiteral("3a8")
+                                         << QStringLiteral("38,0") << 380 << none;
+        QTest::newRow("50,0 accepted") << QStringLiteral("EditT1H") << QStringLiteral("50,0")
+                                       << QStringLiteral("50,0") << 500 << none;
+        QTest::newRow("50,1 refused")
+            << QStringLiteral("EditT1H") << QStringLiteral("50,1") << QStringLiteral("0,0") << 0
+            << QStringLiteral("Не в диапазоне (0..50.0)  \"50,1\"");
+        QTest::newRow("trailing comma") << QStringLiteral("EditT2H") << QStringLiteral("39,")
+                                        << QStringLiteral("39,0") << 390 << none;
+        QTest::newRow("two commas") << QStringLiteral("EditT2H") << QStringLiteral("3,,")
+                                    << QStringLiteral("0,0") << 0 << none;
+        QTest::newRow("99 accepted") << QStringLiteral("EditT3H") << QStringLiteral("99")
+                                     << QStringLiteral("99") << 99 << none;
+        QTest::newRow("100 refused")
+            << QStringLiteral("EditT3H") << QStringLiteral("100") << QStringLiteral("50") << 50
+            << QStringLiteral("Не в диапазоне (0..99)  \"100\"");
+        QTest::newRow("point refused in humidity")
+            << QStringLiteral("EditT3L") << QStringLiteral("4.5") << QStringLiteral("45") << 45
+            << none;
+        QTest::newRow("empty humidity left alone")
+            << QStringLiteral("EditT3L") << QStringLiteral("") << QStringLiteral("") << 30 << none;
+    }
+
+    void typedAndLeft()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, refusal);
+
+        typeAndLeave(name, keys);
+        QCOMPARE(edit(name)->text(), text);
+        const int index = int(kEditNames.indexOf(name));
+        QCOMPARE(m_edits->limits().*kLimitFields[std::size_t(index)].value, limit);
+        QCOMPARE(m_refusals->count(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(m_refusals->at(0).at(0).toString(), refusal);
+    }
+
+    void pastedTextsAreReadByTheirValue_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("second decimal dropped")
+            << QStringLiteral("39,55") << QStringLiteral("39,5") << 395;
+        QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("0,0") << 0;
+        QTest::newRow("two commas") << QStringLiteral("3,9,5") << QStringLiteral("0,0") << 0;
+    }
+
+    void pastedTextsAreReadByTheirValue()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QLineEdit* t2High = edit(QStringLiteral("EditT2H"));
+        t2High->setFocus();
+        QTRY_VERIFY(t2High->hasFocus());
+        t2High->setText(pasted);
+        edit(QStringLiteral("EditT3H"))->setFocus();
+        QCOMPARE(t2High->text(), text);
+        QCOMPARE(m_edits->limits().t2High, limit);
+    }
+
+    void commaSecondToLastWithAndWithoutASelection()
+    {
+        QLineEdit* t1High = edit(QStringLiteral("EditT1H"));
+        t1High->setFocus();
+        QTRY_VERIFY(t1High->hasFocus());
+        t1High->setCursorPosition(0);
+        QTest::keyClick(t1High, Qt::Key_5);
+        QCOMPARE(t1High->text(), QStringLiteral("39,0"));
+        t1High->setSelection(0, 2);
+        QTest::keyClick(t1High, Qt::Key_3);
+        QTest::keyClick(t1High, Qt::Key_7);
+        QCOMPARE(t1High->text(), QStringLiteral("3,0"));
+        QCOMPARE(m_edits->limits().t1High, 30);
+        t1High->end(false);
+        QTest::keyClick(t1High, Qt::Key_Backspace);
+        QCOMPARE(t1High->text(), QStringLiteral("3,"));
+        QTest::keyClick(t1High, Qt::Key_7);
+        QCOMPARE(t1High->text(), QStringLiteral("3,7"));
+        QCOMPARE(m_edits->limits().t1High, 37);
+    }
+
+    void windowLosingTheFocusIsNoLeaving()
+    {
+        // Another window or a message box coming up leaves the text as the user typed it.
+        QLineEdit* t1High = edit(QStringLiteral("EditT1H"));
+        t1High->setText(QStringLiteral("38"));
+        for (Qt::FocusReason reason :
+             {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, reason);
+            QApplication::sendEvent(t1High, &away);
+            QCOMPARE(t1High->text(), QStringLiteral("38"));
+        }
+        QFocusEvent moved(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(t1High, &moved);
+        QCOMPARE(t1High->text(), QStringLiteral("38,0"));
+    }
+
+    void emptyT1HighStopsEveryParse()
+    {
+        QLineEdit* t1High = edit(QStringLiteral("EditT1H"));
+        t1High->clear();
+        edit(QStringLiteral("EditT2L"))->setText(QStringLiteral("33,3"));
+        edit(QStringLiteral("EditT3L"))->setText(QStringLiteral("20"));
+        QCOMPARE(m_edits->limits().t1High, 390);
+        QCOMPARE(m_edits->limits().t2Low, 350);
+        QCOMPARE(m_edits->limits().hmLow, 30);
+        t1High->setText(QStringLiteral("39,0"));
+        QCOMPARE(m_edits->limits().t2Low, 333);
+        QCOMPARE(m_edits->limits().hmLow, 20);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+    AlarmLimitEdits* m_edits = nullptr;
+    std::unique_ptr<QSignalSpy> m_refusals;
+};
+
+// The signalling timers' owner, driven tick by tick.
+class TestAlarmSignals : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        Fixture()
+        {
+            window.resize(200, 100);
+            signalling.setTimeSound(1);
+        }
+
+        QTemporaryDir dir;
+        TestClock clock;
+        PacketReceiver receiver{clock};
+        ComPort port;
+        AlarmState state;
+        NoDataWatchdog watchdog{receiver, port, state};
+        AlarmSound sound;
+        QWidget window;
+        ReadingPanels panels{&window};
+        AlarmSignals signalling{state, watchdog, sound, panels, &window};
+        QSignalSpy balloons{&signalling, &AlarmSignals::balloonRequested};
+        QSignalSpy flashes{&signalling, &AlarmSignals::flashed};
+        QSignalSpy plays{&sound, &AlarmSound::started};
+    };
+
+    static AlarmTrips trips(bool t1, bool t2, bool hm)
+    {
+        AlarmTrips t;
+        t.t1 = t1;
+        t.t2 = t2;
+        t.hm = hm;
+        return t;
+    }
+
+private Q_SLOTS:
+    void blinkColoursPanelsAndAsksForBalloons()
+    {
+        Fixture f;
+        f.state.latch(trips(true, true, false));
+        f.signalling.blinkTick();
+        QVERIFY(f.panels.t1()->hasAlarmColour());
+        QVERIFY(f.panels.t2()->hasAlarmColour());
+        QVERIFY(!f.panels.wetBulb()->hasAlarmColour());
+        QCOMPARE(f.balloons.count(), 2);
+        QCOMPARE(f.balloons.at(0).at(0).toString(), QStringLiteral("Температура T2"));
+        QCOMPARE(f.balloons.at(1).at(0).toString(), QStringLiteral("Температура T1"));
+        QCOMPARE(f.balloons.at(1).at(1).toString(),
+                 QStringLiteral("За пределами допустимых значений!"));
+        QCOMPARE(f.balloons.at(1).at(2).toInt(), 10);
+        QCOMPARE(f.flashes.count(), 1);
+
+        f.signalling.blinkTick();
+        QVERIFY(!f.panels.t1()->hasAlarmColour());
+        QVERIFY(!f.panels.t2()->hasAlarmColour());
+        QCOMPARE(f.balloons.count(), 4);
+        QCOMPARE(f.flashes.count(), 1);
+    }
+
+    void doubleClickResetsItsPanelsChannel_data()
+    {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<AlarmChannel>("channel");
+        QTest::newRow("Panel1") << 0 << AlarmChannel::T1;
+        QTest::newRow("Panel2") << 1 << AlarmChannel::T2;
+        QTest::newRow("Panel3") << 2 << AlarmChannel::Humidity;
+    }
+
+    void doubleClickResetsItsPanelsChannel()
+    {
+        QFETCH(int, panel);
+        QFETCH(AlarmChannel, channel);
+        Fixture f;
+        f.state.latch(trips(true, true, true));
+        f.state.raiseNoData();
+        f.signalling.blinkTick();
+        ReadingPanel* const panels[] = {f.panels.t1(), f.panels.t2(), f.panels.wetBulb()};
+        QTest::mouseDClick(panels[panel], Qt::LeftButton);
+        for (AlarmChannel each : kBlinkOrder)
+            QCOMPARE(f.state.raised(each), each != channel);
+        QVERIFY(f.state.noData());
+        // Still red until the next tick.
+        QVERIFY(panels[panel]->hasAlarmColour());
+        f.signalling.blinkTick();
+        f.signalling.blinkTick();
+        QVERIFY(!panels[panel]->hasAlarmColour());
+    }
+
+    void resetAllLeavesTheNoDataSound()
+    {
+        Fixture f;
+        f.watchdog.setWarns(true);
+        f.watchdog.setSounds(true);
+        f.state.latch(trips(true, false, true));
+        f.signalling.resetAll();
+        f.signalling.soundTick();
+        QCOMPARE(f.plays.count(), 0);
+        f.watchdog.tick();
+        f.signalling.resetAll();
+        f.signalling.soundTick();
+        QCOMPARE(f.plays.count(), 1);
+        f.watchdog.dataReceived();
+        f.signalling.soundTick();
+        QCOMPARE(f.plays.count(), 1);
+    }
+
+    void soundPlaysTheFileNamedOrOurTone()
+    {
+        Fixture f;
+        f.state.latch(trips(false, true, false));
+        f.signalling.setSoundFile(f.dir.filePath(QStringLiteral("missing.wav")));
+        f.signalling.soundTick();
+        QCOMPARE(f.plays.count(), 1);
+        QCOMPARE(f.plays.at(0).at(0).toUrl(), AlarmSound::builtInTone());
+    }
+
+    void timeSoundZeroStopsOnlyTheSound()
+    {
+        Fixture f;
+        f.signalling.setTimeSound(2);
+        QVERIFY(f.signalling.soundTimerRunning());
+        f.signalling.setTimeSound(0);
+        QVERIFY(!f.signalling.soundTimerRunning());
+        f.state.latch(trips(true, false, false));
+        QTRY_VERIFY(f.panels.t1()->hasAlarmColour());
+        QCOMPARE(f.balloons.count(), 1);
+        QCOMPARE(f.plays.count(), 0);
+    }
+
+    void settings()
+    {
+        Fixture f;
+        const QString path = f.dir.filePath(QStringLiteral("settings.ini"));
+        IniFile empty(path);
+        f.signalling.loadSettings(empty);
+        QCOMPARE(f.signalling.soundFile(), QStringLiteral("Windows XP - ошибка.wav"));
+        QCOMPARE(f.signalling.timeSound(), 3);
+        QVERIFY(f.state.enables().t1 && f.state.enables().t2 && f.state.enables().hm);
+
+        writeFile(path, "[Alarm]\r\nSound=/tmp/a.wav\r\nTimeSound=0x0A\r\nT2_enable=0\r\n");
+        f.signalling.loadSettings(IniFile(path));
+        QCOMPARE(f.signalling.soundFile(), QStringLiteral("/tmp/a.wav"));
+        QCOMPARE(f.signalling.timeSound(), 10);
+        QVERIFY(f.state.enables().t1 && !f.state.enables().t2 && f.state.enables().hm);
+
+        f.signalling.setSoundFile(QStringLiteral("/tmp/b.wav"));
+        IniFile out(f.dir.filePath(QStringLiteral("out.ini")));
+        QVERIFY(f.signalling.storeSettings(out));
+        QCOMPARE(out.readString(u"Alarm", u"Sound", {}), QStringLiteral("/tmp/b.wav"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TestAlarmWidgets edits;
+    TestAlarmSignals signalling;
+    return QTest::qExec(&edits, argc, argv) | QTest::qExec(&signalling, argc, argv);
+}
+
+#include "tst_alarmwidgets.moc"

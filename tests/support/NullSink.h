@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+/// A PulseAudio server of the test's own with a null sink, so that a test hears what the
+/// program plays. The sink's monitor is recorded from the start to the end, and a test asks
+/// for the loudest sample since a mark it took.
+///
+/// start() points XDG_RUNTIME_DIR at a fresh folder before the program's first sound, so the
+/// program plays into this server and into nothing shared. The server and its clients are
+/// stopped by their pids when the object goes.
+class NullSink {
+public:
+    NullSink() = default;
+    ~NullSink();
+
+    NullSink(const NullSink&) = delete;
+    NullSink& operator=(const NullSink&) = delete;
+
+    /// Starts the server and the recording. False, with the reason in error(), when either
+    /// cannot start (no pulseaudio, or it refuses to run here).
+    bool start();
+    QString error() const { return m_error; }
+
+    /// Where the recording stands now.
+    qint64 mark() const;
+
+    /// The largest amplitude recorded since the mark, from 0.0 for silence to 1.0.
+    double peakSince(qint64 mark) const;
+
+private:
+    bool startClient(QProcess& process, const QStringList& arguments);
+
+    QTemporaryDir m_runtimeDir;
+    QProcess m_server;
+    QProcess m_silence;
+    QProcess m_recorder;
+    QString m_recording;
+    QString m_error;
+};
