@@ -1,13 +1,18 @@
 #include "ScriptedPrompts.h"
 
+#include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
 #include "intake/ComPort.h"
+#include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
 #include "shell/MainWindow.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -15,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,14 +71,15 @@ private:
     }
 
     // The window, its port on the simulator's link, its messages going to the local server;
-    // more settings lines after those.
-    std::unique_ptr<MainWindow> startWindow(const QByteArray& moreSettings = {})
+    // more lines of the port's section, and more sections.
+    std::unique_ptr<MainWindow> startWindow(const QByteArray& portLines = {},
+                                            const QByteArray& sections = {})
     {
-        if (!writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
-                                           "\r\nOpenStart=1\r\nAutoReconnect=1\r\n[Notify]\r\n"
-                                           "NtfyUrl=" +
-                                           m_server.baseUrl().toLatin1() + kTopic.toLatin1() +
-                                           "\r\n" + moreSettings))
+        const QByteArray settings = "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
+                                    "\r\nOpenStart=1\r\nAutoReconnect=1\r\n" + portLines +
+                                    "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() +
+                                    kTopic.toLatin1() + "\r\n" + sections;
+        if (!writeFile(settingsPath(), settings))
             return nullptr;
         auto form = std::make_unique<MainWindow>(context());
         form->notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
@@ -113,6 +120,83 @@ private Q_SLOTS:
         stopSimulator();
         m_server.close();
         QVERIFY(m_server.listen());
+    }
+
+    // A stuck heater drives T1 past its limit, then the line goes quiet for five seconds:
+    // each reaches the phone within ten seconds.
+    void excursionAndSilenceReachThePhone()
+    {
+        QVERIFY(startSimulator({QStringLiteral("--rate"), QStringLiteral("20"),
+                                QStringLiteral("--seed"), QStringLiteral("7"),
+                                QStringLiteral("--excursion-every"), QStringLiteral("3"),
+                                QStringLiteral("--pause-every"), QStringLiteral("400"),
+                                QStringLiteral("--pause-seconds"), QStringLiteral("5")}));
+        auto form = startWindow("SignalOffData=1\r\n", "[Alarm]\r\nT1_HI=380\r\nT2_HI=450\r\n");
+        QVERIFY(form->comPort().isConnected());
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 latchedAt = -1;
+        qint64 silentAt = -1;
+        QList<qint64> arrivals;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (latchedAt < 0 && form->alarms().raised(AlarmChannel::T1))
+                latchedAt = clock.elapsed();
+        });
+        watch.start(20);
+        connect(&form->watchdog(), &NoDataWatchdog::warned, &watch, [&] {
+            if (silentAt < 0)
+                silentAt = clock.elapsed();
+        });
+        // Tied to the local timer, so that no later test calls into this one's locals.
+        connect(&m_server, &LocalHttpServer::requestReceived, &watch,
+                [&] { arrivals.append(clock.elapsed()); });
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() >= 3, 60000);
+        QStringList heads;
+        for (const LocalHttpServer::Request& request : m_server.requests())
+            heads.append(linesOf(request).value(0));
+        QCOMPARE(heads.mid(0, 3),
+                 QStringList({QStringLiteral("Инкубатор: Температура T1 за пределами допустимых "
+                                             "значений!"),
+                              QStringLiteral("Инкубатор: Нет данных от инкубатора."),
+                              QStringLiteral("Инкубатор: Данные от инкубатора снова поступают.")}));
+        QVERIFY(latchedAt >= 0 && silentAt > latchedAt);
+        QVERIFY2(arrivals[0] - latchedAt < 10000,
+                 qPrintable(QString::number(arrivals[0] - latchedAt)));
+        QVERIFY2(arrivals[1] - silentAt < 10000,
+                 qPrintable(QString::number(arrivals[1] - silentAt)));
+        // The alarm's message shows the reading that tripped it.
+        const QString shown = linesOf(m_server.requests().first()).value(1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Показания: T1 38")), qPrintable(shown));
+        QCOMPARE(m_server.requests().first().headers.value("priority"), QByteArray("high"));
+        qInfo("latched at %lld ms, told at %lld; silent at %lld, told at %lld", latchedAt,
+              arrivals[0], silentAt, arrivals[1]);
+    }
+
+    // The repeats run on the window's clock; a double click on the panel ends them.
+    void resetOnThePanelStopsTheRepeats()
+    {
+        PseudoTerminal line;
+        m_link = line.slavePath();
+        auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
+        // T1 37,5: at the high limit.
+        QVERIFY(line.write(QByteArray("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8)));
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+
+        m_clock.advance(30 * 60);
+        QTRY_COMPARE(m_server.requests().size(), 2);
+        QVERIFY(QString::fromUtf8(m_server.requests().at(1).body)
+                    .endsWith(QStringLiteral("Продолжается с 21.12.2024 9:05:07.")));
+
+        QTest::mouseDClick(form->findChild<ReadingPanel*>(QStringLiteral("Panel1")),
+                           Qt::LeftButton);
+        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        m_clock.advance(30 * 60);
+        QTest::qWait(1500);
+        QCOMPARE(m_server.requests().size(), 2);
     }
 
     // The adapter dropping out and coming back: the simulator ended, then started again on
