@@ -111,6 +111,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_link = m_dir->filePath(QStringLiteral("ttyINC"));
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
         m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
         m_server.clearRequests();
     }
