@@ -35,9 +35,10 @@ QString DialogPrompts::saveFileName(QWidget* parent, const QString& proposedName
     return dialog.selectedFiles().constFirst();
 }
 
-QString DialogPrompts::openFileName(QWidget* parent, const QString& filter)
+QString DialogPrompts::openFileName(QWidget* parent, const QString& filter,
+                                    const QString& initialName)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return QFileDialog::getOpenFileName(parent, QString(), initialName, filter);
 }
 
 std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& initial)

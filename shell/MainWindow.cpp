@@ -17,9 +17,12 @@
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
 #include "overview/OverviewWindow.h"
+#include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
+#include "shell/BuildInfo.h"
 #include "shell/Prompts.h"
+#include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
 #include "storage/CsvExport.h"
@@ -30,6 +33,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -78,6 +82,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_receiver(context.clock)
+    , m_autorun(QCoreApplication::applicationFilePath())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -244,11 +249,13 @@ void MainWindow::buildMenus()
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
             &QAction::triggered, this, &MainWindow::setUpPort);
-    addPending(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings"));
+    connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
+            &QAction::triggered, this, &MainWindow::showSettings);
     settings->addSeparator();
     addPending(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont"));
     settings->addSeparator();
-    addPending(settings, QStringLiteral("О программе"), QStringLiteral("NAbout"));
+    connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
+            &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 QMenu* MainWindow::buildTrayMenu()
@@ -432,6 +439,50 @@ void MainWindow::applyPortSettings(const ComPortSettings& settings)
         showCannotOpen();
 }
 
+void MainWindow::showSettings()
+{
+    SettingsDialog dialog(
+        dialogSettings(), m_context.prompts,
+        [this](const QString& name) { m_alarmSound->play(name); },
+        [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+    m_context.prompts.showModal(dialog);
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(
+        QStringLiteral(INCUBATOR_HOME_PAGE),
+        [](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    m_context.prompts.showModal(box);
+}
+
+DialogSettings MainWindow::dialogSettings() const
+{
+    DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
+    current.autorun = m_autorun.isRegistered();
+    current.soundFile = m_alarmSignals->soundFile();
+    return current;
+}
+
+Result MainWindow::applySettings(const DialogSettings& chosen)
+{
+    IniFile settings(m_context.settingsPath);
+    if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_watchdog->setWarns(chosen.signalOffData);
+    m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);
+    m_statistics->setSaveInterval(chosen.saveInterval);
+    m_receiver.setSkipCount(chosen.skipCount);
+    m_alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
+    m_watchdog->setSounds(chosen.signalOffDataSound);
+    // What the settings file and the live values got stays; the sound does not change.
+    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
+        return registered;
+    m_alarmSignals->setSoundFile(chosen.soundFile);
+    m_alarmSignals->setTimeSound(chosen.timeSound);
+    return {};
+}
+
 MainWindow::SaveAsOutcome MainWindow::saveAs()
 {
     // The name proposed is that of today's daily file.
@@ -472,7 +523,8 @@ void MainWindow::openLog()
 {
     if (!mayReplaceLog())
         return;
-    const QString path = m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"));
+    const QString path =
+        m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"), QString());
     if (!path.isEmpty())
         openLogFile(path);
 }

@@ -5,6 +5,8 @@
 #include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
+#include "shell/Autorun.h"
+#include "shell/DialogSettings.h"
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
@@ -79,6 +81,16 @@ public:
     void setUpPort();
     /// What "Ком порт" does with the settings chosen in its dialog.
     void applyPortSettings(const ComPortSettings& settings);
+    void showSettings();
+    void showAbout();
+    /// What the settings dialog shows: the settings file's values, the autorun entry, the
+    /// sound file in force.
+    DialogSettings dialogSettings() const;
+    /// What "Да" of the settings dialog does: writes the settings file, hands the values to
+    /// their owners, writes the autorun entry, then puts the sound file and its repeat in
+    /// force. A refused write stops it there and gives its failure; the dialog then stays
+    /// open.
+    Result applySettings(const DialogSettings& chosen);
     SaveAsOutcome saveAs();
     /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.
     bool mayReplaceLog();
@@ -119,6 +131,7 @@ private:
 
     ShellContext m_context;
     PacketReceiver m_receiver;
+    Autorun m_autorun;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
     LogFileOpener* m_opener = nullptr;

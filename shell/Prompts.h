@@ -32,9 +32,11 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
 
-    /// The open dialog, showing files of the filter ("txt (*.txt)"); the existing file
-    /// chosen, or an empty text on cancel.
-    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    /// The open dialog, showing files of the filter ("txt (*.txt)"), starting at the initial
+    /// file name when one is given (a bare name in the working folder); the existing file
+    /// chosen, with its full path, or an empty text on cancel.
+    virtual QString openFileName(QWidget* parent, const QString& filter,
+                                 const QString& initialName) = 0;
 
     /// Shows a window of the program modally and returns once it is closed.
     virtual void showModal(QDialog& dialog) = 0;

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-#include <functional>
-
 /// Answers the program's questions from a script and records every prompt shown, so no
 /// test ever waits on a modal dialog. A question with no answer left is answered Cancel.
 class ScriptedPrompts final : public Prompts {
@@ -54,9 +52,9 @@ public:
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
 
-    QString openFileName(QWidget*, const QString& filter) override
+    QString openFileName(QWidget*, const QString& filter, const QString& initialName) override
     {
-        shown.append(QStringLiteral("open|") + filter);
+        shown.append(QStringLiteral("open|") + filter + u'|' + initialName);
         return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
 

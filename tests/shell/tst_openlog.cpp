@@ -32,7 +32,7 @@ const QString kOlderLine =
 
 const QString kAskToSave = QStringLiteral("Открытие файла|Сохранить статистику?");
 const QString kAskAtExit = QStringLiteral("Завершение работы|Сохранить статистику?");
-const QString kOpenDialog = QStringLiteral("open|txt (*.txt)");
+const QString kOpenDialog = QStringLiteral("open|txt (*.txt)|");
 const QString kSaveDialog = QStringLiteral("save|2024-12-21.txt|*.txt");
 
 constexpr qsizetype kFiftyMegabytes = 50 * 1024 * 1024;

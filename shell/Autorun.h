@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QString>
+
+/// Start at logon: the entry that makes the desktop start the program when the user logs on.
+///
+/// On Windows it is the value "Инкубатор" under
+/// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Run. Elsewhere it is the XDG
+/// autostart entry $XDG_CONFIG_HOME/autostart/incubator-monitor.desktop (~/.config when the
+/// variable is unset or not an absolute path). Either holds the quoted executable path.
+/// Nothing is cached: every call reads or writes the entry afresh.
+class Autorun {
+public:
+    /// The entry for the program at this path.
+    explicit Autorun(const QString& executablePath);
+
+    /// True exactly when the entry exists and holds command(), letter case included; an
+    /// entry left by a program that has since moved does not count.
+    bool isRegistered() const;
+
+    /// Writes the entry with command(), or with false removes it (nothing to do when it is
+    /// absent). A write the system refuses gives a failure naming location().
+    Result setRegistered(bool on) const;
+
+    /// The quoted executable path, as the entry holds it.
+    QString command() const;
+
+    /// Where the entry lives: the desktop entry's path, or the registry value's full name.
+    QString location() const;
+
+private:
+    QString m_executablePath;
+};

@@ -1,0 +1,102 @@
+#include "shell/Autorun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kGroup = QStringLiteral("[Desktop Entry]");
+const QString kExec = QStringLiteral("Exec");
+
+QString configFolder()
+{
+    // The base directory rules ignore a relative XDG_CONFIG_HOME.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        return QDir::homePath() + QStringLiteral("/.config");
+    return config;
+}
+
+// The desktop entry's quoting of one argument: inside the quotes '"', '`', '$' and '\' take a
+// backslash, '%' is doubled; then the string escapes apply, which double every backslash
+// again and keep line breaks off the line.
+QString quotedForExec(const QString& path)
+{
+    QString argument;
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            argument += u'\\';
+        if (c == u'%')
+            argument += u'%';
+        argument += c;
+    }
+    QString value = u'"' + argument + u'"';
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    return value;
+}
+
+// The Exec value of the main group as written, or a null text when there is none.
+QString execValue(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inGroup = false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line == kGroup;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inGroup && equals > 0 && QStringView(line).left(equals).trimmed() == kExec)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+Autorun::Autorun(const QString& executablePath)
+    : m_executablePath(executablePath)
+{}
+
+QString Autorun::command() const
+{
+    return quotedForExec(m_executablePath);
+}
+
+QString Autorun::location() const
+{
+    return configFolder() + QStringLiteral("/autostart/incubator-monitor.desktop");
+}
+
+bool Autorun::isRegistered() const
+{
+    return execValue(location()) == command();
+}
+
+Result Autorun::setRegistered(bool on) const
+{
+    const QString path = location();
+    if (!on) {
+        if (!QFileInfo::exists(path) || QFile::remove(path))
+            return {};
+        return Result::failure(QStringLiteral("Unable to delete ") + path);
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=%1\n")
+                       .arg(command())
+                       .toUtf8());
+        if (file.commit())
+            return {};
+    }
+    return Result::failure(QStringLiteral("Unable to write to ") + path);
+}

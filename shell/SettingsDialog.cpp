@@ -1,0 +1,229 @@
+#include "shell/SettingsDialog.h"
+
+#include "shell/Prompts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QSize kClientArea(334, 366);
+
+const QString kSkipHint =
+    QStringList{
+        QStringLiteral("Через сколько секунд выводить данные на график и статистику."),
+        QStringLiteral("Работает по принципу: сколько раз пропустить принятые данные"),
+        QStringLiteral("при построении графика."),
+    }
+        .join(QStringLiteral("\r\n"));
+
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& text, QPoint place)
+{
+    auto* box = named(new QCheckBox(text, parent), name);
+    box->move(place);
+    box->adjustSize();
+    return box;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& text, QPoint place)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QSpinBox* addSpin(QWidget* parent, const char* name, int minimum, int maximum, QRect place)
+{
+    auto* spin = named(new QSpinBox(parent), name);
+    spin->setRange(minimum, maximum);
+    spin->setGeometry(place);
+    return spin;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play,
+                               Confirm confirm, QWidget* parent)
+    : QDialog(parent)
+    , m_prompts(prompts)
+    , m_play(std::move(play))
+    , m_confirm(std::move(confirm))
+    , m_soundFileInForce(current.soundFile)
+{
+    setObjectName(QStringLiteral("FormSettings"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer1, &QTimer::timeout, this, &SettingsDialog::onTimer1Tick);
+    build();
+    showValues(current);
+}
+
+void SettingsDialog::build()
+{
+    m_autorun = addCheckBox(this, "ChBoxAutorun", QStringLiteral("Автозапуск программы"), {12, 12});
+    m_startInTray = addCheckBox(this, "ChBoxStartInTrey",
+                                QStringLiteral("Скрывать в трей при запуске"), {12, 32});
+    m_minimizeToTray =
+        addCheckBox(this, "ChBoxMinToTrey", QStringLiteral("Сворачивать в трей"), {12, 52});
+    m_openComStart = addCheckBox(this, "ChBoxOpenComStart",
+                                 QStringLiteral("Открывать порт при запуске"), {12, 72});
+    m_signalOffData = addCheckBox(
+        this, "ChBoxSignalOffData",
+        QStringLiteral("Сигнализировать при отсутствии данных от инкубатора"), {12, 92});
+    m_signalOffDataSound = addCheckBox(this, "SignalOffDataSound",
+                                       QStringLiteral("Подавать звуковой сигнал"), {32, 112});
+    connect(m_signalOffData, &QCheckBox::toggled, this, &SettingsDialog::onSignalOffDataToggled);
+
+    m_skipRx = addSpin(this, "UpDwSkipRx", 1, 120, {12, 140, 48, 22});
+    QLabel* skipLabel =
+        addLabel(this, QStringLiteral("Через сколько секунд выводить данные на график"), {64, 144});
+    skipLabel->setObjectName(QStringLiteral("LbPropuskRx"));
+    skipLabel->setToolTip(kSkipHint);
+    m_timeSaveFile = addSpin(this, "UpDwTimeSaveFile", 0, 60, {12, 168, 48, 22});
+    QLabel* saveLabel =
+        addLabel(this, QStringLiteral("Через сколько минут сохранять статистику"), {64, 172});
+    saveLabel->setObjectName(QStringLiteral("LbTimeSaveFile"));
+    saveLabel->setToolTip(QStringLiteral("0 - не сохранять"));
+
+    auto* alarms = new QGroupBox(QStringLiteral("Разрешить тревогу от"), this);
+    alarms->setGeometry(12, 196, 309, 41);
+    m_t1Enable = addCheckBox(alarms, "ChBoxT1_en", QStringLiteral("Т1"), {8, 18});
+    m_t2Enable = addCheckBox(alarms, "ChBoxT2_en", QStringLiteral("Т2"), {72, 18});
+    m_hmEnable = addCheckBox(alarms, "ChBoxHM_en", QStringLiteral("Влажности"), {136, 18});
+
+    auto* sound = new QGroupBox(QStringLiteral("Звук тревоги"), this);
+    sound->setGeometry(12, 244, 309, 77);
+    m_soundFile = named(new QLineEdit(sound), "EditFileAlarmSound");
+    m_soundFile->setGeometry(8, 18, 228, 22);
+    auto* choose = named(new QToolButton(sound), "SpBtnFileAlarmSound");
+    choose->setText(QStringLiteral("..."));
+    choose->setGeometry(240, 18, 26, 22);
+    connect(choose, &QToolButton::clicked, this, &SettingsDialog::chooseSoundFile);
+    m_playAlarm = named(new QToolButton(sound), "SpBtnPlayAlarm");
+    m_playAlarm->setCheckable(true);
+    m_playAlarm->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_playAlarm->setGeometry(270, 18, 30, 22);
+    connect(m_playAlarm, &QToolButton::toggled, this, &SettingsDialog::onPlayToggled);
+    // The repeat row follows its label, whatever width the font gives the label.
+    const QLabel* repeat = addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
+    m_timeSound = addSpin(sound, "UpDown1", 1, 99, {repeat->geometry().right() + 6, 46, 48, 22});
+    addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
+
+    auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
+    yes->setGeometry(128, 329, 75, 25);
+    yes->setDefault(true);
+    connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
+
+    // A font wider than the classic one must not cut the long labels: the dialog widens, its
+    // group boxes with it, and "Да" stays in the middle.
+    QSize size = kClientArea;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        size.setWidth(std::max(size.width(), child->geometry().right() + 12));
+    const int extra = size.width() - kClientArea.width();
+    alarms->resize(alarms->width() + extra, alarms->height());
+    sound->resize(sound->width() + extra, sound->height());
+    yes->move(yes->x() + extra / 2, yes->y());
+    setFixedSize(size);
+}
+
+void SettingsDialog::showValues(const DialogSettings& current)
+{
+    m_autorun->setChecked(current.autorun);
+    m_openComStart->setChecked(current.openPortAtStart);
+    m_signalOffData->setChecked(current.signalOffData);
+    m_signalOffDataSound->setChecked(current.signalOffDataSound);
+    m_minimizeToTray->setChecked(current.minimizeToTray);
+    m_startInTray->setChecked(current.startInTray);
+    onSignalOffDataToggled(m_signalOffData->isChecked());
+    m_t1Enable->setChecked(current.t1Enable);
+    m_t2Enable->setChecked(current.t2Enable);
+    m_hmEnable->setChecked(current.hmEnable);
+    // A stored value outside a spin's range shows as the nearest end of the range.
+    m_timeSound->setValue(current.timeSound);
+    m_skipRx->setValue(current.skipCount);
+    m_timeSaveFile->setValue(current.saveInterval);
+    m_soundFile->setText(current.soundFile);
+}
+
+DialogSettings SettingsDialog::values() const
+{
+    DialogSettings s;
+    s.autorun = m_autorun->isChecked();
+    s.startInTray = m_startInTray->isChecked();
+    s.minimizeToTray = m_minimizeToTray->isChecked();
+    s.openPortAtStart = m_openComStart->isChecked();
+    s.signalOffData = m_signalOffData->isChecked();
+    s.signalOffDataSound = m_signalOffDataSound->isChecked();
+    s.skipCount = m_skipRx->value();
+    s.saveInterval = m_timeSaveFile->value();
+    s.t1Enable = m_t1Enable->isChecked();
+    s.t2Enable = m_t2Enable->isChecked();
+    s.hmEnable = m_hmEnable->isChecked();
+    s.timeSound = m_timeSound->value();
+    s.soundFile = m_soundFile->text();
+    return s;
+}
+
+void SettingsDialog::done(int result)
+{
+    // The test playback ends with the dialog, however it closes.
+    m_playAlarm->setChecked(false);
+    QDialog::done(result);
+}
+
+void SettingsDialog::onSignalOffDataToggled(bool on)
+{
+    if (!on)
+        m_signalOffDataSound->setChecked(false);
+    m_signalOffDataSound->setEnabled(on);
+}
+
+void SettingsDialog::chooseSoundFile()
+{
+    const QString path =
+        m_prompts.openFileName(this, QStringLiteral("wav (*.wav)"), m_soundFileInForce);
+    if (!path.isEmpty())
+        m_soundFile->setText(path);
+}
+
+void SettingsDialog::onPlayToggled(bool down)
+{
+    if (!down) {
+        m_timer1->stop();
+        return;
+    }
+    m_timer1->start(m_timeSound->value() * 1000);
+    m_play(m_soundFile->text());
+}
+
+void SettingsDialog::onTimer1Tick()
+{
+    m_play(m_soundFile->text());
+    // A changed repeat interval takes effect from the next tick.
+    m_timer1->setInterval(m_timeSound->value() * 1000);
+}
+
+void SettingsDialog::confirm()
+{
+    const Result confirmed = m_confirm(values());
+    if (!confirmed) {
+        m_prompts.error(this, windowTitle(), confirmed.message());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/Result.h"
+#include "shell/DialogSettings.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class Prompts;
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+
+/// "Настройки" (`FormSettings`): the settings that have no control on the main window.
+///
+/// The dialog shows the values it is given and hands the chosen ones to its confirm step on
+/// "Да"; it changes nothing itself. It closes when that step succeeds and stays open,
+/// showing the step's message, when it fails. Its close box discards every change. The test
+/// button plays the sound file named in the dialog at once and then every repeat interval
+/// until it is released or the dialog closes.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// What "Да" does with the chosen values.
+    using Confirm = std::function<Result(const DialogSettings&)>;
+    /// Plays a sound file by name, asynchronously.
+    using Play = std::function<void(const QString&)>;
+
+    SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play, Confirm confirm,
+                   QWidget* parent = nullptr);
+
+    /// The values as the dialog shows them now; the spins' values are within their ranges.
+    DialogSettings values() const;
+
+    void done(int result) override;
+
+    // Handlers, named after their control and event.
+    void onSignalOffDataToggled(bool on);
+    void chooseSoundFile();
+    void onPlayToggled(bool down);
+    void onTimer1Tick();
+    void confirm();
+
+private:
+    void build();
+    void showValues(const DialogSettings& current);
+
+    Prompts& m_prompts;
+    Play m_play;
+    Confirm m_confirm;
+    /// The sound file in force when the dialog opened, where the file dialog starts.
+    QString m_soundFileInForce;
+    QTimer* m_timer1 = nullptr;
+
+    QCheckBox* m_autorun = nullptr;
+    QCheckBox* m_startInTray = nullptr;
+    QCheckBox* m_minimizeToTray = nullptr;
+    QCheckBox* m_openComStart = nullptr;
+    QCheckBox* m_signalOffData = nullptr;
+    QCheckBox* m_signalOffDataSound = nullptr;
+    QSpinBox* m_skipRx = nullptr;
+    QSpinBox* m_timeSaveFile = nullptr;
+    QCheckBox* m_t1Enable = nullptr;
+    QCheckBox* m_t2Enable = nullptr;
+    QCheckBox* m_hmEnable = nullptr;
+    QLineEdit* m_soundFile = nullptr;
+    QToolButton* m_playAlarm = nullptr;
+    QSpinBox* m_timeSound = nullptr;
+};

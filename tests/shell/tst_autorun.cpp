@@ -1,0 +1,187 @@
+#include "shell/Autorun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kProgram = QStringLiteral("/opt/Инкубатор/incubator-monitor");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAutorun : public QObject {
+    Q_OBJECT
+
+private:
+    QString autostartFolder() const { return m_dir->filePath(QStringLiteral("config/autostart")); }
+    QString entryPath() const
+    {
+        return autostartFolder() + QStringLiteral("/incubator-monitor.desktop");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
+    }
+
+    void cleanup()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        m_dir.reset();
+    }
+
+    void registeredOnlyWhenExecIsThisQuotedPath_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("registered");
+
+        const QByteArray exec = "Exec=\"" + kProgram.toUtf8() + "\"\n";
+        QTest::newRow("this program") << "[Desktop Entry]\nType=Application\n" + exec << true;
+        QTest::newRow("blanks around the equals sign")
+            << "[Desktop Entry]\nExec = \"" + kProgram.toUtf8() + "\"  \n"
+            << true;
+        QTest::newRow("CR LF lines") << "[Desktop Entry]\r\n" + exec.chopped(1) + "\r\n" << true;
+        QTest::newRow("moved program")
+            << QByteArray("[Desktop Entry]\nExec=\"/usr/local/bin/incubator-monitor\"\n") << false;
+        QTest::newRow("letter case differs")
+            << "[Desktop Entry]\nExec=\"" + kProgram.toUpper().toUtf8() + "\"\n"
+            << false;
+        QTest::newRow("unquoted") << "[Desktop Entry]\nExec=" + kProgram.toUtf8() + "\n" << false;
+        QTest::newRow("in another group") << "[Desktop Action Other]\n" + exec << false;
+        QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nType=Application\n") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+
+    void registeredOnlyWhenExecIsThisQuotedPath()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, registered);
+        writeFile(entryPath(), entry);
+        QCOMPARE(Autorun(kProgram).isRegistered(), registered);
+    }
+
+    void noEntryIsNotRegistered()
+    {
+        QVERIFY(!Autorun(kProgram).isRegistered());
+        QCOMPARE(Autorun(kProgram).location(), entryPath());
+    }
+
+    void registeringCreatesTheFolderAndAnEntryThatStartsTheProgram()
+    {
+        const Autorun autorun(kProgram);
+        QVERIFY(autorun.setRegistered(true));
+        QVERIFY(autorun.isRegistered());
+        const QByteArray entry = readFile(entryPath());
+        QVERIFY(entry.startsWith("[Desktop Entry]\n"));
+        QVERIFY(entry.contains("\nType=Application\n"));
+        QVERIFY(entry.contains("\nExec=\"" + kProgram.toUtf8() + "\"\n"));
+        QVERIFY(!Autorun(QStringLiteral("/elsewhere/incubator-monitor")).isRegistered());
+    }
+
+    void unregisteringRemovesAStaleEntryAndAcceptsNone()
+    {
+        writeFile(entryPath(), "[Desktop Entry]\nExec=\"/old/place/incubator-monitor\"\n");
+        const Autorun autorun(kProgram);
+        QVERIFY(autorun.setRegistered(false));
+        QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(autorun.setRegistered(false));
+    }
+
+    void reservedCharactersAreQuotedAsDesktopEntriesRequire_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("command");
+
+        QTest::newRow("plain") << QStringLiteral("/opt/a b/monitor")
+                               << QStringLiteral("\"/opt/a b/monitor\"");
+        QTest::newRow("dollar and back quote") << QStringLiteral("/opt/$HOME`x`/m")
+                                               << QStringLiteral("\"/opt/\\\\$HOME\\\\`x\\\\`/m\"");
+        QTest::newRow("double quote")
+            << QStringLiteral("/opt/\"q\"/m") << QStringLiteral("\"/opt/\\\\\"q\\\\\"/m\"");
+        QTest::newRow("backslash")
+            << QStringLiteral("/opt/a\\b/m") << QStringLiteral("\"/opt/a\\\\\\\\b/m\"");
+        QTest::newRow("percent") << QStringLiteral("/opt/100%/m")
+                                 << QStringLiteral("\"/opt/100%%/m\"");
+        QTest::newRow("line break")
+            << QStringLiteral("/opt/a\nb/m") << QStringLiteral("\"/opt/a\\nb/m\"");
+    }
+
+    void reservedCharactersAreQuotedAsDesktopEntriesRequire()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, command);
+        const Autorun autorun(path);
+        QCOMPARE(autorun.command(), command);
+        QVERIFY(autorun.setRegistered(true));
+        QVERIFY(autorun.isRegistered());
+        QCOMPARE(readFile(entryPath()).count('\n'), 4);
+    }
+
+    void refusedWriteNamesTheEntry()
+    {
+        // A file where the folder should be refuses the write, even to root.
+        writeFile(autostartFolder(), "not a folder");
+        const Result written = Autorun(kProgram).setRegistered(true);
+        QVERIFY(!written);
+        QCOMPARE(written.message(), QStringLiteral("Unable to write to ") + entryPath());
+        QVERIFY(!Autorun(kProgram).isRegistered());
+    }
+
+    void refusedRemovalIsReported()
+    {
+        // A folder in the entry's place cannot be removed as a file.
+        writeFile(entryPath() + QStringLiteral("/inside"), "x");
+        const Result removed = Autorun(kProgram).setRegistered(false);
+        QVERIFY(!removed);
+        QVERIFY(removed.message().endsWith(entryPath()));
+    }
+
+    void withoutAnAbsoluteConfigHomeTheEntryIsInTheHomeFolder_data()
+    {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("relative") << QByteArray("relative/config");
+    }
+
+    void withoutAnAbsoluteConfigHomeTheEntryIsInTheHomeFolder()
+    {
+        QFETCH(QByteArray, configHome);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_dir->path().toUtf8());
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+        const QString location = Autorun(kProgram).location();
+        qputenv("HOME", home);
+        QCOMPARE(location,
+                 m_dir->path() + QStringLiteral("/.config/autostart/incubator-monitor.desktop"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestAutorun)
+#include "tst_autorun.moc"
