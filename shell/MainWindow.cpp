@@ -444,7 +444,7 @@ void MainWindow::showSettings()
     SettingsDialog dialog(
         dialogSettings(), m_context.prompts,
         [this](const QString& name) { m_alarmSound->play(name); },
-        [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+        [this](const DialogSettings& chosen) { return applySettings(chosen); }, m_notifier, this);
     m_context.prompts.showModal(dialog);
 }
 
@@ -461,6 +461,7 @@ DialogSettings MainWindow::dialogSettings() const
     DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
     current.autorun = m_autorun.isRegistered();
     current.soundFile = m_alarmSignals->soundFile();
+    current.notify = m_notifier->settings();
     return current;
 }
 
@@ -468,6 +469,9 @@ Result MainWindow::applySettings(const DialogSettings& chosen)
 {
     IniFile settings(m_context.settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_notifier->setSettings(chosen.notify);
+    if (const Result stored = m_notifier->storeSettings(settings); !stored)
         return stored;
     m_watchdog->setWarns(chosen.signalOffData);
     m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);

@@ -3,6 +3,7 @@
 #include "alarms/AlarmState.h"
 #include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
+#include "base/IniFile.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
@@ -11,12 +12,16 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +244,43 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server.requests().size(), 1);
         QCOMPARE(linesOf(m_server.requests().first()).value(0),
                  QStringLiteral("Инкубатор: Восстановлено строк из журнала: 2."));
+    }
+
+    // "Настройки": the group's test message goes out with the values typed, "Да" hands them
+    // to the notifier and stores them, the file then kept to its owner.
+    void settingsDialogTestsAndStoresTheChannels()
+    {
+        auto form = startWindow({}, "TelegramApi=" + m_server.baseUrl().toLatin1() + "\r\n");
+        QString answer;
+        m_prompts.whileModal = [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramToken"))
+                ->setText(QStringLiteral("5:typed-token"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramChat"))
+                ->setText(QStringLiteral("77"));
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnNotifyTest"))->click();
+            auto* shown = dialog.findChild<QLabel*>(QStringLiteral("LbNotifyAnswer"));
+            QTRY_VERIFY(!shown->text().startsWith(QStringLiteral("Отправляю")));
+            answer = shown->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnYes"))->click();
+        };
+        form->findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
+        m_prompts.whileModal = {};
+
+        QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
+        QCOMPARE(m_server.requests().size(), 2);
+        QCOMPARE(form->notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
+        const IniFile file(settingsPath());
+        QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
+        QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
+        QCOMPARE(QFile::permissions(settingsPath()) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        form->notifier().onSamplesRecovered(1);
+        QTRY_COMPARE(m_server.requests().size(), 4);
+        QStringList targets;
+        for (const LocalHttpServer::Request& request : m_server.requests())
+            targets.append(QString::fromLatin1(request.target));
+        QCOMPARE(targets.count(QStringLiteral("/bot5:typed-token/sendMessage")), 2);
     }
 
     void failedDeliveryShowsOnceInTheNoticeLine()
