@@ -100,10 +100,9 @@ void PhoneNotifier::setSettings(const NotifySettings& settings)
             continue;
         }
         m_channels[i]->clear();
-        if (m_failing[i]) {
-            m_failing[i] = false;
+        // Its failure goes with it, as a delivery would end it.
+        if (m_failing[i])
             onDelivered(m_channels[i].get());
-        }
     }
     updateRepeatTimer();
 }
