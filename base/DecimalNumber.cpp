@@ -1,7 +1,9 @@
 #include "base/DecimalNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -57,6 +59,38 @@ std::optional<int> parseSignedDigits(QStringView text, int base, bool allowPrefi
     return static_cast<int>(value);
 }
 
+// The common case, a sign, at most 15 digits and a comma among them, read as its digits over a
+// power of ten: both are exact doubles and the division rounds once, to the double nearest the
+// decimal value, as from_chars gives it. None for anything else, valid or not.
+std::optional<double> plainDecimal(QStringView text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+        ++i;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u',' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + (c - u'0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = double(digits) / kPowers[std::max(decimals, 0)];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 namespace DecimalNumber {
@@ -95,6 +129,8 @@ std::optional<double> parseDecimal(QStringView text)
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
+    if (const std::optional<double> plain = plainDecimal(text.sliced(begin, end - begin)))
+        return plain;
 
     // Checked here by hand, then converted by from_chars, which ignores the locale.
     std::string ascii;

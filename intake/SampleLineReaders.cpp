@@ -1,5 +1,6 @@
 #include "intake/SampleLineReaders.h"
 
+#include "base/DecimalNumber.h"
 #include "intake/Outputs.h"
 
 #include <algorithm>
@@ -31,20 +32,55 @@ QStringView afterMarkers(QStringView line, char16_t marker, int passes)
     return QStringView(begin, end);
 }
 
+// afterMarkers(line, '=', n) for n = 1 to 5, in one pass: each pass goes on from the last.
+std::array<QStringView, 5> afterEachMarker(QStringView line)
+{
+    const char16_t* begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    while (end != begin && isControl(end[-1]))
+        --end;
+    std::array<QStringView, 5> fields;
+    bool found = true;
+    for (QStringView& field : fields) {
+        begin = std::find_if_not(begin, end, isControl);
+        if (found) {
+            const char16_t* at = std::find(begin, end, u'=');
+            found = at != end;
+            if (found)
+                begin = std::find_if_not(at + 1, end, isControl);
+        }
+        field = QStringView(begin, end);
+    }
+    return fields;
+}
+
 qsizetype find(QStringView text, char16_t c)
 {
     const char16_t* at = std::find(text.utf16(), text.utf16() + text.size(), c);
     return at == text.utf16() + text.size() ? -1 : at - text.utf16();
 }
 
+// A temperature field is at most 4 characters; it is copied so its point can become a comma.
+struct TemperatureField {
+    char16_t text[4];
+    qsizetype size;
+    QStringView view() const { return QStringView(text, size); }
+};
+
+TemperatureField temperatureField(QStringView afterMarker)
+{
+    const QStringView field = afterMarker.left(4);
+    TemperatureField result{{}, field.size()};
+    std::copy(field.utf16(), field.utf16() + field.size(), result.text);
+    char16_t* point = std::find(result.text, result.text + result.size, u'.');
+    if (point != result.text + result.size)
+        *point = u',';
+    return result;
+}
+
 QString temperature(QStringView line, int passes)
 {
-    const QStringView field = afterMarkers(line, u'=', passes).left(4);
-    QString text = field.toString();
-    const qsizetype point = find(field, u'.');
-    if (point >= 0)
-        text[point] = u',';
-    return text;
+    return temperatureField(afterMarkers(line, u'=', passes)).view().toString();
 }
 
 QStringView outs(QStringView line)
@@ -94,4 +130,33 @@ QString get_time(QStringView line)
 QString get_N(QStringView line)
 {
     return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
+}
+
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A sample line's own form, "37,5", is read directly; the digits over ten are exact, as the
+// general reader gives them. Anything else goes to that reader.
+std::optional<double> temperatureNumber(QStringView field)
+{
+    const char16_t* c = field.utf16();
+    if (field.size() == 4 && isDigit(c[0]) && isDigit(c[1]) && c[2] == u',' && isDigit(c[3]))
+        return ((c[0] - u'0') * 100 + (c[1] - u'0') * 10 + (c[3] - u'0')) / 10.0;
+    return DecimalNumber::parseDecimal(field);
+}
+
+} // namespace
+
+ChartValues chartValues(QStringView line)
+{
+    const std::array<QStringView, 5> fields = afterEachMarker(line);
+    ChartValues values;
+    for (size_t i = 0; i < values.temperatures.size(); ++i)
+        values.temperatures[i] = temperatureNumber(temperatureField(fields[i]).view());
+    values.heating = Outputs::isOn(fields[4].left(8), Output::Heating) ? 0.5 : 0.0;
+    return values;
 }

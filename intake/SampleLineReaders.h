@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <optional>
+
 /// Readers of the fields of a sample line, as the chart and the log viewer take them back.
 /// They find a field by skipping markers rather than by parsing, so they give something for
 /// any text, a damaged line included.
@@ -38,3 +41,13 @@ QString get_time(QStringView line);
 /// The chart's marker of output 2: "0,5" when the second character of get_outs() is "2",
 /// "0" otherwise.
 QString get_N(QStringView line);
+
+/// What the chart draws of a line: the texts of get_T1, get_T2 and get_T3 read as numbers with
+/// a comma as the decimal mark (none where the text is not a number), and get_N's (0.5 while
+/// output 2 is on, else 0). Finds the markers in one pass and allocates nothing: the chart
+/// reads thousands of lines per sample.
+struct ChartValues {
+    std::array<std::optional<double>, 3> temperatures;
+    double heating = 0;
+};
+ChartValues chartValues(QStringView line);

@@ -62,6 +62,22 @@ QString SampleLog::lineStart(qsizetype index, qsizetype maxSize) const
     return text;
 }
 
+QStringView SampleLog::lineView(qsizetype index, QString& buffer) const
+{
+    const qsizetype size = lineSize(index);
+    if (size == 0)
+        return {};
+    const char* begin = m_bytes.data() + m_starts[size_t(index)];
+    if (m_wide[size_t(index)]) {
+        buffer.resize(size);
+        std::memcpy(buffer.data(), begin, size_t(size) * 2);
+    } else {
+        // Assigning Latin-1 keeps the buffer's capacity and widens with SIMD.
+        buffer = QLatin1StringView(begin, size);
+    }
+    return buffer;
+}
+
 qsizetype SampleLog::lineSize(qsizetype index) const
 {
     if (index < 0 || index >= lineCount())
@@ -82,7 +98,7 @@ void SampleLog::clear()
     if (lineCount() == 0)
         return;
     clearStore();
-    Q_EMIT logReset();
+    Q_EMIT logCleared();
     setModified(true);
 }
 

@@ -27,13 +27,18 @@ public:
     /// copying the rest: for views of lines of megabytes. Constant time in the line's length.
     QString lineStart(qsizetype index, qsizetype maxSize) const;
 
+    /// The line at index as a view of buffer, which takes its characters; an index outside the
+    /// log reads as the empty line. Reusing one buffer for many lines allocates nothing once
+    /// it is large enough, which is what the chart needs to read thousands of lines a sample.
+    QStringView lineView(qsizetype index, QString& buffer) const;
+
     /// Number of characters of the line at index; 0 outside the log. Constant time.
     qsizetype lineSize(qsizetype index) const;
 
     /// Appends one line (it must not hold a line break). Constant time amortised.
     void appendLine(QStringView line);
 
-    /// Removes every line.
+    /// Removes every line; the user emptied the log (logCleared, not logReset).
     void clear();
 
     /// Replaces the whole log by a text split at CR LF, CR or LF. A break at the end of the text
@@ -62,8 +67,11 @@ Q_SIGNALS:
     /// removedCount lines from first were replaced by insertedCount lines.
     void linesReplaced(qsizetype first, qsizetype removedCount, qsizetype insertedCount);
 
-    /// The whole log was cleared or replaced.
+    /// The whole log was replaced (opened, pasted over).
     void logReset();
+
+    /// The user emptied the log.
+    void logCleared();
 
     /// The modified mark was set or cleared.
     void modifiedChanged(bool modified);

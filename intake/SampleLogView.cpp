@@ -42,6 +42,7 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
     connect(&m_log, &SampleLog::linesAppended, this, &SampleLogView::onLinesAppended);
     connect(&m_log, &SampleLog::linesReplaced, this, &SampleLogView::onLinesReplaced);
     connect(&m_log, &SampleLog::logReset, this, &SampleLogView::onLogReset);
+    connect(&m_log, &SampleLog::logCleared, this, &SampleLogView::onLogReset);
     onLogReset();
 }
 

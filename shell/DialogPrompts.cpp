@@ -1,7 +1,10 @@
 #include "shell/DialogPrompts.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 
 QMessageBox::StandardButton DialogPrompts::question(QWidget* parent, const QString& title,
                                                     const QString& text,
@@ -51,4 +54,29 @@ std::optional<QFont> DialogPrompts::chooseFont(QWidget* parent, const QFont& ini
 void DialogPrompts::showModal(QDialog& dialog)
 {
     dialog.exec();
+}
+
+std::optional<QColor> DialogPrompts::color(QWidget* parent, const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QFont>
+DialogPrompts::chooseFontWithApply(QWidget* parent, const QFont& initial,
+                                   const std::function<void(const QFont&)>& apply)
+{
+    // Qt's own dialog, since a native one has no button of ours to add.
+    QFontDialog dialog(initial, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* applyButton = buttons->addButton(QDialogButtonBox::Apply);
+        QObject::connect(applyButton, &QPushButton::clicked, &dialog,
+                         [&dialog, &apply] { apply(dialog.currentFont()); });
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
 }

@@ -3,7 +3,7 @@
 #include "shell/Prompts.h"
 
 /// The real dialogs.
-class DialogPrompts final : public Prompts {
+class DialogPrompts : public Prompts {
 public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
@@ -15,4 +15,8 @@ public:
                          const QString& initialName) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     void showModal(QDialog& dialog) override;
+    std::optional<QColor> color(QWidget* parent, const QColor& initial) override;
+    std::optional<QFont>
+    chooseFontWithApply(QWidget* parent, const QFont& initial,
+                        const std::function<void(const QFont&)>& apply) override;
 };

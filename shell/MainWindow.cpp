@@ -7,6 +7,8 @@
 #include "alarms/PhoneNotifier.h"
 #include "analysis/FormLog.h"
 #include "base/IniFile.h"
+#include "chart/ChartPanel.h"
+#include "chart/ColumnCopy.h"
 #include "intake/ComLed.h"
 #include "intake/ComPort.h"
 #include "intake/ComSetupDialog.h"
@@ -14,6 +16,7 @@
 #include "intake/Outputs.h"
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
+#include "intake/SampleLineReaders.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
 #include "overview/OverviewWindow.h"
@@ -31,6 +34,7 @@
 #include "storage/LogFileOpener.h"
 #include "storage/LogFileWriter.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -59,15 +63,6 @@ const QString kCaption = QStringLiteral("Монитор инкубатора");
 const QString kStart = QStringLiteral("Старт");
 const QString kStop = QStringLiteral("Стоп");
 const QString kWarning = QStringLiteral("Внимание!");
-
-// Menu items of parts of the program that are not here yet: present, and disabled.
-QAction* addPending(QMenu* menu, const QString& text, const QString& name)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    return action;
-}
 
 QAction* addItem(QMenu* menu, const QString& text, const QString& name)
 {
@@ -162,6 +157,9 @@ void MainWindow::buildControls()
     layout->addWidget(m_memo1, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
     connect(m_memo1, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
 
+    m_chartPanel = new ChartPanel(*m_log, m_context.prompts, m_context.settingsPath, client);
+    layout->addWidget(m_chartPanel, QRect(8, 4, 872, 238), A::Left | A::Top | A::Right | A::Bottom);
+
     m_panels = new ReadingPanels(client);
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
@@ -224,12 +222,26 @@ void MainWindow::buildMenus()
     connect(addItem(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm")),
             &QAction::triggered, m_alarmSignals, &AlarmSignals::resetAll);
     edit->addSeparator();
-    addPending(edit, QStringLiteral("Копировать в буфер обмена Т1"), QStringLiteral("NCopyT1"));
-    addPending(edit, QStringLiteral("Копировать в буфер обмена Т2"), QStringLiteral("NCopyT2"));
-    addPending(edit, QStringLiteral("Копировать в буфер обмена Т3"), QStringLiteral("NCopyT3"));
-    addPending(edit, QStringLiteral("Копировать в буфер обмена HM"), QStringLiteral("NCopyHM"));
+    // One field of every line to the clipboard; "Т" is Cyrillic in the captions, "HM" Latin.
+    const struct {
+        const char16_t* caption;
+        const char16_t* name;
+        QString (*reader)(QStringView);
+    } copies[] = {
+        {u"Копировать в буфер обмена Т1", u"NCopyT1", get_T1},
+        {u"Копировать в буфер обмена Т2", u"NCopyT2", get_T2},
+        {u"Копировать в буфер обмена Т3", u"NCopyT3", get_T3},
+        {u"Копировать в буфер обмена HM", u"NCopyHM", get_HM},
+    };
+    for (const auto& copy : copies) {
+        connect(addItem(edit, QString::fromUtf16(copy.caption), QString::fromUtf16(copy.name)),
+                &QAction::triggered, this, [this, reader = copy.reader] {
+                    QGuiApplication::clipboard()->setText(ColumnCopy::text(*m_log, reader));
+                });
+    }
     edit->addSeparator();
-    addPending(edit, QStringLiteral("Очистить"), QStringLiteral("NClear"));
+    connect(addItem(edit, QStringLiteral("Очистить"), QStringLiteral("NClear")),
+            &QAction::triggered, m_chartPanel, &ChartPanel::clear);
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
     int number = 13;
@@ -252,7 +264,8 @@ void MainWindow::buildMenus()
     connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
             &QAction::triggered, this, &MainWindow::showSettings);
     settings->addSeparator();
-    addPending(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont"));
+    connect(addItem(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont")),
+            &QAction::triggered, this, &MainWindow::chooseLogFont);
     settings->addSeparator();
     connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
             &QAction::triggered, this, &MainWindow::showAbout);
@@ -284,6 +297,7 @@ void MainWindow::runStartUp()
     m_comPort->loadSettings(settings);
     restorePlacement(settings);
     m_trayIcon->loadSettings(settings);
+    m_chartPanel->loadSettings(settings);
     m_limitEdits->loadSettings(settings);
     m_alarmSignals->loadSettings(settings);
     m_watchdog->loadSettings(settings);
@@ -305,6 +319,7 @@ void MainWindow::runStartUp()
     m_receiver.loadSettings(settings);
     m_statistics->loadSettings(settings);
     m_trayIcon->setHint(m_panels->trayHint());
+    m_chartPanel->applyView();
 }
 
 void MainWindow::restorePlacement(const IniFile& settings)
@@ -591,6 +606,25 @@ void MainWindow::showCaretLine(qsizetype line)
     m_lineNumber->setText(QStringLiteral("Строка ") + QString::number(line + 1));
 }
 
+void MainWindow::chooseLogFont()
+{
+    const std::optional<QFont> chosen =
+        m_context.prompts.chooseFontWithApply(this, m_memo1->font(), [this](const QFont& font) {
+            m_memo1->setLogFont(QFont(font.family(), font.pointSize()));
+        });
+    if (!chosen)
+        return;
+    // Only the name and the size count; the font is applied once both are stored.
+    IniFile settings(m_context.settingsPath);
+    settings.writeString(u"Font", u"Name", chosen->family());
+    settings.writeInteger(u"Font", u"Size", chosen->pointSize());
+    if (const Result stored = settings.writeStatus(); !stored) {
+        m_context.prompts.error(this, kCaption, stored.message());
+        return;
+    }
+    m_memo1->setLogFont(QFont(chosen->family(), chosen->pointSize()));
+}
+
 void MainWindow::showOutputHelp()
 {
     QStringList lines;
@@ -653,6 +687,7 @@ Result MainWindow::storeSettings()
     IniFile settings(m_context.settingsPath);
     m_comPort->storeSettings(settings);
     WindowPlacement::store(settings, pos(), size(), windowState());
+    m_chartPanel->storeSettings(settings);
     m_limitEdits->storeSettings(settings);
     m_alarmSignals->storeSettings(settings);
     return settings.writeStatus();

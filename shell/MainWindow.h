@@ -16,6 +16,7 @@
 class AlarmLimitEdits;
 class AlarmSignals;
 class AlarmSound;
+class ChartPanel;
 class ComLed;
 class PhoneNotifier;
 class IniFile;
@@ -103,6 +104,8 @@ public:
     /// "Обзор инкубации": the overview window, made once and raised again.
     void showOverview();
     void showCaretLine(qsizetype line);
+    /// "Шрифт": the font of the sample log, written to the settings file before it is applied.
+    void chooseLogFont();
     void showOutputHelp();
     /// An item of the menu "Анализ": the analysis window over the report, shown modally.
     void openReport(Report report);
@@ -148,6 +151,7 @@ private:
 
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
+    ChartPanel* m_chartPanel = nullptr;
     QToolButton* m_spBtnOpenCom = nullptr;
     ComLed* m_comLed1 = nullptr;
     QPushButton* m_button1 = nullptr;

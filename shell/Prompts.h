@@ -1,16 +1,23 @@
 #pragma once
 
 #include "analysis/FontPrompt.h"
+#include "chart/ChartPrompts.h"
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
 
 /// The modal questions and file dialogs the program puts to the user, behind one interface
-/// so that tests answer them from a script and never block on a dialog.
-class Prompts : public FontPrompt {
+/// so that tests answer them from a script and never block on a dialog. The chart's colour
+/// dialog and error box (ChartPrompts) and the analysis window's font dialog (FontPrompt) are
+/// among them.
+class Prompts : public FontPrompt, public ChartPrompts {
 public:
     virtual ~Prompts() = default;
 
@@ -22,9 +29,6 @@ public:
 
     /// A plain message box with an OK button.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
-
-    /// A message box with the error icon and an OK button.
-    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
 
     /// The save dialog, starting from the proposed file name, showing files of the filter
     /// ("*.txt"); the name chosen, with the default suffix when typed without one, or an
@@ -40,4 +44,10 @@ public:
 
     /// Shows a window of the program modally and returns once it is closed.
     virtual void showModal(QDialog& dialog) = 0;
+
+    /// The font dialog with an Apply button, starting from initial; apply gets the dialog's
+    /// font at each Apply while it is open. The font chosen, or none on cancel.
+    virtual std::optional<QFont>
+    chooseFontWithApply(QWidget* parent, const QFont& initial,
+                        const std::function<void(const QFont&)>& apply) = 0;
 };

@@ -2,8 +2,12 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 class TestDecimalNumber : public QObject {
     Q_OBJECT
@@ -101,6 +105,27 @@ private Q_SLOTS:
         QCOMPARE(parsed.has_value(), valid);
         if (valid)
             QCOMPARE(*parsed, value);
+    }
+
+    // Short numbers take a path of their own; they must come out as the very double that the
+    // general conversion gives, not merely close to it.
+    void parseDecimalIsExact()
+    {
+        QStringList texts;
+        for (int tenths = -1000; tenths <= 1000; ++tenths)
+            texts.append(DecimalNumber::formatTenths(tenths));
+        texts << QStringLiteral("123456789012,345") << QStringLiteral("0,000000000000001")
+              << QStringLiteral("1234567890123456,7") << QStringLiteral("-0,0")
+              << QStringLiteral("0,3333333333333333333");
+        for (const QString& text : texts) {
+            std::string ascii = text.toStdString();
+            std::replace(ascii.begin(), ascii.end(), ',', '.');
+            double expected = 0;
+            std::from_chars(ascii.data(), ascii.data() + ascii.size(), expected);
+            const std::optional<double> parsed = DecimalNumber::parseDecimal(text);
+            QVERIFY2(parsed && std::memcmp(&*parsed, &expected, sizeof expected) == 0,
+                     qPrintable(text));
+        }
     }
 
     // Both readers on the same texts: they differ only in hexadecimal.

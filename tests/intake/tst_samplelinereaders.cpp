@@ -1,5 +1,7 @@
 #include "intake/SampleLineReaders.h"
 
+#include "base/DecimalNumber.h"
+
 #include <QTest>
 
 class TestSampleLineReaders : public QObject {
@@ -152,6 +154,13 @@ void TestSampleLineReaders::readers()
     QCOMPARE(get_date(line), date);
     QCOMPARE(get_time(line), time);
     QCOMPARE(get_N(line), n);
+
+    // The chart's allocation-free numbers must read exactly what the text readers give.
+    const ChartValues values = chartValues(line);
+    QCOMPARE(values.temperatures[0], DecimalNumber::parseDecimal(t1));
+    QCOMPARE(values.temperatures[1], DecimalNumber::parseDecimal(t2));
+    QCOMPARE(values.temperatures[2], DecimalNumber::parseDecimal(t3));
+    QCOMPARE(values.heating, DecimalNumber::parseDecimal(n).value());
 }
 
 QTEST_GUILESS_MAIN(TestSampleLineReaders)

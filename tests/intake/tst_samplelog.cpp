@@ -275,6 +275,7 @@ private Q_SLOTS:
         SampleLog log;
         QSignalSpy appended(&log, &SampleLog::linesAppended);
         QSignalSpy reset(&log, &SampleLog::logReset);
+        QSignalSpy cleared(&log, &SampleLog::logCleared);
         log.appendLine(kSample);
         log.appendLine(kSample);
         QCOMPARE(appended.count(), 2);
@@ -282,11 +283,29 @@ private Q_SLOTS:
         log.replaceAll(u"a\nb\nc");
         QCOMPARE(reset.count(), 1);
         log.clear();
-        QCOMPARE(reset.count(), 2);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(cleared.count(), 1);
         QCOMPARE(log.lineCount(), 0);
         log.appendLine(kSample);
         QCOMPARE(appended.back(), (QVariantList{qsizetype(0), qsizetype(1)}));
         QCOMPARE(log.line(0), kSample);
+    }
+
+    // The chart reads thousands of lines through one buffer: each view must show its own line,
+    // narrow or wide, also after a longer one.
+    void lineViewReusesOneBuffer()
+    {
+        SampleLog log;
+        log.appendLine(kSample);
+        log.appendLine(u"Жар");
+        log.appendLine(u"");
+        QString buffer;
+        QCOMPARE(log.lineView(0, buffer), QStringView(kSample));
+        QCOMPARE(log.lineView(1, buffer), QStringView(u"Жар"));
+        QVERIFY(log.lineView(2, buffer).isEmpty());
+        QVERIFY(log.lineView(3, buffer).isEmpty());
+        QVERIFY(log.lineView(-1, buffer).isEmpty());
+        QCOMPARE(log.lineView(0, buffer), QStringView(kSample));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 /// Answers the program's questions from a script and records every prompt shown, so no
 /// test ever waits on a modal dialog. A question with no answer left is answered Cancel.
@@ -25,6 +26,15 @@ public:
     QStringList shown;
     /// Runs while a question is open, as the program's timers and the line would.
     std::function<void()> whileAsking;
+    /// Colours the colour dialog answers, in turn; none, or none left, is a cancel.
+    QList<std::optional<QColor>> colors;
+    /// What the user does in a font dialog with Apply: the fonts applied while it is open, in turn,
+    /// then the font chosen (none: cancel).
+    struct FontAnswer {
+        QList<QFont> applied;
+        std::optional<QFont> chosen;
+    };
+    QList<FontAnswer> fontsWithApply;
 
     QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons) override
@@ -72,5 +82,25 @@ public:
         if (whileModal)
             whileModal(dialog);
         dialog.close();
+    }
+
+    std::optional<QColor> color(QWidget*, const QColor& initial) override
+    {
+        shown.append(QStringLiteral("color|") + initial.name());
+        return colors.isEmpty() ? std::nullopt : colors.takeFirst();
+    }
+
+    std::optional<QFont>
+    chooseFontWithApply(QWidget*, const QFont& initial,
+                        const std::function<void(const QFont&)>& apply) override
+    {
+        shown.append(QStringLiteral("font|") + initial.family() + u'|' +
+                     QString::number(initial.pointSize()));
+        if (fontsWithApply.isEmpty())
+            return std::nullopt;
+        const FontAnswer answer = fontsWithApply.takeFirst();
+        for (const QFont& font : answer.applied)
+            apply(font);
+        return answer.chosen;
     }
 };

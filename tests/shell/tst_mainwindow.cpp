@@ -5,6 +5,9 @@
 #include "alarms/AlarmState.h"
 #include "analysis/FormLog.h"
 #include "base/CodePage1251.h"
+#include "chart/ChartCurves.h"
+#include "chart/ChartPanel.h"
+#include "chart/HistoryWindow.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
@@ -19,14 +22,17 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -308,6 +314,115 @@ private Q_SLOTS:
             QVERIFY(!form.isVisible());
         else
             QVERIFY(form.isVisible() && form.isMinimized());
+    }
+
+    void packetsFromTheLineAreCharted()
+    {
+        auto form = startWindow("[ScrollBar]\r\nXScale=0\r\n");
+        auto* chart = form->findChild<ChartPanel*>();
+        QVERIFY(chart);
+        send(*form, kPacket);
+        QCOMPARE(chart->curves().points(0).size(), size_t(1));
+        QCOMPARE(chart->curves().points(0).front(), QPointF(49, 37.5));
+        QCOMPARE(chart->curves().points(3).front(), QPointF(49, 38.5));
+        send(*form, kPacket);
+        QScrollBar* history = form->findChild<QScrollBar*>(QStringLiteral("ScrollBarAllGraf"));
+        QCOMPARE(history->maximum(), 1);
+        QCOMPARE(history->value(), 1);
+        QCOMPARE(chart->curves().points(2).size(), size_t(2));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LabelEndPoint"))->text(),
+                 QStringLiteral("9:05:07"));
+    }
+
+    void copiesOneColumnOfTheLog_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("T1") << "NCopyT1"
+                            << "37,5\r\n05,0\r\n\r\n";
+        QTest::newRow("T3") << "NCopyT3"
+                            << "29,6\r\n29,7\r\n\r\n";
+        QTest::newRow("HM") << "NCopyHM"
+                            << "54\r\n100\r\n\r\n";
+    }
+
+    void copiesOneColumnOfTheLog()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, text);
+        MainWindow form(context());
+        form.sampleLog().appendLine(kLine);
+        form.sampleLog().appendLine(
+            QStringLiteral("T1=05.0  T2=36,8  T3=29,7  HM=100  OUT=________  21.12.24 9:05:08"));
+        form.sampleLog().appendLine(u"");
+        QAction* copy = form.findChild<QAction*>(item);
+        QVERIFY(copy && copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    void clearEmptiesTheLogAndTheTemperatureCurves()
+    {
+        MainWindow form(context());
+        for (int i = 0; i < 3; ++i)
+            form.sampleLog().appendLine(kLine);
+        form.findChild<QAction*>(QStringLiteral("NClear"))->trigger();
+        QCOMPARE(form.sampleLog().lineCount(), 0);
+        const ChartCurves& curves = form.findChild<ChartPanel*>()->curves();
+        QVERIFY(curves.points(0).empty());
+        QCOMPARE(curves.points(3).size(), size_t(3));
+    }
+
+    void fontDialogAppliesAndStoresOnlyOnOk()
+    {
+        MainWindow form(context());
+        QWidget* memo = form.findChild<QWidget*>(QStringLiteral("Memo1"));
+        QAction* fontItem = form.findChild<QAction*>(QStringLiteral("NFont"));
+        QFont applied(QStringLiteral("Courier"), 14);
+        applied.setBold(true);
+        // Apply, then cancel: the applied font stays, nothing is written.
+        m_prompts.fontsWithApply = {{{applied}, std::nullopt}};
+        fontItem->trigger();
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
+        QCOMPARE(memo->font().family(), QStringLiteral("Courier"));
+        QCOMPARE(memo->font().pointSize(), 14);
+        QVERIFY(!memo->font().bold());
+        QVERIFY(!QFile::exists(settingsPath()));
+
+        // OK: name and size are written, then applied; style is not.
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"), 11);
+        chosen.setItalic(true);
+        m_prompts.fontsWithApply = {{{}, chosen}};
+        fontItem->trigger();
+        QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(memo->font().pointSize(), 11);
+        QVERIFY(!memo->font().italic());
+        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
+                 QStringLiteral("[Font]\r\nName=DejaVu Sans Mono\r\nSize=11\r\n"));
+    }
+
+    void refusedFontWriteKeepsTheOldFont()
+    {
+        MainWindow form(context());
+        QVERIFY(QDir().mkdir(settingsPath()));
+        m_prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
+        form.findChild<QAction*>(QStringLiteral("NFont"))->trigger();
+        QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Memo1"))->font().pointSize(), 8);
+        QCOMPARE(m_prompts.shown.last(),
+                 QStringLiteral("Монитор инкубатора|Unable to write to ") + settingsPath());
+    }
+
+    void chartViewAndColoursComeFromTheSettingsFile()
+    {
+        writeFile(settingsPath(), "[ScrollBar]\r\nGainY=0\r\nXScale=5000\r\nOfsetNagreCurve=20\r\n"
+                                  "[Color]\r\nT2=255\r\n");
+        MainWindow form(context());
+        auto* chart = form.findChild<ChartPanel*>();
+        QCOMPARE(chart->history().windowLength(), 5050);
+        QCOMPARE(chart->history().offsetText(), QStringLiteral("20"));
+        QCOMPARE(chart->curves().colorGraph(1), 255);
+        form.sampleLog().appendLine(kLine);
+        QCOMPARE(chart->curves().points(3).front(), QPointF(5049, 20.5));
     }
 
     void logFontComesFromTheSettingsFile_data()
@@ -636,6 +751,8 @@ private Q_SLOTS:
                          "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
                          "[Form]\r\nTop=130\r\nLeft=120\r\nWidth=600\r\n"
                          "Height=710\r\nInitMax=0\r\n\r\n"
+                         "[ScrollBar]\r\nGainY=120\r\nPosY=200\r\nXScale=100\r\n"
+                         "OfsetNagreCurve=38\r\n\r\n"
                          "[Alarm]\r\nT1_HI=390\r\nT1_LOW=350\r\nT2_HI=390\r\n"
                          "T2_LOW=350\r\nT3_HI=90\r\nT3_LOW=30\r\n"
                          "Sound=Windows XP - ошибка.wav\r\n"));

@@ -1,0 +1,367 @@
+#include "chart/ChartPanel.h"
+
+#include "base/IniFile.h"
+#include "chart/ChartColor.h"
+#include "chart/ChartCurves.h"
+#include "chart/ChartPrompts.h"
+#include "chart/ChartWidget.h"
+#include "chart/HistoryWindow.h"
+#include "intake/SampleLog.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+enum class ColorTarget { Curve, Background, Grid };
+
+// The colour labels of Panel4: what each one colours and where its choice is kept.
+struct ColorEntry {
+    const char* name;
+    const char16_t* caption;
+    const char16_t* key;
+    int defaultColor;
+    ColorTarget target;
+    int curve;
+};
+
+const std::array<ColorEntry, 5> kColors = {{
+    {"LbColorT1", u"T1", u"T1", 0, ColorTarget::Curve, 0},
+    {"LbColorT2", u"T2", u"T2", 16711680, ColorTarget::Curve, 1},
+    {"LbColorT3", u"T3", u"T3", 8421440, ColorTarget::Curve, 2},
+    {"LbColorFon", u"Фон", u"Fon", 16777215, ColorTarget::Background, -1},
+    {"LbGirdColor", u"Сетка", u"Gird", 12632256, ColorTarget::Grid, -1},
+}};
+
+QScrollBar* makeBar(const char* name, Qt::Orientation orientation, int maximum, int position,
+                    QWidget* parent)
+{
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, maximum);
+    bar->setValue(position);
+    bar->setSingleStep(1);
+    bar->setPageStep(0);
+    return bar;
+}
+
+QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+void setTextColor(QWidget* widget, int bgr)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ChartColor::toQColor(bgr));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+ChartPanel::ChartPanel(SampleLog& log, ChartPrompts& prompts, const QString& settingsPath,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_log(log)
+    , m_prompts(prompts)
+    , m_settingsPath(settingsPath)
+{
+    setObjectName(QStringLiteral("ChartPanel"));
+    m_curves = new ChartCurves(this);
+    m_history = new HistoryWindow(log, *m_curves, this);
+    buildControls();
+    for (int entry = 0; entry < int(kColors.size()); ++entry)
+        showColor(entry, kColors[size_t(entry)].defaultColor);
+
+    connect(&m_log, &SampleLog::linesAppended, this, &ChartPanel::onLinesAppended);
+    connect(&m_log, &SampleLog::logReset, this, &ChartPanel::onLogReset);
+    connect(m_history, &HistoryWindow::labelsChanged, this, &ChartPanel::showLabels);
+    connect(m_allGraf, &QScrollBar::actionTriggered, this, &ChartPanel::onHistoryScrolled);
+    connect(m_allGraf, &QScrollBar::valueChanged, this, &ChartPanel::onHistoryPositionChanged);
+    connect(m_gainY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
+    connect(m_posY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
+    connect(m_xScale, &QScrollBar::valueChanged, this, &ChartPanel::onXScaleChanged);
+    connect(m_details, &QToolButton::clicked, this,
+            [this] { m_chart->setDetails(!m_chart->details()); });
+    connect(m_chart, &ChartWidget::mouseMoved, this, &ChartPanel::onMouseMoved);
+    connect(m_offset, &QLineEdit::textChanged, m_history, &HistoryWindow::setOffsetText);
+    m_chart->setXLabelSource(
+        [this](double x, double step) { return m_history->timeLabel(x, step); });
+}
+
+ChartPanel::~ChartPanel() = default;
+
+void ChartPanel::buildControls()
+{
+    m_chart = new ChartWidget(*m_curves, this);
+    m_allGraf = makeBar("ScrollBarAllGraf", Qt::Horizontal, 0, 0, this);
+    m_gainY = makeBar("ScrollBarGainY", Qt::Vertical, 240, 120, this);
+    m_posY = makeBar("ScrollBarPosY", Qt::Vertical, 400, 200, this);
+    m_xScale = makeBar("ScrollBarXScale", Qt::Horizontal, 5000, 100, this);
+    m_xScale->setMinimumWidth(200);
+    m_allGraf->setPageStep(m_xScale->value());
+
+    m_details = new QToolButton(this);
+    m_details->setObjectName(QStringLiteral("SpBtnDetails"));
+    m_details->setText(QStringLiteral("Тчк"));
+    m_details->setCheckable(true);
+    m_details->setToolTip(QStringLiteral("Точки на графиках"));
+
+    m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
+    m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
+    m_currentStr = makeLabel("LbCurrentStr", QString(55, u' '), this);
+    m_currentStr->setIndent(16);
+    m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_offset = new QLineEdit(QStringLiteral("38"), this);
+    m_offset->setObjectName(QStringLiteral("EdOfsetNagreCurve"));
+    m_offset->setToolTip(QStringLiteral("Смещение графика нагрева"));
+    m_offset->setMaximumWidth(48);
+    m_offset->installEventFilter(this);
+
+    m_panel4 = new QFrame(this);
+    m_panel4->setObjectName(QStringLiteral("Panel4"));
+    m_panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel4->setAutoFillBackground(true);
+    auto* colors = new QHBoxLayout(m_panel4);
+    colors->setContentsMargins(6, 2, 6, 2);
+    colors->setSpacing(10);
+    for (size_t entry = 0; entry < kColors.size(); ++entry) {
+        QLabel* label =
+            makeLabel(kColors[entry].name, QString::fromUtf16(kColors[entry].caption), m_panel4);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(QStringLiteral("Выбрать цвет"));
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->installEventFilter(this);
+        colors->addWidget(label);
+        m_colorLabels[entry] = label;
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    grid->addWidget(m_chart, 0, 0, 1, 3);
+    grid->addWidget(m_gainY, 0, 3);
+    grid->addWidget(m_posY, 0, 4);
+    grid->addWidget(m_allGraf, 1, 0, 1, 3);
+    grid->addWidget(m_beginPoint, 2, 0);
+    grid->addWidget(m_currentStr, 2, 1);
+    grid->addWidget(m_endPoint, 2, 2, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(6);
+    controls->addWidget(m_xScale, 1);
+    controls->addWidget(m_details);
+    controls->addWidget(m_offset);
+    controls->addWidget(m_panel4);
+    grid->addLayout(controls, 3, 0, 1, 5);
+}
+
+void ChartPanel::loadSettings(const IniFile& settings)
+{
+    m_gainY->setValue(settings.readInteger(u"ScrollBar", u"GainY", m_gainY->value()));
+    m_posY->setValue(settings.readInteger(u"ScrollBar", u"PosY", m_posY->value()));
+    m_xScale->setValue(settings.readInteger(u"ScrollBar", u"XScale", m_xScale->value()));
+    for (int entry = 0; entry < int(kColors.size()); ++entry) {
+        const ColorEntry& color = kColors[size_t(entry)];
+        showColor(entry, settings.readInteger(u"Color", color.key, color.defaultColor));
+    }
+    m_offset->setText(settings.readString(u"ScrollBar", u"OfsetNagreCurve", QStringLiteral("38")));
+}
+
+void ChartPanel::applyView()
+{
+    m_chart->setMaxXValue(m_xScale->value() + HistoryWindow::kMinWindowLength);
+    onYBarsChanged();
+}
+
+Result ChartPanel::storeSettings(IniFile& settings) const
+{
+    settings.writeInteger(u"ScrollBar", u"GainY", m_gainY->value());
+    settings.writeInteger(u"ScrollBar", u"PosY", m_posY->value());
+    settings.writeInteger(u"ScrollBar", u"XScale", m_xScale->value());
+    settings.writeString(u"ScrollBar", u"OfsetNagreCurve", m_offset->text());
+    return settings.writeStatus();
+}
+
+void ChartPanel::clear()
+{
+    m_history->clear();
+}
+
+void ChartPanel::onLinesAppended()
+{
+    const qsizetype last = m_log.lineCount() - 1;
+    if (last >= 1) {
+        m_allGraf->setMaximum(int(last));
+        m_allGraf->setValue(int(last));
+    }
+    // On the intake path a line that is not a number only ends this rebuild.
+    m_history->buildGraf(last);
+}
+
+void ChartPanel::onLogReset()
+{
+    const qsizetype last = m_log.lineCount() - 1;
+    const Result built = m_history->buildGraf(last);
+    if (last >= 1) {
+        m_allGraf->setMaximum(int(last));
+        m_allGraf->setValue(int(last));
+    }
+    m_chart->setMaxXValue(m_xScale->value() + HistoryWindow::kMinWindowLength);
+    scaleReset();
+    // Told once the command that replaced the log has finished, not in its middle.
+    if (!built) {
+        QMetaObject::invokeMethod(
+            this, [this, built] { showError(built); }, Qt::QueuedConnection);
+    }
+}
+
+void ChartPanel::onHistoryScrolled(int)
+{
+    const HistoryWindow::ScrollOutcome outcome =
+        m_history->scrolled(m_allGraf->sliderPosition(), m_allGraf->maximum());
+    if (outcome.position != m_allGraf->sliderPosition())
+        m_allGraf->setSliderPosition(outcome.position);
+    if (outcome.rebuildAt)
+        showError(m_history->buildGraf(*outcome.rebuildAt));
+}
+
+void ChartPanel::onHistoryPositionChanged(int position)
+{
+    if (const std::optional<QString> hint = m_history->barHint(position, m_allGraf->maximum()))
+        m_allGraf->setToolTip(*hint);
+}
+
+void ChartPanel::onYBarsChanged()
+{
+    const double g = m_gainY->value();
+    const double d = m_posY->maximum() - m_posY->value();
+    m_chart->setMinYValue(d / 10 - 20 + g / 10);
+    m_chart->setMaxYValue(d / 10 + 30 - g / 10);
+    scaleReset();
+}
+
+void ChartPanel::onXScaleChanged()
+{
+    const int length = m_xScale->value() + HistoryWindow::kMinWindowLength;
+    m_history->setWindowLength(length);
+    m_chart->setMaxXValue(length);
+    scaleReset();
+    m_allGraf->setPageStep(m_xScale->value());
+}
+
+void ChartPanel::scaleReset()
+{
+    m_chart->setScale(100);
+    m_chart->setScale(101);
+}
+
+void ChartPanel::onMouseMoved(QPoint pixel)
+{
+    const HistoryWindow::Readout readout = m_history->readout(m_chart->valueAtPoint(pixel));
+    if (readout.isValue)
+        m_chart->setToolTip(readout.text);
+    m_currentStr->setText(readout.text);
+}
+
+void ChartPanel::showLabels()
+{
+    const HistoryWindow::EndLabel begin = m_history->beginLabel();
+    const HistoryWindow::EndLabel end = m_history->endLabel();
+    m_beginPoint->setText(begin.caption);
+    m_beginPoint->setToolTip(begin.hint);
+    m_endPoint->setText(end.caption);
+    m_endPoint->setToolTip(end.hint);
+}
+
+void ChartPanel::showError(const Result& result)
+{
+    if (!result)
+        m_prompts.error(this, window()->windowTitle(), result.message());
+}
+
+int ChartPanel::colorOf(int entry) const
+{
+    const ColorEntry& color = kColors[size_t(entry)];
+    switch (color.target) {
+    case ColorTarget::Curve:
+        return m_curves->colorGraph(color.curve);
+    case ColorTarget::Background:
+        return m_chart->color();
+    case ColorTarget::Grid:
+        return m_chart->colorGrid();
+    }
+    return 0;
+}
+
+void ChartPanel::showColor(int entry, int bgr)
+{
+    const ColorEntry& color = kColors[size_t(entry)];
+    switch (color.target) {
+    case ColorTarget::Curve:
+        setTextColor(m_colorLabels[size_t(entry)], bgr);
+        m_curves->setColorGraph(color.curve, bgr);
+        break;
+    case ColorTarget::Background: {
+        QPalette palette = m_panel4->palette();
+        palette.setColor(QPalette::Window, ChartColor::toQColor(bgr));
+        m_panel4->setPalette(palette);
+        m_chart->setColor(bgr);
+        break;
+    }
+    case ColorTarget::Grid:
+        setTextColor(m_colorLabels[size_t(entry)], bgr);
+        m_chart->setColorGrid(bgr);
+        break;
+    }
+}
+
+void ChartPanel::chooseColor(const QString& labelName)
+{
+    for (int entry = 0; entry < int(kColors.size()); ++entry) {
+        const ColorEntry& color = kColors[size_t(entry)];
+        if (labelName != QLatin1StringView(color.name))
+            continue;
+        const std::optional<QColor> chosen =
+            m_prompts.color(this, ChartColor::toQColor(colorOf(entry)));
+        if (!chosen)
+            return;
+        const int bgr = ChartColor::fromQColor(*chosen);
+        showColor(entry, bgr);
+        IniFile settings(m_settingsPath);
+        showError(settings.writeInteger(u"Color", color.key, bgr));
+        return;
+    }
+}
+
+bool ChartPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_offset && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+        m_offset->insert(QStringLiteral(","));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (QLabel* label : m_colorLabels) {
+            if (watched == label) {
+                chooseColor(label->objectName());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,354 @@
+#include "chart/ChartWidget.h"
+
+#include "chart/ChartColor.h"
+#include "chart/ChartCurves.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A press that moves less than this is a click, more a drag.
+constexpr int kDragDistance = 4;
+// Pixels in a coordinate beyond this are far outside any screen; kept finite for the painter.
+constexpr double kFarAway = 1e6;
+constexpr int kMarkerSize = 4;
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least raw.
+double niceStep(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * magnitude >= raw * (1 - 1e-9))
+            return m * magnitude;
+    }
+    return 10 * magnitude;
+}
+
+QString degreesText(double value, double step)
+{
+    if (std::abs(value) < step * 1e-6)
+        value = 0;
+    const int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
+    return QString::number(value, 'f', decimals).replace(u'.', u',');
+}
+
+double clampedPixel(double value)
+{
+    return std::clamp(value, -kFarAway, kFarAway);
+}
+
+} // namespace
+
+ChartWidget::ChartWidget(const ChartCurves& curves, QWidget* parent)
+    : QWidget(parent)
+    , m_curves(curves)
+{
+    setObjectName(QStringLiteral("GraphM1"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_curves, &ChartCurves::changed, this, qOverload<>(&QWidget::update));
+    updatePlotArea();
+}
+
+QSize ChartWidget::sizeHint() const
+{
+    return {825, 155};
+}
+
+void ChartWidget::setMinYValue(double value)
+{
+    m_view.setMinY(value);
+    update();
+}
+
+void ChartWidget::setMaxYValue(double value)
+{
+    m_view.setMaxY(value);
+    update();
+}
+
+void ChartWidget::setMaxXValue(double value)
+{
+    m_view.setMaxX(value);
+    update();
+}
+
+void ChartWidget::setScale(int q)
+{
+    if (!m_view.setScale(q))
+        return;
+    Q_EMIT scaleChanged(m_view.scale());
+    update();
+}
+
+void ChartWidget::setDetails(bool on)
+{
+    m_details = on;
+    update();
+}
+
+void ChartWidget::setColor(int bgr)
+{
+    m_color = bgr;
+    update();
+}
+
+void ChartWidget::setColorGrid(int bgr)
+{
+    m_colorGrid = bgr;
+    update();
+}
+
+void ChartWidget::setXLabelSource(XLabelSource source)
+{
+    m_xLabels = std::move(source);
+    update();
+}
+
+void ChartWidget::updatePlotArea()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int left = metrics.horizontalAdvance(QStringLiteral("-00,0")) + 10;
+    // Room above the plot for the unit of the y axis, clear of the top tick's label.
+    const int top = metrics.height() * 3 / 2 + 4;
+    const int right = metrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2 + 4;
+    const int bottom = metrics.height() + 6;
+    m_view.setPlotArea(QRectF(left, top, std::max(1, width() - left - right),
+                              std::max(1, height() - top - bottom)));
+}
+
+void ChartWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updatePlotArea();
+}
+
+void ChartWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updatePlotArea();
+}
+
+void ChartWidget::paintEvent(QPaintEvent*)
+{
+    m_view.widenToData(m_curves);
+    QPainter painter(this);
+    painter.fillRect(rect(), ChartColor::toQColor(m_color));
+    paintGridAndLabels(painter);
+    paintCurves(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipping(false);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_view.plotArea());
+}
+
+void ChartWidget::paintGridAndLabels(QPainter& painter)
+{
+    const QRectF plot = m_view.plotArea();
+    const ChartView::Interval x = m_view.visibleX();
+    const ChartView::Interval y = m_view.visibleY();
+    const QFontMetrics metrics = fontMetrics();
+    const QColor grid = ChartColor::toQColor(m_colorGrid);
+    // Grid lines one device pixel wide, filled as rectangles: crisp at any pixel ratio, and a
+    // solid fill is far cheaper than stroking a line.
+    const double dpr = painter.device()->devicePixelRatioF();
+    const double hairline = 1 / dpr;
+    auto onDevicePixel = [dpr](double logical) { return std::round(logical * dpr) / dpr; };
+    // Text drawn at a point needs no layout; each label is one short line.
+    auto drawText = [&painter, &metrics](double left, double middle, const QString& text) {
+        painter.drawText(QPointF(left, middle - metrics.height() / 2.0 + metrics.ascent()), text);
+    };
+
+    painter.setPen(Qt::black);
+    const QString unit = QStringLiteral("°C");
+    drawText(plot.left() - 4 - metrics.horizontalAdvance(unit),
+             plot.top() / 2 - metrics.height() / 4.0, unit);
+    if (y.span() > 0) {
+        const double step =
+            niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
+        for (double v = std::ceil(y.low / step) * step; v <= y.high + step * 1e-9; v += step) {
+            const double py = onDevicePixel(m_view.pointAtValue({x.low, v}).y());
+            painter.fillRect(QRectF(plot.left(), py, plot.width(), hairline), grid);
+            const QString text = degreesText(v, step);
+            drawText(plot.left() - 4 - metrics.horizontalAdvance(text), py, text);
+        }
+    }
+    if (x.span() > 0) {
+        const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 16;
+        const double step =
+            std::max(1.0, niceStep(x.span() / std::max(1.0, plot.width() / labelWidth)));
+        for (double v = std::ceil(x.low / step) * step; v <= x.high + 1e-9; v += step) {
+            const double px = onDevicePixel(m_view.pointAtValue({v, y.low}).x());
+            painter.fillRect(QRectF(px, plot.top(), hairline, plot.height()), grid);
+            const QString label = m_xLabels ? m_xLabels(v, step) : QString::number(v);
+            if (!label.isEmpty())
+                drawText(px - metrics.horizontalAdvance(label) / 2.0,
+                         plot.bottom() + 3 + metrics.height() / 2.0, label);
+        }
+    }
+}
+
+void ChartWidget::paintCurves(QPainter& painter)
+{
+    const QRectF plot = m_view.plotArea();
+    const ChartView::Interval x = m_view.visibleX();
+    const ChartView::Interval y = m_view.visibleY();
+    if (!(x.span() > 0) || !(y.span() > 0))
+        return;
+    const double sx = plot.width() / x.span();
+    const double sy = plot.height() / y.span();
+    painter.setClipRect(plot);
+    // Columns of device pixels, so a high-DPI screen keeps its finer detail.
+    const double dpr = painter.device()->devicePixelRatioF();
+
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
+        const std::vector<QPointF>& points = m_curves.points(curve);
+        if (points.size() < 2)
+            continue;
+        const QColor color = ChartColor::toQColor(m_curves.colorGraph(curve));
+
+        // Points that fall into one pixel column are drawn as the lowest and the highest of
+        // them, in their order: the same picture from a fraction of the segments.
+        m_pixels.clear();
+        double column = std::nan("");
+        QPointF low;
+        QPointF high;
+        bool lowFirst = true;
+        auto flush = [&] {
+            if (std::isnan(column))
+                return;
+            m_pixels.push_back(lowFirst ? low : high);
+            if (low != high)
+                m_pixels.push_back(lowFirst ? high : low);
+        };
+        for (const QPointF& p : points) {
+            const QPointF pixel(clampedPixel(plot.left() + (p.x() - x.low) * sx),
+                                clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
+            const double c = std::floor(pixel.x() * dpr);
+            if (c != column) {
+                flush();
+                column = c;
+                low = high = pixel;
+                lowFirst = true;
+                continue;
+            }
+            if (pixel.y() > low.y()) {
+                low = pixel;
+                lowFirst = false;
+            }
+            if (pixel.y() < high.y()) {
+                high = pixel;
+                lowFirst = true;
+            }
+        }
+        flush();
+        painter.setPen(
+            QPen(color, m_curves.thickLine(curve), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical
+        // strokes a device pixel apart, where it costs a fifth of the paint and shows nothing.
+        painter.setRenderHint(QPainter::Antialiasing, double(m_pixels.size()) < plot.width() * dpr);
+        painter.drawPolyline(m_pixels.data(), int(m_pixels.size()));
+
+        if (m_details) {
+            for (const QPointF& p : points) {
+                const QPointF pixel = m_view.pointAtValue(p);
+                if (plot.contains(pixel))
+                    painter.fillRect(QRectF(pixel.x() - kMarkerSize / 2.0,
+                                            pixel.y() - kMarkerSize / 2.0, kMarkerSize,
+                                            kMarkerSize),
+                                     color);
+            }
+        }
+    }
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAt = m_lastDragAt = event->position().toPoint();
+    m_dragged = false;
+    m_view.setZoomCentre(event->position());
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() & Qt::LeftButton) {
+        if ((at - m_pressedAt).manhattanLength() >= kDragDistance)
+            m_dragged = true;
+        if (m_dragged) {
+            panByPixels(at - m_lastDragAt);
+            m_lastDragAt = at;
+        }
+    }
+    Q_EMIT mouseMoved(at);
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragged)
+        return;
+    if (event->button() == Qt::LeftButton)
+        setScale(m_view.scale() + ChartView::kStepScale);
+    else if (event->button() == Qt::RightButton)
+        setScale(m_view.scale() - ChartView::kStepScale);
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    m_view.setZoomCentre(event->position());
+    setScale(m_view.scale() + (delta > 0 ? 1 : -1) * ChartView::kStepScale / 2);
+    event->accept();
+}
+
+void ChartWidget::keyPressEvent(QKeyEvent* event)
+{
+    const QRectF plot = m_view.plotArea();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        setScale(m_view.scale() + ChartView::kStepScale);
+        break;
+    case Qt::Key_Minus:
+        setScale(m_view.scale() - ChartView::kStepScale);
+        break;
+    // A key moves the view by a tenth of the plot area; the picture follows the key.
+    case Qt::Key_Left:
+        panByPixels({plot.width() / 10, 0});
+        break;
+    case Qt::Key_Right:
+        panByPixels({-plot.width() / 10, 0});
+        break;
+    case Qt::Key_Up:
+        panByPixels({0, plot.height() / 10});
+        break;
+    case Qt::Key_Down:
+        panByPixels({0, -plot.height() / 10});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+}
+
+void ChartWidget::panByPixels(QPointF delta)
+{
+    const QPointF from = m_view.valueAtPoint({0, 0});
+    const QPointF to = m_view.valueAtPoint(delta);
+    m_view.pan(from.x() - to.x(), from.y() - to.y());
+    update();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "chart/ChartView.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ChartCurves;
+
+/// The chart `GraphM1`: the curves over a grid, with degrees on the y axis and what the x-label
+/// source makes of x (the time of the line drawn there) on the x axis. Curves are straight
+/// segments in their colour and width, clipped to the plot area; a curve with fewer than two
+/// points is not drawn. A click zooms in by a step (right click out), the wheel by half a step,
+/// "+" and "-" by a step, all around the pixel last pressed or wheeled; dragging and the arrow
+/// keys move the zoomed window.
+class ChartWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Gives the x axis' label at x for labels step apart (in x units).
+    using XLabelSource = std::function<QString(double x, double step)>;
+
+    explicit ChartWidget(const ChartCurves& curves, QWidget* parent = nullptr);
+
+    const ChartView& view() const { return m_view; }
+
+    void setMinYValue(double value);
+    void setMaxYValue(double value);
+    void setMaxXValue(double value);
+
+    /// The zoom percentage as ChartView::setScale() sets it; tells scaleChanged when it changed.
+    void setScale(int q);
+
+    /// The axis values under a pixel of the chart.
+    QPointF valueAtPoint(QPointF pixel) const { return m_view.valueAtPoint(pixel); }
+
+    /// Point markers on every curve.
+    bool details() const { return m_details; }
+    void setDetails(bool on);
+
+    /// Background and grid, as 0x00BBGGRR.
+    int color() const { return m_color; }
+    void setColor(int bgr);
+    int colorGrid() const { return m_colorGrid; }
+    void setColorGrid(int bgr);
+
+    void setXLabelSource(XLabelSource source);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    /// The zoom percentage changed to scale.
+    void scaleChanged(int scale);
+
+    /// The mouse moved over the chart, at pixel.
+    void mouseMoved(QPoint pixel);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updatePlotArea();
+    void paintGridAndLabels(QPainter& painter);
+    void paintCurves(QPainter& painter);
+    void panByPixels(QPointF delta);
+
+    const ChartCurves& m_curves;
+    ChartView m_view;
+    XLabelSource m_xLabels;
+    int m_color = 0xFFFFFF;
+    int m_colorGrid = 0xC0C0C0;
+    bool m_details = false;
+    QPoint m_pressedAt;
+    QPoint m_lastDragAt;
+    bool m_dragged = false;
+    /// Reused by every paint: the curve's points in pixels, thinned to what a pixel shows.
+    std::vector<QPointF> m_pixels;
+};
