@@ -205,6 +205,39 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests().size(), 2);
     }
 
+    // A server that keeps the request waiting holds up neither the intake nor the alarms.
+    void hangingServerHoldsNothingUp()
+    {
+        m_server.setBehaviour(LocalHttpServer::Behaviour::Hang);
+        PseudoTerminal line;
+        m_link = line.slavePath();
+        auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
+        const QByteArray packet("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
+        QSignalSpy cleared(&form->notifier(), &PhoneNotifier::failureCleared);
+        QVERIFY(line.write(packet));
+        QTRY_COMPARE(m_server.requests().size(), 1);
+
+        // While the request waits for its time-out (2 s here): packets are taken in, the
+        // panel blinks.
+        auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
+        int blinks = 0;
+        bool red = panel1->hasAlarmColour();
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(line.write(packet));
+            QTest::qWait(100);
+            blinks += std::exchange(red, panel1->hasAlarmColour()) != red;
+        }
+        QCOMPARE(form->sampleLog().lineCount(), 11);
+        QVERIFY(blinks >= 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("Уведомление не отправлено: ntfy: нет ответа от сервера"));
+        m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
+        QTRY_COMPARE_WITH_TIMEOUT(cleared.size(), 1, 5000);
+    }
+
     // The adapter dropping out and coming back: the simulator ended, then started again on
     // the same link, which the port reconnects to.
     void lostAndReturningPortReachThePhone()
