@@ -37,8 +37,10 @@ AlarmSignals::AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, Al
     setTimeSound(m_timeSound);
 
     for (AlarmChannel channel : kBlinkOrder) {
-        connect(panel(channel), &ReadingPanel::doubleClicked, this,
-                [this, channel] { m_state.reset(channel); });
+        connect(panel(channel), &ReadingPanel::doubleClicked, this, [this, channel] {
+            m_state.reset(channel);
+            Q_EMIT alarmsReset();
+        });
     }
 }
 
@@ -105,4 +107,5 @@ void AlarmSignals::soundTick()
 void AlarmSignals::resetAll()
 {
     m_state.resetAll();
+    Q_EMIT alarmsReset();
 }

@@ -60,6 +60,8 @@ Q_SIGNALS:
     void balloonRequested(const QString& title, const QString& text, int seconds);
     /// The taskbar button was flashed.
     void flashed();
+    /// The user reset one channel or all three.
+    void alarmsReset();
 
 private:
     AlarmState& m_state;

@@ -186,6 +186,17 @@ Result IniFile::writeString(QStringView section, QStringView key, const QString&
     return m_writeStatus;
 }
 
+Result IniFile::restrictToOwner()
+{
+    QFile file(m_path);
+    // Created empty first, so the file never holds anything while others may read it.
+    const bool exists = file.exists() || file.open(QIODevice::WriteOnly);
+    file.close();
+    if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+    return Result();
+}
+
 Result IniFile::writeInteger(QStringView section, QStringView key, int value)
 {
     return writeString(section, key, QString::number(value));

@@ -50,6 +50,11 @@ public:
     /// Writes "1" or "0", as writeString() does.
     Result writeBool(QStringView section, QStringView key, bool value);
 
+    /// Makes the file readable and writable by its owner alone, creating it empty when it is
+    /// missing; every later write keeps that. For a file that is to hold a secret: call it
+    /// before the secret is written. The failure says "Unable to write to " and the path.
+    Result restrictToOwner();
+
     /// The first refused write's failure; success while none was refused.
     Result writeStatus() const { return m_writeStatus; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarms/NotifySettings.h"
 #include "base/Result.h"
 
 #include <QString>
@@ -25,9 +26,11 @@ struct DialogSettings {
     int timeSound = 3;               ///< `Alarm`/`TimeSound`, seconds
     /// The alarm sound file in force (the settings file receives it at exit).
     QString soundFile;
+    /// The phone notifications in force; their owner, the notifier, stores them.
+    NotifySettings notify;
 
-    /// The settings file's keys of these values, each missing one its default; autorun and
-    /// the sound file are left at their defaults, for the caller to fill.
+    /// The settings file's keys of these values, each missing one its default; autorun, the
+    /// sound file and the notifications are left at their defaults, for the caller to fill.
     static DialogSettings load(const IniFile& settings);
 
     /// Writes the settings file's keys of these values in the dialog's order ("Да"): the

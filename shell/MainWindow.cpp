@@ -4,6 +4,7 @@
 #include "alarms/AlarmSignals.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/NoDataWatchdog.h"
+#include "alarms/PhoneNotifier.h"
 #include "analysis/FormLog.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_watchdog = new NoDataWatchdog(m_receiver, *m_comPort, m_alarms, this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
+    m_notifier = new PhoneNotifier(m_context.clock, this);
 
     buildControls();
     buildMenus();
@@ -104,9 +106,26 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
     connect(m_alarmSignals, &AlarmSignals::balloonRequested, this, &MainWindow::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
+    connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
+    connect(m_alarmSignals, &AlarmSignals::alarmsReset, this,
+            [this] { m_notifier->onAlarmsChanged(m_alarms); });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
             [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
     connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
+    connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
+        if (connected)
+            m_notifier->onPortBack(m_comPort->portName());
+    });
+    connect(m_notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
+        m_noticeTimer.stop();
+        m_phoneNotice = notice;
+        m_notice->setText(notice);
+    });
+    connect(m_notifier, &PhoneNotifier::failureCleared, this, [this] {
+        if (m_notice->text() == m_phoneNotice)
+            m_notice->clear();
+        m_phoneNotice.clear();
+    });
     connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
         if (!opened)
             m_context.prompts.error(this, kCaption, opened.message());
@@ -286,11 +305,15 @@ void MainWindow::runStartUp()
     if (!AlarmSound::hasAudioOutput())
         m_notice->setText(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_memo1->loadFont(settings);
+    // Loaded before anything it is to tell about can happen.
+    m_notifier->loadSettings(settings);
     // The lines a crash kept from the daily file go there before anything new arrives.
-    if (const int recovered = m_statistics->recoverJournal(); recovered > 0)
+    if (const int recovered = m_statistics->recoverJournal(); recovered > 0) {
         m_trayIcon->showBalloon(
             kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
             TrayIcon::BalloonIcon::Information, 10);
+        m_notifier->onSamplesRecovered(recovered);
+    }
     if (m_comPort->opensAtStart())
         toggleConnection();
     m_receiver.loadSettings(settings);
@@ -333,6 +356,7 @@ void MainWindow::onBytesReceived(int count)
         if (const std::optional<DecodeResult> result =
                 m_receiver.receive(bytes, std::chrono::steady_clock::now()))
             showDecoded(*result);
+        m_notifier->onDataBack();
     }
     // The three seconds of the watchdog run from the end of the last receive event.
     m_watchdog->dataReceived();
@@ -359,6 +383,8 @@ void MainWindow::showDecoded(const DecodeResult& result)
     }
     m_panels->showReadings(result.readings);
     m_alarms.latch(checkLimits(result.readings, m_limitEdits->limits()));
+    m_notifier->onReadings(result.readings);
+    m_notifier->onAlarmsChanged(m_alarms);
     if (!result.kept)
         return;
     m_log->appendLine(result.sampleLine);
@@ -394,6 +420,7 @@ void MainWindow::showCannotOpen()
 
 void MainWindow::onPortLost()
 {
+    m_notifier->onPortLost(m_comPort->portName());
     m_trayIcon->showBalloon(kWarning,
                             QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
                             TrayIcon::BalloonIcon::Warning, 50);
@@ -432,7 +459,7 @@ void MainWindow::showSettings()
     SettingsDialog dialog(
         dialogSettings(), m_context.prompts,
         [this](const QString& name) { m_alarmSound->play(name); },
-        [this](const DialogSettings& chosen) { return applySettings(chosen); }, this);
+        [this](const DialogSettings& chosen) { return applySettings(chosen); }, m_notifier, this);
     m_context.prompts.showModal(dialog);
 }
 
@@ -449,6 +476,7 @@ DialogSettings MainWindow::dialogSettings() const
     DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
     current.autorun = m_autorun.isRegistered();
     current.soundFile = m_alarmSignals->soundFile();
+    current.notify = m_notifier->settings();
     return current;
 }
 
@@ -456,6 +484,9 @@ Result MainWindow::applySettings(const DialogSettings& chosen)
 {
     IniFile settings(m_context.settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_notifier->setSettings(chosen.notify);
+    if (const Result stored = m_notifier->storeSettings(settings); !stored)
         return stored;
     m_watchdog->setWarns(chosen.signalOffData);
     m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);

@@ -18,6 +18,7 @@ class AlarmSignals;
 class AlarmSound;
 class ChartPanel;
 class ComLed;
+class PhoneNotifier;
 class IniFile;
 class OverviewWindow;
 class ReadingPanels;
@@ -62,6 +63,7 @@ public:
     DailyStatistics& statistics() { return *m_statistics; }
     ComPort& comPort() { return *m_comPort; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
+    PhoneNotifier& notifier() { return *m_notifier; }
     const PacketReceiver& receiver() const { return m_receiver; }
     const AlarmState& alarms() const { return m_alarms; }
     AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
@@ -143,6 +145,7 @@ private:
     NoDataWatchdog* m_watchdog = nullptr;
     AlarmSignals* m_alarmSignals = nullptr;
     AlarmLimitEdits* m_limitEdits = nullptr;
+    PhoneNotifier* m_notifier = nullptr;
     ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;
 
@@ -155,6 +158,8 @@ private:
     QLabel* m_lineNumber = nullptr;
     QLabel* m_notice = nullptr;
     QTimer m_noticeTimer;
+    // The notifier's failure notice while it is shown.
+    QString m_phoneNotice;
 
     bool m_showMainForm = true;
     bool m_closing = false;

@@ -1,5 +1,6 @@
 #include "shell/SettingsDialog.h"
 
+#include "alarms/NotifySettingsBox.h"
 #include "shell/Prompts.h"
 
 #include <QCheckBox>
@@ -57,23 +58,24 @@ QSpinBox* addSpin(QWidget* parent, const char* name, int minimum, int maximum, Q
 } // namespace
 
 SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play,
-                               Confirm confirm, QWidget* parent)
+                               Confirm confirm, PhoneNotifier* notifier, QWidget* parent)
     : QDialog(parent)
     , m_prompts(prompts)
     , m_play(std::move(play))
     , m_confirm(std::move(confirm))
     , m_soundFileInForce(current.soundFile)
+    , m_notifyInForce(current.notify)
 {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Настройки"));
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     connect(m_timer1, &QTimer::timeout, this, &SettingsDialog::onTimer1Tick);
-    build();
+    build(notifier);
     showValues(current);
 }
 
-void SettingsDialog::build()
+void SettingsDialog::build(PhoneNotifier* notifier)
 {
     m_autorun = addCheckBox(this, "ChBoxAutorun", QStringLiteral("Автозапуск программы"), {12, 12});
     m_startInTray = addCheckBox(this, "ChBoxStartInTrey",
@@ -124,19 +126,30 @@ void SettingsDialog::build()
     m_timeSound = addSpin(sound, "UpDown1", 1, 99, {repeat->geometry().right() + 6, 46, 48, 22});
     addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
 
+    // Where the controls so far end, with no pixel of theirs below.
+    int bottom = sound->y() + sound->height();
+    if (notifier) {
+        m_notify = new NotifySettingsBox(*notifier, this);
+        m_notify->setGeometry(12, bottom + 8, 309, m_notify->sizeHint().height());
+        bottom = m_notify->y() + m_notify->height();
+    }
+
     auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
-    yes->setGeometry(128, 329, 75, 25);
+    yes->setGeometry(128, bottom + 8, 75, 25);
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
 
     // A font wider than the classic one must not cut the long labels: the dialog widens, its
     // group boxes with it, and "Да" stays in the middle.
-    QSize size = kClientArea;
+    // Under "Да", the classic margin; without the notifications' group, the classic height.
+    QSize size(kClientArea.width(), yes->y() + yes->height() + 12);
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         size.setWidth(std::max(size.width(), child->geometry().right() + 12));
     const int extra = size.width() - kClientArea.width();
     alarms->resize(alarms->width() + extra, alarms->height());
     sound->resize(sound->width() + extra, sound->height());
+    if (m_notify)
+        m_notify->resize(m_notify->width() + extra, m_notify->height());
     yes->move(yes->x() + extra / 2, yes->y());
     setFixedSize(size);
 }
@@ -158,6 +171,8 @@ void SettingsDialog::showValues(const DialogSettings& current)
     m_skipRx->setValue(current.skipCount);
     m_timeSaveFile->setValue(current.saveInterval);
     m_soundFile->setText(current.soundFile);
+    if (m_notify)
+        m_notify->setSettings(current.notify);
 }
 
 DialogSettings SettingsDialog::values() const
@@ -176,6 +191,7 @@ DialogSettings SettingsDialog::values() const
     s.hmEnable = m_hmEnable->isChecked();
     s.timeSound = m_timeSound->value();
     s.soundFile = m_soundFile->text();
+    s.notify = m_notify ? m_notify->settings() : m_notifyInForce;
     return s;
 }
 

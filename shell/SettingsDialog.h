@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class NotifySettingsBox;
+class PhoneNotifier;
 class Prompts;
 class QCheckBox;
 class QLineEdit;
@@ -29,8 +31,10 @@ public:
     /// Plays a sound file by name, asynchronously.
     using Play = std::function<void(const QString&)>;
 
+    /// With a notifier, the dialog also shows the group of the phone notifications, whose
+    /// "Проверить" sends through it; without, their settings pass through unchanged.
     SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play, Confirm confirm,
-                   QWidget* parent = nullptr);
+                   PhoneNotifier* notifier = nullptr, QWidget* parent = nullptr);
 
     /// The values as the dialog shows them now; the spins' values are within their ranges.
     DialogSettings values() const;
@@ -45,7 +49,7 @@ public:
     void confirm();
 
 private:
-    void build();
+    void build(PhoneNotifier* notifier);
     void showValues(const DialogSettings& current);
 
     Prompts& m_prompts;
@@ -69,4 +73,6 @@ private:
     QLineEdit* m_soundFile = nullptr;
     QToolButton* m_playAlarm = nullptr;
     QSpinBox* m_timeSound = nullptr;
+    NotifySettingsBox* m_notify = nullptr;
+    NotifySettings m_notifyInForce;
 };

@@ -1,0 +1,98 @@
+#include "alarms/NotifySettingsBox.h"
+
+#include "alarms/PhoneNotifier.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& name)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    form->addRow(label, edit);
+    return edit;
+}
+
+} // namespace
+
+NotifySettingsBox::NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent)
+    : QGroupBox(QStringLiteral("Уведомления на телефон"), parent)
+    , m_notifier(notifier)
+{
+    setObjectName(QStringLiteral("GroupBoxNotify"));
+    auto* form = new QFormLayout(this);
+    m_name = addEdit(form, QStringLiteral("Название:"), QStringLiteral("EditNotifyName"));
+    m_telegramToken =
+        addEdit(form, QStringLiteral("Telegram, токен бота:"), QStringLiteral("EditTelegramToken"));
+    // The token is a password: it is not shown to whoever looks at the screen.
+    m_telegramToken->setEchoMode(QLineEdit::Password);
+    m_telegramChat =
+        addEdit(form, QStringLiteral("Telegram, чат:"), QStringLiteral("EditTelegramChat"));
+    m_ntfyUrl = addEdit(form, QStringLiteral("ntfy, адрес темы:"), QStringLiteral("EditNtfyUrl"));
+    m_ntfyUrl->setPlaceholderText(QStringLiteral("https://ntfy.sh/..."));
+
+    m_repeatMinutes = new QSpinBox;
+    m_repeatMinutes->setObjectName(QStringLiteral("UpDwRepeatMinutes"));
+    m_repeatMinutes->setRange(0, 24 * 60);
+    m_repeatMinutes->setSpecialValueText(QStringLiteral("не повторять"));
+    form->addRow(QStringLiteral("Повтор, мин:"), m_repeatMinutes);
+
+    auto* testRow = new QHBoxLayout;
+    m_test = new QPushButton(QStringLiteral("Проверить"));
+    m_test->setObjectName(QStringLiteral("BtnNotifyTest"));
+    m_answer = new QLabel;
+    m_answer->setObjectName(QStringLiteral("LbNotifyAnswer"));
+    m_answer->setWordWrap(true);
+    testRow->addWidget(m_test);
+    testRow->addWidget(m_answer, 1);
+    form->addRow(testRow);
+
+    connect(m_test, &QPushButton::clicked, this, &NotifySettingsBox::sendTest);
+    connect(&m_notifier, &PhoneNotifier::testAnswered, this, &NotifySettingsBox::showAnswer);
+    setSettings(m_given);
+}
+
+void NotifySettingsBox::setSettings(const NotifySettings& settings)
+{
+    m_given = settings;
+    m_name->setText(settings.name);
+    m_telegramToken->setText(settings.telegramToken);
+    m_telegramChat->setText(settings.telegramChat);
+    m_ntfyUrl->setText(settings.ntfyUrl);
+    m_repeatMinutes->setValue(settings.repeatMinutes);
+}
+
+NotifySettings NotifySettingsBox::settings() const
+{
+    NotifySettings settings = m_given;
+    settings.name = m_name->text().trimmed();
+    settings.telegramToken = m_telegramToken->text().trimmed();
+    settings.telegramChat = m_telegramChat->text().trimmed();
+    settings.ntfyUrl = m_ntfyUrl->text().trimmed();
+    settings.repeatMinutes = m_repeatMinutes->value();
+    return settings;
+}
+
+void NotifySettingsBox::sendTest()
+{
+    m_testing = true;
+    m_test->setEnabled(false);
+    m_answer->setText(QStringLiteral("Отправляю…"));
+    m_notifier.sendTest(settings());
+}
+
+void NotifySettingsBox::showAnswer(const QString& answer)
+{
+    // Answers to a test started elsewhere are not this box's.
+    if (!m_testing)
+        return;
+    m_testing = false;
+    m_test->setEnabled(true);
+    m_answer->setText(answer);
+}

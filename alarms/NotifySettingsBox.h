@@ -1,0 +1,44 @@
+#pragma once
+
+#include "alarms/NotifySettings.h"
+
+#include <QGroupBox>
+
+class PhoneNotifier;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+/// The group "Уведомления на телефон" of the settings dialog: the incubator's name, the
+/// Telegram bot's token and chat, the ntfy topic, the repeat interval, and "Проверить",
+/// which sends a test message with the values shown and tells the answer below it. It
+/// changes nothing itself: the dialog takes settings() when the user confirms.
+class NotifySettingsBox : public QGroupBox {
+    Q_OBJECT
+public:
+    /// The notifier sends the test messages; it must outlive the box.
+    explicit NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent = nullptr);
+
+    void setSettings(const NotifySettings& settings);
+
+    /// The values as shown; keys without a field (the Bot API's address) as they were given.
+    NotifySettings settings() const;
+
+    /// "Проверить".
+    void sendTest();
+
+private:
+    void showAnswer(const QString& answer);
+
+    PhoneNotifier& m_notifier;
+    NotifySettings m_given;
+    bool m_testing = false;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_telegramToken = nullptr;
+    QLineEdit* m_telegramChat = nullptr;
+    QLineEdit* m_ntfyUrl = nullptr;
+    QSpinBox* m_repeatMinutes = nullptr;
+    QPushButton* m_test = nullptr;
+    QLabel* m_answer = nullptr;
+};

@@ -1,0 +1,273 @@
+#include "alarms/PhoneNotifier.h"
+
+#include "alarms/AlarmState.h"
+#include "base/Clock.h"
+#include "base/IniFile.h"
+
+#include <QNetworkReply>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString kSection = QStringLiteral("Notify");
+const QString kNoticePrefix = QStringLiteral("Уведомление не отправлено: ");
+constexpr std::array kKinds = {NotifyChannelKind::Telegram, NotifyChannelKind::Ntfy};
+
+NotifyCause alarmCause(AlarmChannel channel)
+{
+    switch (channel) {
+    case AlarmChannel::T1:
+        return NotifyCause::T1Alarm;
+    case AlarmChannel::T2:
+        return NotifyCause::T2Alarm;
+    case AlarmChannel::Humidity:
+        break;
+    }
+    return NotifyCause::HumidityAlarm;
+}
+
+NotifyMessage testMessage(const QString& name, const QDateTime& time)
+{
+    return NotifyMessage{
+        name + QStringLiteral(": Проверка"),
+        name + QStringLiteral(": проверка уведомлений. Тревоги инкубатора придут сюда.\n") +
+            time.toString(QStringLiteral("dd.MM.yyyy H:mm:ss")),
+        false};
+}
+
+} // namespace
+
+PhoneNotifier::PhoneNotifier(const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        m_channels[i] = std::make_unique<NotifyChannel>(kKinds[i], m_network, m_settings);
+        NotifyChannel* channel = m_channels[i].get();
+        connect(channel, &NotifyChannel::delivered, this,
+                [this, channel] { onDelivered(channel); });
+        connect(channel, &NotifyChannel::attemptFailed, this,
+                [this, channel](const QString& reason) { onAttemptFailed(channel, reason); });
+    }
+    m_repeatTimer.setInterval(std::chrono::seconds(1));
+    connect(&m_repeatTimer, &QTimer::timeout, this, &PhoneNotifier::checkRepeats);
+}
+
+PhoneNotifier::~PhoneNotifier() = default;
+
+void PhoneNotifier::loadSettings(const IniFile& file)
+{
+    const NotifySettings defaults;
+    NotifySettings settings;
+    settings.name = file.readString(kSection, u"Name", defaults.name);
+    settings.telegramToken = file.readString(kSection, u"TelegramToken", defaults.telegramToken);
+    settings.telegramChat = file.readString(kSection, u"TelegramChat", defaults.telegramChat);
+    settings.telegramApi = file.readString(kSection, u"TelegramApi", defaults.telegramApi);
+    settings.ntfyUrl = file.readString(kSection, u"NtfyUrl", defaults.ntfyUrl);
+    settings.repeatMinutes =
+        std::max(0, file.readInteger(kSection, u"RepeatMinutes", defaults.repeatMinutes));
+    // Refused only where the file cannot be changed at all; the program goes on without it.
+    if (!settings.telegramToken.isEmpty())
+        IniFile(file.path()).restrictToOwner();
+    setSettings(settings);
+}
+
+Result PhoneNotifier::storeSettings(IniFile& file) const
+{
+    if (!m_settings.telegramToken.isEmpty()) {
+        const Result restricted = file.restrictToOwner();
+        if (!restricted)
+            return restricted;
+    }
+    file.writeString(kSection, u"Name", m_settings.name);
+    file.writeString(kSection, u"TelegramToken", m_settings.telegramToken);
+    file.writeString(kSection, u"TelegramChat", m_settings.telegramChat);
+    file.writeString(kSection, u"TelegramApi", m_settings.telegramApi);
+    file.writeString(kSection, u"NtfyUrl", m_settings.ntfyUrl);
+    return file.writeInteger(kSection, u"RepeatMinutes", m_settings.repeatMinutes);
+}
+
+void PhoneNotifier::setSettings(const NotifySettings& settings)
+{
+    m_settings = settings;
+    m_settings.repeatMinutes = std::max(0, m_settings.repeatMinutes);
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        if (channelOn(kKinds[i], m_settings)) {
+            m_channels[i]->retryNow();
+            continue;
+        }
+        m_channels[i]->clear();
+        // Its failure goes with it, as a delivery would end it.
+        if (m_failing[i])
+            onDelivered(m_channels[i].get());
+    }
+    updateRepeatTimer();
+}
+
+void PhoneNotifier::setTiming(const DeliveryTiming& timing)
+{
+    m_timing = timing;
+    for (const std::unique_ptr<NotifyChannel>& channel : m_channels)
+        channel->setTiming(timing);
+}
+
+void PhoneNotifier::onReadings(const Readings& readings)
+{
+    m_readings = readings;
+}
+
+void PhoneNotifier::onAlarmsChanged(const AlarmState& alarms)
+{
+    for (const AlarmChannel channel : kBlinkOrder) {
+        const bool raised = alarms.raised(channel);
+        if (std::exchange(m_raised[std::size_t(channel)], raised) == raised)
+            continue;
+        if (raised)
+            begin(alarmCause(channel));
+        else
+            end(alarmCause(channel));
+    }
+}
+
+void PhoneNotifier::onNoData()
+{
+    begin(NotifyCause::NoData);
+}
+
+void PhoneNotifier::onDataBack()
+{
+    if (!m_persisting[int(NotifyCause::NoData)].active)
+        return;
+    end(NotifyCause::NoData);
+    tell(NotifyCause::DataBack, QString(), std::nullopt);
+}
+
+void PhoneNotifier::onPortLost(const QString& portName)
+{
+    begin(NotifyCause::PortLost, portName);
+}
+
+void PhoneNotifier::onPortBack(const QString& portName)
+{
+    if (!m_persisting[int(NotifyCause::PortLost)].active)
+        return;
+    end(NotifyCause::PortLost);
+    tell(NotifyCause::PortBack, portName, std::nullopt);
+}
+
+void PhoneNotifier::onSamplesRecovered(qsizetype count)
+{
+    if (count > 0)
+        tell(NotifyCause::SamplesRecovered, QString::number(count), std::nullopt);
+}
+
+void PhoneNotifier::begin(NotifyCause cause, const QString& detail)
+{
+    Persisting& state = m_persisting[int(cause)];
+    if (state.active)
+        return;
+    state = Persisting{true, m_clock.now(), m_clock.now(), detail};
+    tell(cause, detail, std::nullopt);
+    updateRepeatTimer();
+}
+
+void PhoneNotifier::end(NotifyCause cause)
+{
+    m_persisting[int(cause)].active = false;
+    updateRepeatTimer();
+}
+
+void PhoneNotifier::checkRepeats()
+{
+    if (m_settings.repeatMinutes <= 0)
+        return;
+    const QDateTime now = m_clock.now();
+    for (int i = 0; i < kNotifyCauseCount; ++i) {
+        Persisting& state = m_persisting[i];
+        if (state.active && state.lastSent.secsTo(now) >= m_settings.repeatMinutes * 60) {
+            state.lastSent = now;
+            tell(NotifyCause(i), state.detail, state.since);
+        }
+    }
+}
+
+void PhoneNotifier::tell(NotifyCause cause, const QString& detail, std::optional<QDateTime> since)
+{
+    const NotifyMessage message = composeMessage(
+        m_settings.name, NotifyEvent{cause, detail, m_readings, m_clock.now(), since});
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        if (channelOn(kKinds[i], m_settings))
+            m_channels[i]->send(message);
+    }
+}
+
+void PhoneNotifier::updateRepeatTimer()
+{
+    const bool persisting = std::any_of(m_persisting.begin(), m_persisting.end(),
+                                        [](const Persisting& state) { return state.active; });
+    const bool on = m_settings.telegramOn() || m_settings.ntfyOn();
+    if (persisting && on && m_settings.repeatMinutes > 0) {
+        if (!m_repeatTimer.isActive())
+            m_repeatTimer.start();
+    } else {
+        m_repeatTimer.stop();
+    }
+}
+
+void PhoneNotifier::onAttemptFailed(NotifyChannel* channel, const QString& reason)
+{
+    m_failing[std::size_t(channel->kind())] = true;
+    if (m_noticeShown)
+        return;
+    m_noticeShown = true;
+    Q_EMIT failureNoticed(kNoticePrefix + channelName(channel->kind()) + QStringLiteral(": ") +
+                          reason);
+}
+
+void PhoneNotifier::onDelivered(NotifyChannel* channel)
+{
+    m_failing[std::size_t(channel->kind())] = false;
+    if (!m_noticeShown || std::find(m_failing.begin(), m_failing.end(), true) != m_failing.end())
+        return;
+    m_noticeShown = false;
+    Q_EMIT failureCleared();
+}
+
+void PhoneNotifier::sendTest(const NotifySettings& settings)
+{
+    const NotifyMessage message = testMessage(settings.name, m_clock.now());
+    auto answers = std::make_shared<QStringList>();
+    auto pending = std::make_shared<int>(0);
+    for (const NotifyChannelKind kind : kKinds) {
+        if (!channelOn(kind, settings))
+            continue;
+        ++*pending;
+        QNetworkReply* reply = postNotifyRequest(
+            m_network, buildNotifyRequest(kind, settings, message), m_timing.requestTimeout);
+        const QString secret = channelSecret(kind, settings);
+        connect(reply, &QNetworkReply::finished, this, [=, this] {
+            reply->deleteLater();
+            const QString reason = notifyFailureReason(*reply, secret);
+            answers->append(channelName(kind) + QStringLiteral(": ") +
+                            (reason.isEmpty() ? QStringLiteral("отправлено")
+                                              : QStringLiteral("не отправлено: ") + reason));
+            if (--*pending == 0) {
+                answers->sort();
+                Q_EMIT testAnswered(answers->join(u'\n'));
+            }
+        });
+    }
+    if (*pending == 0)
+        Q_EMIT testAnswered(QStringLiteral("Не заполнены ни Telegram, ни ntfy."));
+}
+
+qint64 PhoneNotifier::droppedCount() const
+{
+    qint64 dropped = 0;
+    for (const std::unique_ptr<NotifyChannel>& channel : m_channels)
+        dropped += channel->droppedCount();
+    return dropped;
+}

@@ -1,0 +1,342 @@
+#include "ScriptedPrompts.h"
+
+#include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
+#include "alarms/PhoneNotifier.h"
+#include "base/IniFile.h"
+#include "intake/ComPort.h"
+#include "intake/ReadingPanel.h"
+#include "intake/SampleLog.h"
+#include "shell/MainWindow.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestClock.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kTopic = QStringLiteral("/incubator");
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList linesOf(const LocalHttpServer::Request& request)
+{
+    return QString::fromUtf8(request.body).split(u'\n');
+}
+
+} // namespace
+
+// The whole road of an alarm: the simulated controller, the real window, a phone's server.
+class TestPhoneAlarms : public QObject {
+    Q_OBJECT
+
+private:
+    QString settingsPath() const
+    {
+        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
+    }
+
+    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
+
+    // Starts the simulator on the link m_link, with the given options.
+    bool startSimulator(const QStringList& options = {QStringLiteral("--rate"),
+                                                      QStringLiteral("20")})
+    {
+        m_simulator.start(QStringLiteral(INCUBATOR_SIM),
+                          QStringList{QStringLiteral("--link"), m_link} + options);
+        return m_simulator.waitForStarted() &&
+               QTest::qWaitFor([this] { return m_simulator.canReadLine(); }, 5000) &&
+               m_simulator.readLine().startsWith("/dev/pts/");
+    }
+
+    void stopSimulator()
+    {
+        m_simulator.terminate();
+        m_simulator.waitForFinished();
+    }
+
+    // The window, its port on the simulator's link, its messages going to the local server;
+    // more lines of the port's section, and more sections.
+    std::unique_ptr<MainWindow> startWindow(const QByteArray& portLines = {},
+                                            const QByteArray& sections = {})
+    {
+        const QByteArray settings = "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
+                                    "\r\nOpenStart=1\r\nAutoReconnect=1\r\n" + portLines +
+                                    "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() +
+                                    kTopic.toLatin1() + "\r\n" + sections;
+        if (!writeFile(settingsPath(), settings))
+            return nullptr;
+        auto form = std::make_unique<MainWindow>(context());
+        form->notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
+                                    std::chrono::milliseconds(400)});
+        return form;
+    }
+
+    QString noticeText(MainWindow& form) const
+    {
+        return form.findChild<QLabel*>(QStringLiteral("Notice"))->text();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_link;
+    TestClock m_clock;
+    ScriptedPrompts m_prompts;
+    LocalHttpServer m_server;
+    QProcess m_simulator;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QVERIFY(m_server.listen());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_link = m_dir->filePath(QStringLiteral("ttyINC"));
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
+        m_server.clearRequests();
+    }
+
+    void cleanup()
+    {
+        stopSimulator();
+        m_server.close();
+        QVERIFY(m_server.listen());
+    }
+
+    // A stuck heater drives T1 past its limit, then the line goes quiet for five seconds:
+    // each reaches the phone within ten seconds.
+    void excursionAndSilenceReachThePhone()
+    {
+        QVERIFY(startSimulator({QStringLiteral("--rate"), QStringLiteral("20"),
+                                QStringLiteral("--seed"), QStringLiteral("7"),
+                                QStringLiteral("--excursion-every"), QStringLiteral("3"),
+                                QStringLiteral("--pause-every"), QStringLiteral("400"),
+                                QStringLiteral("--pause-seconds"), QStringLiteral("5")}));
+        auto form = startWindow("SignalOffData=1\r\n", "[Alarm]\r\nT1_HI=380\r\nT2_HI=450\r\n");
+        QVERIFY(form->comPort().isConnected());
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 latchedAt = -1;
+        qint64 silentAt = -1;
+        QList<qint64> arrivals;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (latchedAt < 0 && form->alarms().raised(AlarmChannel::T1))
+                latchedAt = clock.elapsed();
+        });
+        watch.start(20);
+        connect(&form->watchdog(), &NoDataWatchdog::warned, &watch, [&] {
+            if (silentAt < 0)
+                silentAt = clock.elapsed();
+        });
+        // Tied to the local timer, so that no later test calls into this one's locals.
+        connect(&m_server, &LocalHttpServer::requestReceived, &watch,
+                [&] { arrivals.append(clock.elapsed()); });
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() >= 3, 60000);
+        QStringList heads;
+        for (const LocalHttpServer::Request& request : m_server.requests())
+            heads.append(linesOf(request).value(0));
+        QCOMPARE(heads.mid(0, 3),
+                 QStringList({QStringLiteral("Инкубатор: Температура T1 за пределами допустимых "
+                                             "значений!"),
+                              QStringLiteral("Инкубатор: Нет данных от инкубатора."),
+                              QStringLiteral("Инкубатор: Данные от инкубатора снова поступают.")}));
+        QVERIFY(latchedAt >= 0 && silentAt > latchedAt);
+        QVERIFY2(arrivals[0] - latchedAt < 10000,
+                 qPrintable(QString::number(arrivals[0] - latchedAt)));
+        QVERIFY2(arrivals[1] - silentAt < 10000,
+                 qPrintable(QString::number(arrivals[1] - silentAt)));
+        // The alarm's message shows the reading that tripped it.
+        const QString shown = linesOf(m_server.requests().first()).value(1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Показания: T1 38")), qPrintable(shown));
+        QCOMPARE(m_server.requests().first().headers.value("priority"), QByteArray("high"));
+        qInfo("latched at %lld ms, told at %lld; silent at %lld, told at %lld", latchedAt,
+              arrivals[0], silentAt, arrivals[1]);
+    }
+
+    // The repeats run on the window's clock; a double click on the panel ends them.
+    void resetOnThePanelStopsTheRepeats()
+    {
+        PseudoTerminal line;
+        m_link = line.slavePath();
+        auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
+        // T1 37,5: at the high limit.
+        QVERIFY(line.write(QByteArray("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8)));
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+
+        m_clock.advance(30 * 60);
+        QTRY_COMPARE(m_server.requests().size(), 2);
+        QVERIFY(QString::fromUtf8(m_server.requests().at(1).body)
+                    .endsWith(QStringLiteral("Продолжается с 21.12.2024 9:05:07.")));
+
+        QTest::mouseDClick(form->findChild<ReadingPanel*>(QStringLiteral("Panel1")),
+                           Qt::LeftButton);
+        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        m_clock.advance(30 * 60);
+        QTest::qWait(1500);
+        QCOMPARE(m_server.requests().size(), 2);
+    }
+
+    // A server that keeps the request waiting holds up neither the intake nor the alarms.
+    void hangingServerHoldsNothingUp()
+    {
+        m_server.setBehaviour(LocalHttpServer::Behaviour::Hang);
+        PseudoTerminal line;
+        m_link = line.slavePath();
+        auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
+        const QByteArray packet("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
+        QSignalSpy cleared(&form->notifier(), &PhoneNotifier::failureCleared);
+        QVERIFY(line.write(packet));
+        QTRY_COMPARE(m_server.requests().size(), 1);
+
+        // While the request waits for its time-out (2 s here): packets are taken in, the
+        // panel blinks.
+        auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
+        int blinks = 0;
+        bool red = panel1->hasAlarmColour();
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(line.write(packet));
+            QTest::qWait(100);
+            blinks += std::exchange(red, panel1->hasAlarmColour()) != red;
+        }
+        QCOMPARE(form->sampleLog().lineCount(), 11);
+        QVERIFY(blinks >= 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("Уведомление не отправлено: ntfy: нет ответа от сервера"));
+        m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
+        QTRY_COMPARE_WITH_TIMEOUT(cleared.size(), 1, 5000);
+    }
+
+    // The adapter dropping out and coming back: the simulator ended, then started again on
+    // the same link, which the port reconnects to.
+    void lostAndReturningPortReachThePhone()
+    {
+        QVERIFY(startSimulator());
+        auto form = startWindow();
+        QVERIFY(form->comPort().isConnected());
+        QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
+
+        stopSimulator();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
+        const LocalHttpServer::Request lost = m_server.requests().first();
+        QCOMPARE(lost.target, kTopic.toLatin1());
+        QCOMPARE(lost.headers.value("priority"), QByteArray("high"));
+        const QStringList lines = linesOf(lost);
+        QCOMPARE(lines.value(0), QStringLiteral("Инкубатор: Потеряна связь с ком портом \"") +
+                                     m_link + QStringLiteral("\"."));
+        QVERIFY(lines.value(1).startsWith(QStringLiteral("Показания: T1 ")));
+        QCOMPARE(lines.value(2), QStringLiteral("21.12.2024 9:05:07"));
+
+        QVERIFY(startSimulator());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 2, 10000);
+        const LocalHttpServer::Request back = m_server.requests().at(1);
+        QCOMPARE(linesOf(back).value(0), QStringLiteral("Инкубатор: Ком порт \"") + m_link +
+                                             QStringLiteral("\" снова открыт."));
+        QVERIFY(!back.headers.contains("priority"));
+        QVERIFY(form->comPort().isConnected());
+    }
+
+    void recoveredLinesAreTold()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+                          "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
+                          "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n"));
+        auto form = startWindow();
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QCOMPARE(linesOf(m_server.requests().first()).value(0),
+                 QStringLiteral("Инкубатор: Восстановлено строк из журнала: 2."));
+    }
+
+    // "Настройки": the group's test message goes out with the values typed, "Да" hands them
+    // to the notifier and stores them, the file then kept to its owner.
+    void settingsDialogTestsAndStoresTheChannels()
+    {
+        auto form = startWindow({}, "TelegramApi=" + m_server.baseUrl().toLatin1() + "\r\n");
+        QString answer;
+        m_prompts.whileModal = [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramToken"))
+                ->setText(QStringLiteral("5:typed-token"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramChat"))
+                ->setText(QStringLiteral("77"));
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnNotifyTest"))->click();
+            auto* shown = dialog.findChild<QLabel*>(QStringLiteral("LbNotifyAnswer"));
+            QTRY_VERIFY(!shown->text().startsWith(QStringLiteral("Отправляю")));
+            answer = shown->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnYes"))->click();
+        };
+        form->findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
+        m_prompts.whileModal = {};
+
+        QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
+        QCOMPARE(m_server.requests().size(), 2);
+        QCOMPARE(form->notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
+        const IniFile file(settingsPath());
+        QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
+        QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
+        QCOMPARE(QFile::permissions(settingsPath()) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        form->notifier().onSamplesRecovered(1);
+        QTRY_COMPARE(m_server.requests().size(), 4);
+        QStringList targets;
+        for (const LocalHttpServer::Request& request : m_server.requests())
+            targets.append(QString::fromLatin1(request.target));
+        QCOMPARE(targets.count(QStringLiteral("/bot5:typed-token/sendMessage")), 2);
+    }
+
+    void failedDeliveryShowsOnceInTheNoticeLine()
+    {
+        QVERIFY(startSimulator());
+        auto form = startWindow();
+        QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
+        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
+        m_server.close();
+
+        stopSimulator();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            noticeText(*form),
+            QStringLiteral("Уведомление не отправлено: ntfy: Connection refused"), 10000);
+        // Attempts go on, every 100 to 400 ms; the notice stays the one shown.
+        QTest::qWait(1000);
+        QCOMPARE(notices.size(), 1);
+
+        QVERIFY(m_server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
+        QTRY_COMPARE(noticeText(*form), QString());
+    }
+};
+
+QTEST_MAIN(TestPhoneAlarms)
+#include "tst_phonealarms.moc"
