@@ -24,15 +24,12 @@
 #include "shell/AnchorLayout.h"
 #include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
+#include "shell/LogFileCommands.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
-#include "storage/CsvExport.h"
 #include "storage/DailyStatistics.h"
-#include "storage/LogFileOpenProgress.h"
-#include "storage/LogFileOpener.h"
-#include "storage/LogFileWriter.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -86,8 +83,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
 
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
-    m_opener = new LogFileOpener(*m_log, this);
-    new LogFileOpenProgress(*m_opener, this);
+    m_logFiles = new LogFileCommands(*m_log, *m_statistics, m_context.prompts, this);
     m_comPort = new ComPort(this);
     m_alarmSound = new AlarmSound(this);
     m_watchdog = new NoDataWatchdog(m_receiver, *m_comPort, m_alarms, this);
@@ -126,10 +122,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
             m_notice->clear();
         m_phoneNotice.clear();
     });
-    connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
-        if (!opened)
-            m_context.prompts.error(this, kCaption, opened.message());
-    });
+    connect(m_logFiles, &LogFileCommands::statusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
                 showNotice(title, text, seconds);
@@ -209,11 +203,11 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     connect(addItem(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1")),
-            &QAction::triggered, this, &MainWindow::openLog);
+            &QAction::triggered, m_logFiles, &LogFileCommands::openLog);
     connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
-            &QAction::triggered, this, &MainWindow::saveAs);
+            &QAction::triggered, m_logFiles, &LogFileCommands::saveAs);
     connect(addItem(file, QStringLiteral("Экспорт в CSV.."), QStringLiteral("NExportCsv")),
-            &QAction::triggered, this, &MainWindow::exportCsv);
+            &QAction::triggered, m_logFiles, &LogFileCommands::exportCsv);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
             this, &QWidget::close);
@@ -502,80 +496,6 @@ Result MainWindow::applySettings(const DialogSettings& chosen)
     return {};
 }
 
-MainWindow::SaveAsOutcome MainWindow::saveAs()
-{
-    // The name proposed is that of today's daily file.
-    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).fileName();
-    const QString path = m_context.prompts.saveFileName(this, proposed, QStringLiteral("*.txt"),
-                                                        QStringLiteral("txt"));
-    if (path.isEmpty())
-        return SaveAsOutcome::Cancelled;
-    if (QFileInfo::exists(path) &&
-        m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
-                                   QStringLiteral("Такой файл есть.  Продолжить?"),
-                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return SaveAsOutcome::Cancelled;
-    const Result saved = LogFileWriter::save(*m_log, path);
-    if (!saved) {
-        m_context.prompts.error(this, kCaption, saved.message());
-        return SaveAsOutcome::Failed;
-    }
-    m_log->setModified(false);
-    return SaveAsOutcome::Saved;
-}
-
-bool MainWindow::mayReplaceLog()
-{
-    // The open replaces the log: unsaved samples are offered a file first, and are kept on
-    // screen unless the user lets them go or they reached a file.
-    if (!m_log->isModified())
-        return true;
-    const QMessageBox::StandardButton answer = m_context.prompts.question(
-        this, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
-        return false;
-    return answer == QMessageBox::No || saveAs() == SaveAsOutcome::Saved;
-}
-
-void MainWindow::openLog()
-{
-    if (!mayReplaceLog())
-        return;
-    const QString path =
-        m_context.prompts.openFileName(this, QStringLiteral("txt (*.txt)"), QString());
-    if (!path.isEmpty())
-        openLogFile(path);
-}
-
-void MainWindow::openLogFile(const QString& path)
-{
-    m_opener->open(path);
-}
-
-void MainWindow::exportCsv()
-{
-    const QString proposed = QFileInfo(m_statistics->todaysFilePath()).completeBaseName();
-    const QString path = m_context.prompts.saveFileName(
-        this, proposed + QStringLiteral(".csv"), QStringLiteral("*.csv"), QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path) &&
-        m_context.prompts.question(this, QStringLiteral("Совпадение имен."),
-                                   QStringLiteral("Такой файл есть.  Продолжить?"),
-                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    CsvExport::Counts counts;
-    if (const Result saved = CsvExport::save(*m_log, path, counts); !saved) {
-        m_context.prompts.error(this, kCaption, saved.message());
-        return;
-    }
-    statusBar()->showMessage(QStringLiteral("В CSV записано записей: %1, пропущено строк: %2")
-                                 .arg(counts.rows)
-                                 .arg(counts.leftOut),
-                             15000);
-}
-
 void MainWindow::showOverview()
 {
     if (!m_overview) {
@@ -588,8 +508,8 @@ void MainWindow::showOverview()
             if (m_context.prompts.question(m_overview, QStringLiteral("Обзор инкубации"), text,
                                            QMessageBox::Yes | QMessageBox::No) ==
                     QMessageBox::Yes &&
-                mayReplaceLog())
-                openLogFile(path);
+                m_logFiles->mayReplaceLog())
+                m_logFiles->openFile(path);
         });
     }
     // Readings outside today's limits are marked.
@@ -666,7 +586,8 @@ bool MainWindow::confirmClose()
             return false;
         // A cancelled save dialog goes on with the exit; a file that could not be written
         // stays the exit, so that the samples can still be saved elsewhere.
-        if (answer == QMessageBox::Yes && saveAs() == SaveAsOutcome::Failed)
+        if (answer == QMessageBox::Yes &&
+            m_logFiles->saveAs() == LogFileCommands::SaveAsOutcome::Failed)
             return false;
     }
     m_comPort->close();

@@ -24,7 +24,7 @@ class OverviewWindow;
 class ReadingPanels;
 class ComPort;
 class DailyStatistics;
-class LogFileOpener;
+class LogFileCommands;
 class NoDataWatchdog;
 class QLabel;
 class QMenu;
@@ -69,10 +69,7 @@ public:
     AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
     AlarmSignals& alarmSignals() { return *m_alarmSignals; }
     NoDataWatchdog& watchdog() { return *m_watchdog; }
-    LogFileOpener& logOpener() { return *m_opener; }
-
-    /// How a "Сохранить как.." ended.
-    enum class SaveAsOutcome { Saved, Cancelled, Failed };
+    LogFileCommands& logFiles() { return *m_logFiles; }
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
@@ -92,15 +89,6 @@ public:
     /// force. A refused write stops it there and gives its failure; the dialog then stays
     /// open.
     Result applySettings(const DialogSettings& chosen);
-    SaveAsOutcome saveAs();
-    /// Whether the log may be replaced: asks to save it first when it holds unsaved changes.
-    bool mayReplaceLog();
-    void openLog();
-    /// Opens a log file as "Открыть.." does once a file is chosen: the file named on the
-    /// command line at start.
-    void openLogFile(const QString& path);
-    /// "Экспорт в CSV..": the sample log as CSV, the count left out shown in the status bar.
-    void exportCsv();
     /// "Обзор инкубации": the overview window, made once and raised again.
     void showOverview();
     void showCaretLine(qsizetype line);
@@ -137,7 +125,7 @@ private:
     Autorun m_autorun;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
-    LogFileOpener* m_opener = nullptr;
+    LogFileCommands* m_logFiles = nullptr;
     ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     AlarmState m_alarms;

@@ -30,8 +30,8 @@ WindowPlacement WindowPlacement::load(const IniFile& settings, const WindowPlace
     WindowPlacement placement;
     placement.position = QPoint(read(u"Left", defaults.position.x(), -kLimit),
                                 read(u"Top", defaults.position.y(), -kLimit));
-    placement.size = QSize(read(u"Width", defaults.size.width(), 0),
-                           read(u"Height", defaults.size.height(), 0));
+    placement.size =
+        QSize(read(u"Width", defaults.size.width(), 0), read(u"Height", defaults.size.height(), 0));
     placement.maximized = settings.readBool(u"Form", u"InitMax", defaults.maximized);
     return placement;
 }

@@ -1,6 +1,7 @@
 #include "base/SystemClock.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogPrompts.h"
+#include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ShellContext.h"
@@ -89,7 +90,7 @@ int main(int argc, char* argv[])
 
     // A file manager's "Open with" names the file: it opens once the window is up.
     if (!commandLine.file.isEmpty())
-        form.openLogFile(commandLine.file);
+        form.logFiles().openFile(commandLine.file);
 
     return QApplication::exec();
 }

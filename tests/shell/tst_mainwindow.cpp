@@ -13,6 +13,7 @@
 #include "intake/SampleLog.h"
 #include "overview/OverviewChart.h"
 #include "overview/OverviewWindow.h"
+#include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
@@ -558,7 +559,7 @@ private Q_SLOTS:
         writeFile(path, "old");
         m_prompts.answers = {answer};
         m_prompts.saveNames = {path};
-        form->saveAs();
+        form->logFiles().saveAs();
         QCOMPARE(m_prompts.shown.last(),
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);

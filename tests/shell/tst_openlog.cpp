@@ -3,6 +3,7 @@
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
 #include "intake/SampleLog.h"
+#include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "storage/DailyStatistics.h"
 #include "storage/LogFileOpener.h"
@@ -84,7 +85,8 @@ private:
         writeFile(path("incubator-monitor.ini"),
                   "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n" + moreSettings);
         auto form = std::make_unique<MainWindow>(context());
-        m_opened = std::make_unique<QSignalSpy>(&form->logOpener(), &LogFileOpener::openFinished);
+        m_opened =
+            std::make_unique<QSignalSpy>(&form->logFiles().opener(), &LogFileOpener::openFinished);
         return form;
     }
 
@@ -176,7 +178,7 @@ private Q_SLOTS:
         m_prompts.saveNames = {saveTo.isEmpty() ? QString() : m_dir->filePath(saveTo)};
         m_prompts.openNames = {path("week.txt")};
 
-        form->openLog();
+        form->logFiles().openLog();
         if (opens)
             QTRY_COMPARE(m_opened->count(), 1);
         // The error's text is the system's; only that one was shown is checked here.
@@ -260,7 +262,7 @@ private Q_SLOTS:
         form->show();
         m_prompts.answers = {QMessageBox::No};
         m_prompts.openNames = {file};
-        form->openLog();
+        form->logFiles().openLog();
         QTRY_COMPARE(m_opened->count(), 1);
         form->grab();
 
@@ -277,7 +279,7 @@ private Q_SLOTS:
     void fileNamedAtStartOpensWithoutADialog()
     {
         auto form = startWindow(m_pty->slavePath().toLatin1());
-        form->openLogFile(path("week.txt"));
+        form->logFiles().openFile(path("week.txt"));
         QTRY_COMPARE(m_opened->count(), 1);
         QVERIFY(m_prompts.shown.isEmpty());
         QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
@@ -351,7 +353,7 @@ private Q_SLOTS:
 
         m_prompts.answers = {QMessageBox::No};
         m_prompts.openNames = {daily};
-        form->openLog();
+        form->logFiles().openLog();
         QTRY_COMPARE(m_opened->count(), 1);
         QCOMPARE(m_prompts.shown, (QStringList{kAskToSave, kOpenDialog}));
         QCOMPARE(linesOf(form->sampleLog()), QStringList{QString()} + kept);
