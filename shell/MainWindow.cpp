@@ -9,9 +9,7 @@
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
-#include "intake/ComLed.h"
 #include "intake/ComPort.h"
-#include "intake/ComSetupDialog.h"
 #include "intake/ControllerPacket.h"
 #include "intake/Outputs.h"
 #include "intake/ReadingPanel.h"
@@ -25,6 +23,7 @@
 #include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
 #include "shell/LogFileCommands.h"
+#include "shell/PortControls.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
@@ -45,7 +44,6 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolButton>
 
 namespace {
 
@@ -57,8 +55,6 @@ const QSize kMinimumSize(557, 400);
 const QPoint kDefaultPosition(100, 100);
 
 const QString kCaption = QStringLiteral("Монитор инкубатора");
-const QString kStart = QStringLiteral("Старт");
-const QString kStop = QStringLiteral("Стоп");
 const QString kWarning = QStringLiteral("Внимание!");
 
 QAction* addItem(QMenu* menu, const QString& text, const QString& name)
@@ -95,11 +91,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     buildMenus();
 
     connect(m_comPort, &ComPort::rxChar, this, &MainWindow::onBytesReceived);
-    connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
-        m_comLed1->setLit(connected);
-        m_spBtnOpenCom->setText(connected ? kStop : kStart);
-    });
-    connect(m_comPort, &ComPort::connectionLost, this, &MainWindow::onPortLost);
+    connect(m_comPort, &ComPort::connectionLost, this,
+            [this] { m_notifier->onPortLost(m_comPort->portName()); });
     connect(m_alarmSignals, &AlarmSignals::balloonRequested, this, &MainWindow::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
@@ -107,7 +100,6 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
             [this] { m_notifier->onAlarmsChanged(m_alarms); });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
             [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
-    connect(m_comPort, &ComPort::reconnected, this, &MainWindow::onPortReconnected);
     connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
         if (connected)
             m_notifier->onPortBack(m_comPort->portName());
@@ -167,15 +159,9 @@ void MainWindow::buildControls()
     connect(m_panels, &ReadingPanels::readingsShown, this,
             [this] { m_trayIcon->setHint(m_panels->trayHint()); });
 
-    m_spBtnOpenCom = new QToolButton(client);
-    m_spBtnOpenCom->setObjectName(QStringLiteral("SpBtnOpenCom"));
-    m_spBtnOpenCom->setText(kStart);
-    layout->addWidget(m_spBtnOpenCom, QRect(712, 253, 65, 25), A::Right | A::Bottom);
-    connect(m_spBtnOpenCom, &QToolButton::clicked, this, &MainWindow::toggleConnection);
-
-    m_comLed1 = new ComLed(client);
-    m_comLed1->setObjectName(QStringLiteral("ComLed1"));
-    layout->addWidget(m_comLed1, QRect(784, 253, 25, 25), A::Right | A::Bottom);
+    m_portControls = new PortControls(*m_comPort, m_receiver, *m_trayIcon, client);
+    layout->addWidget(m_portControls->button(), QRect(712, 253, 65, 25), A::Right | A::Bottom);
+    layout->addWidget(m_portControls->lamp(), QRect(784, 253, 25, 25), A::Right | A::Bottom);
 
     // The test packet source: not shown, kept for testing the decoder by hand.
     m_button1 = new QPushButton(QStringLiteral("button1"), client);
@@ -254,7 +240,7 @@ void MainWindow::buildMenus()
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
-            &QAction::triggered, this, &MainWindow::setUpPort);
+            &QAction::triggered, m_portControls, &PortControls::setUpPort);
     connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
             &QAction::triggered, this, &MainWindow::showSettings);
     settings->addSeparator();
@@ -309,7 +295,7 @@ void MainWindow::runStartUp()
         m_notifier->onSamplesRecovered(recovered);
     }
     if (m_comPort->opensAtStart())
-        toggleConnection();
+        m_portControls->toggleConnection();
     m_receiver.loadSettings(settings);
     m_statistics->loadSettings(settings);
     m_trayIcon->setHint(m_panels->trayHint());
@@ -385,67 +371,9 @@ void MainWindow::showDecoded(const DecodeResult& result)
     m_statistics->addSample(result.sampleLine);
 }
 
-void MainWindow::toggleConnection()
-{
-    m_receiver.dropPartialPacket();
-    if (m_comPort->isConnected()) {
-        m_spBtnOpenCom->setText(kStart);
-        m_comPort->close();
-        return;
-    }
-    m_spBtnOpenCom->setText(kStop);
-    if (!m_comPort->open()) {
-        m_spBtnOpenCom->setText(kStart);
-        showCannotOpen();
-    }
-}
-
 void MainWindow::showWarning(const QString& title, const QString& text, int seconds)
 {
     m_trayIcon->showBalloon(title, text, TrayIcon::BalloonIcon::Warning, seconds);
-}
-
-void MainWindow::showCannotOpen()
-{
-    m_trayIcon->showBalloon(kWarning,
-                            QStringLiteral("Не могу открыть порт: ") + m_comPort->portName(),
-                            TrayIcon::BalloonIcon::Warning, 50);
-}
-
-void MainWindow::onPortLost()
-{
-    m_notifier->onPortLost(m_comPort->portName());
-    m_trayIcon->showBalloon(kWarning,
-                            QStringLiteral("Потеряна связь с портом: ") + m_comPort->portName(),
-                            TrayIcon::BalloonIcon::Warning, 50);
-}
-
-void MainWindow::onPortReconnected()
-{
-    // As after "Старт": what was collected before the loss is no packet's start.
-    m_receiver.dropPartialPacket();
-    m_trayIcon->showBalloon(
-        kCaption, QStringLiteral("Связь с портом восстановлена: ") + m_comPort->portName(),
-        TrayIcon::BalloonIcon::Information, 10);
-}
-
-void MainWindow::setUpPort()
-{
-    if (const std::optional<ComPortSettings> chosen =
-            ComSetupDialog::ask(this, m_comPort->settings()))
-        applyPortSettings(*chosen);
-}
-
-void MainWindow::applyPortSettings(const ComPortSettings& settings)
-{
-    if (!m_comPort->isConnected()) {
-        m_comPort->setSettings(settings);
-        return;
-    }
-    // Bytes half collected from the line as it was set do not belong to the next packet.
-    m_receiver.dropPartialPacket();
-    if (!m_comPort->setSettings(settings))
-        showCannotOpen();
 }
 
 void MainWindow::showSettings()

@@ -25,6 +25,7 @@ class ReadingPanels;
 class ComPort;
 class DailyStatistics;
 class LogFileCommands;
+class PortControls;
 class NoDataWatchdog;
 class QLabel;
 class QMenu;
@@ -70,15 +71,12 @@ public:
     AlarmSignals& alarmSignals() { return *m_alarmSignals; }
     NoDataWatchdog& watchdog() { return *m_watchdog; }
     LogFileCommands& logFiles() { return *m_logFiles; }
+    PortControls& portControls() { return *m_portControls; }
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
     void decodePacket();
     void injectTestPacket();
-    void toggleConnection();
-    void setUpPort();
-    /// What "Ком порт" does with the settings chosen in its dialog.
-    void applyPortSettings(const ComPortSettings& settings);
     void showSettings();
     void showAbout();
     /// What the settings dialog shows: the settings file's values, the autorun entry, the
@@ -113,9 +111,6 @@ private:
     void showDecoded(const DecodeResult& result);
     void restorePlacement(const IniFile& settings);
     void showNotice(const QString& title, const QString& text, int seconds);
-    void onPortLost();
-    void onPortReconnected();
-    void showCannotOpen();
     void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
@@ -140,8 +135,7 @@ private:
     SampleLogView* m_memo1 = nullptr;
     ReadingPanels* m_panels = nullptr;
     ChartPanel* m_chartPanel = nullptr;
-    QToolButton* m_spBtnOpenCom = nullptr;
-    ComLed* m_comLed1 = nullptr;
+    PortControls* m_portControls = nullptr;
     QPushButton* m_button1 = nullptr;
     QLabel* m_lineNumber = nullptr;
     QLabel* m_notice = nullptr;

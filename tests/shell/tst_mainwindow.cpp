@@ -15,6 +15,7 @@
 #include "overview/OverviewWindow.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
+#include "shell/PortControls.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
                      QStringLiteral("Внимание! Не могу открыть порт: /dev/nonexistent-port"));
 
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        form.toggleConnection();
+        form.portControls().toggleConnection();
         QCOMPARE(balloons.count(), 1);
         QCOMPARE(balloons.at(0).at(1).toString(),
                  QStringLiteral("Не могу открыть порт: /dev/nonexistent-port"));
@@ -197,10 +198,10 @@ private Q_SLOTS:
     {
         auto form = startWindow();
         send(*form, kPacket.left(4));
-        form->toggleConnection();
+        form->portControls().toggleConnection();
         QVERIFY(!form->comPort().isConnected());
         QCOMPARE(form->receiver().pendingByteCount(), 0);
-        form->toggleConnection();
+        form->portControls().toggleConnection();
         QVERIFY(form->comPort().isConnected());
         send(*form, kPacket);
         QCOMPARE(form->sampleLog().line(0), kLine);
@@ -212,7 +213,7 @@ private Q_SLOTS:
         send(*form, kPacket.left(5));
         ComPortSettings moved = form->comPort().settings();
         moved.port = QStringLiteral("/dev/nonexistent-port");
-        form->applyPortSettings(moved);
+        form->portControls().applyPortSettings(moved);
         QVERIFY(!form->comPort().isConnected());
         QCOMPARE(form->receiver().pendingByteCount(), 0);
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral(
