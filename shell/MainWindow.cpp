@@ -23,6 +23,7 @@
 #include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
 #include "shell/LogFileCommands.h"
+#include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
@@ -44,6 +45,8 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace {
 
@@ -105,20 +108,17 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
             m_notifier->onPortBack(m_comPort->portName());
     });
     connect(m_notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
-        m_noticeTimer.stop();
         m_phoneNotice = notice;
-        m_notice->setText(notice);
+        m_notice->showLasting(notice);
     });
-    connect(m_notifier, &PhoneNotifier::failureCleared, this, [this] {
-        if (m_notice->text() == m_phoneNotice)
-            m_notice->clear();
-        m_phoneNotice.clear();
-    });
+    connect(m_notifier, &PhoneNotifier::failureCleared, this,
+            [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
     connect(m_logFiles, &LogFileCommands::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
             [this](const QString& title, const QString& text, TrayIcon::BalloonIcon, int seconds) {
-                showNotice(title, text, seconds);
+                if (!TrayIcon::balloonsVisible())
+                    m_notice->showBalloon(title, text, seconds);
             });
     connect(m_trayIcon, &TrayIcon::clicked, m_trayIcon, &TrayIcon::bringToFront);
     connect(m_trayIcon, &TrayIcon::doubleClicked, m_trayIcon, &TrayIcon::showFromTray);
@@ -178,11 +178,8 @@ void MainWindow::buildControls()
     m_lineNumber->setObjectName(QStringLiteral("LineNumber"));
     m_lineNumber->setMinimumWidth(50);
     status->addWidget(m_lineNumber);
-    m_notice = new QLabel(status);
-    m_notice->setObjectName(QStringLiteral("Notice"));
+    m_notice = new NoticeLine(status);
     status->addWidget(m_notice, 1);
-    m_noticeTimer.setSingleShot(true);
-    connect(&m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::clear);
 }
 
 void MainWindow::buildMenus()
@@ -283,7 +280,7 @@ void MainWindow::runStartUp()
     m_watchdog->loadSettings(settings);
     // Before the port opens, so that a port that fails to open has the last word.
     if (!AlarmSound::hasAudioOutput())
-        m_notice->setText(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
+        m_notice->showLasting(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_memo1->loadFont(settings);
     // Loaded before anything it is to tell about can happen.
     m_notifier->loadSettings(settings);
@@ -462,15 +459,14 @@ void MainWindow::chooseLogFont()
         });
     if (!chosen)
         return;
-    // Only the name and the size count; the font is applied once both are stored.
-    IniFile settings(m_context.settingsPath);
-    settings.writeString(u"Font", u"Name", chosen->family());
-    settings.writeInteger(u"Font", u"Size", chosen->pointSize());
-    if (const Result stored = settings.writeStatus(); !stored) {
-        m_context.prompts.error(this, kCaption, stored.message());
-        return;
-    }
+    // Only the name and the size count; the font stays only once both are stored.
+    const QFont before = m_memo1->font();
     m_memo1->setLogFont(QFont(chosen->family(), chosen->pointSize()));
+    IniFile settings(m_context.settingsPath);
+    if (const Result stored = m_memo1->storeFont(settings); !stored) {
+        m_memo1->setLogFont(before);
+        m_context.prompts.error(this, kCaption, stored.message());
+    }
 }
 
 void MainWindow::showOutputHelp()
@@ -489,18 +485,6 @@ void MainWindow::openReport(Report report)
         new FormLog(*m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
     m_context.prompts.showModal(*form);
     delete form;
-}
-
-void MainWindow::showNotice(const QString& title, const QString& text, int seconds)
-{
-    if (TrayIcon::balloonsVisible())
-        return;
-    // The balloon's text may hold a carriage return where the tray would break the line.
-    QString shown = text;
-    shown.replace(u'\r', u' ');
-    m_notice->setText(title + u' ' + shown);
-    // It goes when the balloon would have gone.
-    m_noticeTimer.start(std::chrono::seconds(seconds));
 }
 
 bool MainWindow::confirmClose()

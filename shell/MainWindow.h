@@ -11,7 +11,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 class AlarmLimitEdits;
 class AlarmSignals;
@@ -25,6 +24,7 @@ class ReadingPanels;
 class ComPort;
 class DailyStatistics;
 class LogFileCommands;
+class NoticeLine;
 class PortControls;
 class NoDataWatchdog;
 class QLabel;
@@ -110,7 +110,6 @@ private:
     void runStartUp();
     void showDecoded(const DecodeResult& result);
     void restorePlacement(const IniFile& settings);
-    void showNotice(const QString& title, const QString& text, int seconds);
     void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
@@ -138,8 +137,7 @@ private:
     PortControls* m_portControls = nullptr;
     QPushButton* m_button1 = nullptr;
     QLabel* m_lineNumber = nullptr;
-    QLabel* m_notice = nullptr;
-    QTimer m_noticeTimer;
+    NoticeLine* m_notice = nullptr;
     // The notifier's failure notice while it is shown.
     QString m_phoneNotice;
 
