@@ -46,7 +46,10 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <functional>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -60,11 +63,24 @@ const QPoint kDefaultPosition(100, 100);
 const QString kCaption = QStringLiteral("Монитор инкубатора");
 const QString kWarning = QStringLiteral("Внимание!");
 
-QAction* addItem(QMenu* menu, const QString& text, const QString& name)
+// One item of a menu, named as the form names it; an empty caption makes a separator.
+struct MenuItem {
+    QString caption;
+    QString name;
+    std::function<void()> triggered;
+};
+
+void fillMenu(QMenu* menu, const QList<MenuItem>& items)
 {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    return action;
+    for (const MenuItem& item : items) {
+        if (item.caption.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(item.caption);
+        action->setObjectName(item.name);
+        QObject::connect(action, &QAction::triggered, menu, item.triggered);
+    }
 }
 
 } // namespace
@@ -184,81 +200,62 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    connect(addItem(file, QStringLiteral("Открыть.."), QStringLiteral("NLoad1")),
-            &QAction::triggered, m_logFiles, &LogFileCommands::openLog);
-    connect(addItem(file, QStringLiteral("Сохранить как.."), QStringLiteral("NSave1")),
-            &QAction::triggered, m_logFiles, &LogFileCommands::saveAs);
-    connect(addItem(file, QStringLiteral("Экспорт в CSV.."), QStringLiteral("NExportCsv")),
-            &QAction::triggered, m_logFiles, &LogFileCommands::exportCsv);
-    file->addSeparator();
-    connect(addItem(file, QStringLiteral("Выход"), QStringLiteral("NExit")), &QAction::triggered,
-            this, &QWidget::close);
+    fillMenu(menuBar()->addMenu(u"Файл"_s),
+             {{u"Открыть.."_s, u"NLoad1"_s, [this] { m_logFiles->openLog(); }},
+              {u"Сохранить как.."_s, u"NSave1"_s, [this] { m_logFiles->saveAs(); }},
+              {u"Экспорт в CSV.."_s, u"NExportCsv"_s, [this] { m_logFiles->exportCsv(); }},
+              {},
+              {u"Выход"_s, u"NExit"_s, [this] { close(); }}});
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    connect(addItem(edit, QStringLiteral("Сброс тревоги"), QStringLiteral("NResetAlarm")),
-            &QAction::triggered, m_alarmSignals, &AlarmSignals::resetAll);
-    edit->addSeparator();
+    QList<MenuItem> edit{
+        {u"Сброс тревоги"_s, u"NResetAlarm"_s, [this] { m_alarmSignals->resetAll(); }}, {}};
     // One field of every line to the clipboard; "Т" is Cyrillic in the captions, "HM" Latin.
     const struct {
-        const char16_t* caption;
-        const char16_t* name;
+        QString caption;
+        QString name;
         QString (*reader)(QStringView);
-    } copies[] = {
-        {u"Копировать в буфер обмена Т1", u"NCopyT1", get_T1},
-        {u"Копировать в буфер обмена Т2", u"NCopyT2", get_T2},
-        {u"Копировать в буфер обмена Т3", u"NCopyT3", get_T3},
-        {u"Копировать в буфер обмена HM", u"NCopyHM", get_HM},
-    };
-    for (const auto& copy : copies) {
-        connect(addItem(edit, QString::fromUtf16(copy.caption), QString::fromUtf16(copy.name)),
-                &QAction::triggered, this, [this, reader = copy.reader] {
-                    QGuiApplication::clipboard()->setText(ColumnCopy::text(*m_log, reader));
-                });
-    }
-    edit->addSeparator();
-    connect(addItem(edit, QStringLiteral("Очистить"), QStringLiteral("NClear")),
-            &QAction::triggered, m_chartPanel, &ChartPanel::clear);
+    } copies[] = {{u"Т1"_s, u"T1"_s, get_T1},
+                  {u"Т2"_s, u"T2"_s, get_T2},
+                  {u"Т3"_s, u"T3"_s, get_T3},
+                  {u"HM"_s, u"HM"_s, get_HM}};
+    for (const auto& copy : copies)
+        edit.append({u"Копировать в буфер обмена "_s + copy.caption, u"NCopy"_s + copy.name,
+                     [this, reader = copy.reader] {
+                         QGuiApplication::clipboard()->setText(ColumnCopy::text(*m_log, reader));
+                     }});
+    edit.append(MenuItem());
+    edit.append({u"Очистить"_s, u"NClear"_s, [this] { m_chartPanel->clear(); }});
+    fillMenu(menuBar()->addMenu(u"Правка"_s), edit);
 
-    QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
+    QList<MenuItem> analysis;
     int number = 13;
-    for (Report report : Reports::all) {
-        connect(addItem(analysis, Reports::columns(report).menuText,
-                        QStringLiteral("N") + QString::number(number++)),
-                &QAction::triggered, this, [this, report] { openReport(report); });
-    }
-    analysis->addSeparator();
-    connect(addItem(analysis, QStringLiteral("Справка"), QStringLiteral("NHelp")),
-            &QAction::triggered, this, &MainWindow::showOutputHelp);
-    // Below the form's own items, which keep their places.
-    analysis->addSeparator();
-    connect(addItem(analysis, QStringLiteral("Обзор инкубации"), QStringLiteral("NOverview")),
-            &QAction::triggered, this, &MainWindow::showOverview);
+    for (Report report : Reports::all)
+        analysis.append({Reports::columns(report).menuText, u"N"_s + QString::number(number++),
+                         [this, report] { openReport(report); }});
+    // The overview goes below the form's own items, which keep their places.
+    analysis.append({{},
+                     {u"Справка"_s, u"NHelp"_s, [this] { showOutputHelp(); }},
+                     {},
+                     {u"Обзор инкубации"_s, u"NOverview"_s, [this] { showOverview(); }}});
+    fillMenu(menuBar()->addMenu(u"Анализ"_s), analysis);
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
-    connect(addItem(settings, QStringLiteral("Ком порт"), QStringLiteral("NComPort")),
-            &QAction::triggered, m_portControls, &PortControls::setUpPort);
-    connect(addItem(settings, QStringLiteral("Настройки"), QStringLiteral("NSettings")),
-            &QAction::triggered, this, &MainWindow::showSettings);
-    settings->addSeparator();
-    connect(addItem(settings, QStringLiteral("Шрифт"), QStringLiteral("NFont")),
-            &QAction::triggered, this, &MainWindow::chooseLogFont);
-    settings->addSeparator();
-    connect(addItem(settings, QStringLiteral("О программе"), QStringLiteral("NAbout")),
-            &QAction::triggered, this, &MainWindow::showAbout);
+    fillMenu(menuBar()->addMenu(u"Настройки"_s),
+             {{u"Ком порт"_s, u"NComPort"_s, [this] { m_portControls->setUpPort(); }},
+              {u"Настройки"_s, u"NSettings"_s, [this] { showSettings(); }},
+              {},
+              {u"Шрифт"_s, u"NFont"_s, [this] { chooseLogFont(); }},
+              {},
+              {u"О программе"_s, u"NAbout"_s, [this] { showAbout(); }}});
 }
 
 QMenu* MainWindow::buildTrayMenu()
 {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(addItem(menu, QStringLiteral("Показать"), QStringLiteral("NShow")), &QAction::triggered,
-            this, [this] { m_trayIcon->showFromTray(); });
-    connect(addItem(menu, QStringLiteral("Скрыть"), QStringLiteral("NHide")), &QAction::triggered,
-            this, [this] { m_trayIcon->hideToTray(); });
-    menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("Выход"), QStringLiteral("NTrayExit")),
-            &QAction::triggered, this, &QWidget::close);
+    menu->setObjectName(u"PopupMenu1"_s);
+    fillMenu(menu, {{u"Показать"_s, u"NShow"_s, [this] { m_trayIcon->showFromTray(); }},
+                    {u"Скрыть"_s, u"NHide"_s, [this] { m_trayIcon->hideToTray(); }},
+                    {},
+                    {u"Выход"_s, u"NTrayExit"_s, [this] { close(); }}});
     return menu;
 }
 
