@@ -5,6 +5,7 @@
 #include "base/SystemClock.h"
 #include "intake/SampleLog.h"
 #include "shell/DialogPrompts.h"
+#include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "storage/LogFileOpener.h"
 
@@ -109,7 +110,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     QApplication::processEvents();
     QImage image(form.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        openAndWait(form.logOpener(), file.path);
+        openAndWait(form.logFiles().opener(), file.path);
         form.render(&image);
     }
     if (form.sampleLog().lineCount() != state.range(0) + 1)
@@ -119,15 +120,3 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
 BENCHMARK(BM_OpenIntoTheWindow)->Arg(kDay)->Arg(kThreeWeeks)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 #include "alarms/AlarmSound.h"
 #include "tests/support/NullSink.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,13 +31,6 @@ bool makeWav(const QString& path, double seconds, double peak)
                QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
                QString::number(peak)});
     return sox.waitForFinished(10000) && sox.exitCode() == 0;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

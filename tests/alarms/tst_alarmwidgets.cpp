@@ -9,6 +9,7 @@
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,13 +27,6 @@ namespace {
 
 const QStringList kEditNames{u"EditT1H"_s, u"EditT1L"_s, u"EditT2H"_s,
                              u"EditT2L"_s, u"EditT3H"_s, u"EditT3L"_s};
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 

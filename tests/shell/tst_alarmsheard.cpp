@@ -8,6 +8,7 @@
 #include "shell/TrayIcon.h"
 #include "tests/support/NullSink.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,13 +33,6 @@ constexpr int kSoundTickMs = 1000;
 constexpr int kAudioLatencyMs = 1000;
 // Longer than the tone, so that a window that starts after it hears whatever comes next.
 constexpr int kToneMs = 1000;
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 

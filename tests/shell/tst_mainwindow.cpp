@@ -20,6 +20,7 @@
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -55,19 +56,6 @@ const QString kLine =
 QByteArray lineAt(const char* time)
 {
     return "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 " + QByteArray(time);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString panelText(MainWindow& form, const char* name)

@@ -9,6 +9,7 @@
 #include "storage/LogFileOpener.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,19 +38,6 @@ const QString kOpenDialog = QStringLiteral("open|txt (*.txt)|");
 const QString kSaveDialog = QStringLiteral("save|2024-12-21.txt|*.txt");
 
 constexpr qsizetype kFiftyMegabytes = 50 * 1024 * 1024;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString systemMessage(int error)
 {

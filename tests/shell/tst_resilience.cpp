@@ -12,6 +12,7 @@
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestFiles.h"
 #include "tools/IncubatorModel.h"
 
 #include <QDir>
@@ -30,19 +31,6 @@ namespace {
 
 const QString kSimulator = QStringLiteral(INCUBATOR_SIM);
 const QString kMonitor = QStringLiteral(INCUBATOR_MONITOR);
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 /// Starts the simulator on the link `link`; false when it gives no terminal.
 bool startSimulator(QProcess& simulator, const QString& link, const QStringList& more = {})
