@@ -1,5 +1,7 @@
 #include "intake/Outputs.h"
 
+#include <QStringList>
+
 namespace Outputs {
 
 QString name(Output output)
@@ -28,6 +30,14 @@ QString name(Output output)
 QString helpText(Output output)
 {
     return QString::number(position(output)) + QStringLiteral(" - ") + name(output);
+}
+
+QString help()
+{
+    QStringList lines;
+    for (const Output output : all)
+        lines.append(helpText(output));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool isOn(QStringView outputsField, Output output)

@@ -44,6 +44,9 @@ QString name(Output output);
 /// The help text's line for the output: its position, " - " and its name.
 QString helpText(Output output);
 
+/// The help text of all eight, a line each, joined by CR LF.
+QString help();
+
 /// Whether the output is on in an outputs field; a field too short to hold the output's
 /// position reads as off there.
 bool isOn(QStringView outputsField, Output output);

@@ -82,6 +82,16 @@ void LogFileCommands::openFile(const QString& path)
     m_opener->open(path);
 }
 
+void LogFileCommands::offerDayFile(const QString& path, QWidget* asker)
+{
+    const QString text =
+        QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
+    if (m_prompts.question(asker, QStringLiteral("Обзор инкубации"), text,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
+        mayReplaceLog())
+        openFile(path);
+}
+
 void LogFileCommands::exportCsv()
 {
     const QString path = askTarget(QFileInfo(m_statistics.todaysFilePath()).completeBaseName() +

@@ -38,6 +38,10 @@ public:
     /// Opens a file as "Открыть.." would, without its dialog or question.
     void openFile(const QString& path);
 
+    /// A day of the incubation overview: asks whether to open its file (over asker), then
+    /// as "Открыть.." does without its dialog.
+    void offerDayFile(const QString& path, QWidget* asker);
+
     /// "Экспорт в CSV..": the sample lines to a CSV file the user names.
     void exportCsv();
 

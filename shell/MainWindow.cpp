@@ -26,7 +26,7 @@
 #include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
 #include "shell/Prompts.h"
-#include "shell/SettingsDialog.h"
+#include "shell/SettingsCommands.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
 #include "storage/DailyStatistics.h"
@@ -43,7 +43,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QStatusBar>
 
 #include <functional>
@@ -89,7 +88,6 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_receiver(context.clock)
-    , m_autorun(QCoreApplication::applicationFilePath())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -107,13 +105,18 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_notifier = new PhoneNotifier(m_context.clock, this);
 
     buildControls();
+    m_settingsCommands = std::make_unique<SettingsCommands>(
+        m_context.settingsPath,
+        SettingsCommands::Owners{m_receiver, *m_statistics, *m_trayIcon, m_alarms, *m_alarmSignals,
+                                 *m_watchdog, *m_alarmSound, *m_notifier},
+        m_context.prompts, this);
     buildMenus();
 
     connect(m_comPort, &ComPort::rxChar, this, &MainWindow::onBytesReceived);
     connect(m_comPort, &ComPort::connectionLost, this,
             [this] { m_notifier->onPortLost(m_comPort->portName()); });
-    connect(m_alarmSignals, &AlarmSignals::balloonRequested, this, &MainWindow::showWarning);
-    connect(m_watchdog, &NoDataWatchdog::warned, this, &MainWindow::showWarning);
+    connect(m_alarmSignals, &AlarmSignals::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_watchdog, &NoDataWatchdog::warned, m_trayIcon, &TrayIcon::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
     connect(m_alarmSignals, &AlarmSignals::alarmsReset, this,
             [this] { m_notifier->onAlarmsChanged(m_alarms); });
@@ -234,18 +237,23 @@ void MainWindow::buildMenus()
                          [this, report] { openReport(report); }});
     // The overview goes below the form's own items, which keep their places.
     analysis.append({{},
-                     {u"Справка"_s, u"NHelp"_s, [this] { showOutputHelp(); }},
+                     {u"Справка"_s, u"NHelp"_s,
+                      [this] { m_context.prompts.message(this, kCaption, Outputs::help()); }},
                      {},
                      {u"Обзор инкубации"_s, u"NOverview"_s, [this] { showOverview(); }}});
     fillMenu(menuBar()->addMenu(u"Анализ"_s), analysis);
 
     fillMenu(menuBar()->addMenu(u"Настройки"_s),
              {{u"Ком порт"_s, u"NComPort"_s, [this] { m_portControls->setUpPort(); }},
-              {u"Настройки"_s, u"NSettings"_s, [this] { showSettings(); }},
+              {u"Настройки"_s, u"NSettings"_s, [this] { m_settingsCommands->showSettings(); }},
               {},
               {u"Шрифт"_s, u"NFont"_s, [this] { chooseLogFont(); }},
               {},
-              {u"О программе"_s, u"NAbout"_s, [this] { showAbout(); }}});
+              {u"О программе"_s, u"NAbout"_s, [this] {
+                   AboutBox box(QStringLiteral(INCUBATOR_HOME_PAGE), &QDesktopServices::openUrl,
+                                this);
+                   m_context.prompts.showModal(box);
+               }}});
 }
 
 QMenu* MainWindow::buildTrayMenu()
@@ -269,7 +277,10 @@ void MainWindow::runStartUp()
     m_trayIcon->setIconVisible(true);
     const IniFile settings(m_context.settingsPath);
     m_comPort->loadSettings(settings);
-    restorePlacement(settings);
+    // With nothing stored, the window opens with its controls at their design size.
+    const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    WindowPlacement::restore(*this, settings,
+                             {kDefaultPosition, kDesignArea + QSize(0, frameless), false});
     m_trayIcon->loadSettings(settings);
     m_chartPanel->loadSettings(settings);
     m_limitEdits->loadSettings(settings);
@@ -296,24 +307,6 @@ void MainWindow::runStartUp()
     m_chartPanel->applyView();
 }
 
-void MainWindow::restorePlacement(const IniFile& settings)
-{
-    // With nothing stored, the window opens with its controls at their design size.
-    const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-    const WindowPlacement defaults{kDefaultPosition, kDesignArea + QSize(0, frameless), false};
-    const WindowPlacement stored = WindowPlacement::load(settings, defaults);
-    const QScreen* screen = QGuiApplication::screenAt(stored.position);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const WindowPlacement placement =
-        screen ? stored.fittedTo(screen->availableGeometry(), minimumSize(), kDefaultPosition)
-               : stored;
-    // The position is the outer corner, as pos() gives it back at exit.
-    move(placement.position);
-    resize(placement.size);
-    setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
-}
-
 void MainWindow::showAsStarted()
 {
     if (windowState() & Qt::WindowMaximized)
@@ -336,15 +329,10 @@ void MainWindow::onBytesReceived(int count)
     m_watchdog->dataReceived();
 }
 
-void MainWindow::decodePacket()
-{
-    showDecoded(m_receiver.decodePacket());
-}
-
 void MainWindow::injectTestPacket()
 {
     m_receiver.setPacket(ControllerPacket::randomTestPacket(*QRandomGenerator::global()));
-    decodePacket();
+    showDecoded(m_receiver.decodePacket());
 }
 
 void MainWindow::showDecoded(const DecodeResult& result)
@@ -365,74 +353,14 @@ void MainWindow::showDecoded(const DecodeResult& result)
     m_statistics->addSample(result.sampleLine);
 }
 
-void MainWindow::showWarning(const QString& title, const QString& text, int seconds)
-{
-    m_trayIcon->showBalloon(title, text, TrayIcon::BalloonIcon::Warning, seconds);
-}
-
-void MainWindow::showSettings()
-{
-    SettingsDialog dialog(
-        dialogSettings(), m_context.prompts,
-        [this](const QString& name) { m_alarmSound->play(name); },
-        [this](const DialogSettings& chosen) { return applySettings(chosen); }, m_notifier, this);
-    m_context.prompts.showModal(dialog);
-}
-
-void MainWindow::showAbout()
-{
-    AboutBox box(
-        QStringLiteral(INCUBATOR_HOME_PAGE),
-        [](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
-    m_context.prompts.showModal(box);
-}
-
-DialogSettings MainWindow::dialogSettings() const
-{
-    DialogSettings current = DialogSettings::load(IniFile(m_context.settingsPath));
-    current.autorun = m_autorun.isRegistered();
-    current.soundFile = m_alarmSignals->soundFile();
-    current.notify = m_notifier->settings();
-    return current;
-}
-
-Result MainWindow::applySettings(const DialogSettings& chosen)
-{
-    IniFile settings(m_context.settingsPath);
-    if (const Result stored = chosen.store(settings); !stored)
-        return stored;
-    m_notifier->setSettings(chosen.notify);
-    if (const Result stored = m_notifier->storeSettings(settings); !stored)
-        return stored;
-    m_watchdog->setWarns(chosen.signalOffData);
-    m_trayIcon->setMinimizeToTray(chosen.minimizeToTray);
-    m_statistics->setSaveInterval(chosen.saveInterval);
-    m_receiver.setSkipCount(chosen.skipCount);
-    m_alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
-    m_watchdog->setSounds(chosen.signalOffDataSound);
-    // What the settings file and the live values got stays; the sound does not change.
-    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
-        return registered;
-    m_alarmSignals->setSoundFile(chosen.soundFile);
-    m_alarmSignals->setTimeSound(chosen.timeSound);
-    return {};
-}
-
 void MainWindow::showOverview()
 {
     if (!m_overview) {
         m_overview = new OverviewWindow(QFileInfo(m_statistics->todaysFilePath()).path(),
                                         m_context.clock, this);
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_overview, &OverviewWindow::dayFileRequested, this, [this](const QString& path) {
-            const QString text =
-                QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
-            if (m_context.prompts.question(m_overview, QStringLiteral("Обзор инкубации"), text,
-                                           QMessageBox::Yes | QMessageBox::No) ==
-                    QMessageBox::Yes &&
-                m_logFiles->mayReplaceLog())
-                m_logFiles->openFile(path);
-        });
+        connect(m_overview, &OverviewWindow::dayFileRequested, m_logFiles,
+                [this](const QString& path) { m_logFiles->offerDayFile(path, m_overview); });
     }
     // Readings outside today's limits are marked.
     const AlarmLimits& limits = m_limitEdits->limits();
@@ -464,14 +392,6 @@ void MainWindow::chooseLogFont()
         m_memo1->setLogFont(before);
         m_context.prompts.error(this, kCaption, stored.message());
     }
-}
-
-void MainWindow::showOutputHelp()
-{
-    QStringList lines;
-    for (const Output output : Outputs::all)
-        lines.append(Outputs::helpText(output));
-    m_context.prompts.message(this, kCaption, lines.join(QStringLiteral("\r\n")));
 }
 
 void MainWindow::openReport(Report report)

@@ -5,12 +5,12 @@
 #include "analysis/ReportSelector.h"
 #include "base/Result.h"
 #include "intake/PacketReceiver.h"
-#include "shell/Autorun.h"
-#include "shell/DialogSettings.h"
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
+
 #include <QPointer>
+#include <memory>
 
 class AlarmLimitEdits;
 class AlarmSignals;
@@ -26,6 +26,7 @@ class DailyStatistics;
 class LogFileCommands;
 class NoticeLine;
 class PortControls;
+class SettingsCommands;
 class NoDataWatchdog;
 class QLabel;
 class QMenu;
@@ -75,24 +76,12 @@ public:
 
     // Handlers, named after their control and event.
     void onBytesReceived(int count);
-    void decodePacket();
     void injectTestPacket();
-    void showSettings();
-    void showAbout();
-    /// What the settings dialog shows: the settings file's values, the autorun entry, the
-    /// sound file in force.
-    DialogSettings dialogSettings() const;
-    /// What "Да" of the settings dialog does: writes the settings file, hands the values to
-    /// their owners, writes the autorun entry, then puts the sound file and its repeat in
-    /// force. A refused write stops it there and gives its failure; the dialog then stays
-    /// open.
-    Result applySettings(const DialogSettings& chosen);
     /// "Обзор инкубации": the overview window, made once and raised again.
     void showOverview();
     void showCaretLine(qsizetype line);
     /// "Шрифт": the font of the sample log, written to the settings file before it is applied.
     void chooseLogFont();
-    void showOutputHelp();
     /// An item of the menu "Анализ": the analysis window over the report, shown modally.
     void openReport(Report report);
     bool confirmClose();
@@ -109,14 +98,11 @@ private:
     void readStartInTray();
     void runStartUp();
     void showDecoded(const DecodeResult& result);
-    void restorePlacement(const IniFile& settings);
-    void showWarning(const QString& title, const QString& text, int seconds);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
 
     ShellContext m_context;
     PacketReceiver m_receiver;
-    Autorun m_autorun;
     SampleLog* m_log = nullptr;
     DailyStatistics* m_statistics = nullptr;
     LogFileCommands* m_logFiles = nullptr;
@@ -135,6 +121,7 @@ private:
     ReadingPanels* m_panels = nullptr;
     ChartPanel* m_chartPanel = nullptr;
     PortControls* m_portControls = nullptr;
+    std::unique_ptr<SettingsCommands> m_settingsCommands;
     QPushButton* m_button1 = nullptr;
     QLabel* m_lineNumber = nullptr;
     NoticeLine* m_notice = nullptr;

@@ -139,3 +139,8 @@ bool TrayIcon::startsInTray(const IniFile& settings)
 {
     return settings.readBool(u"Form", u"StartInTrey", false);
 }
+
+void TrayIcon::showWarning(const QString& title, const QString& text, int seconds)
+{
+    showBalloon(title, text, BalloonIcon::Warning, seconds);
+}

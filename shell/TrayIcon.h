@@ -62,6 +62,9 @@ public:
     /// Whether the program starts with only the tray icon shown (`Form`/`StartInTrey`).
     static bool startsInTray(const IniFile& settings);
 
+    /// A balloon with the warning icon, as every warning that is not a question is shown.
+    void showWarning(const QString& title, const QString& text, int seconds);
+
     /// Whether this desktop has a tray to show the icon in.
     static bool trayAvailable();
 

@@ -2,6 +2,10 @@
 
 #include "base/IniFile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 namespace {
 
 // How much of the title bar must lie on the screen for the window to be grabbed and moved.
@@ -67,4 +71,20 @@ WindowPlacement WindowPlacement::fittedTo(const QRect& available, const QSize& m
         // A size cut to the screen only helps if the whole of it is on the screen.
         fitted.position = onTheArea(position);
     return fitted;
+}
+
+void WindowPlacement::restore(QWidget& window, const IniFile& settings,
+                              const WindowPlacement& defaults)
+{
+    const WindowPlacement stored = load(settings, defaults);
+    const QScreen* screen = QGuiApplication::screenAt(stored.position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const WindowPlacement placement =
+        screen
+            ? stored.fittedTo(screen->availableGeometry(), window.minimumSize(), defaults.position)
+            : stored;
+    window.move(placement.position);
+    window.resize(placement.size);
+    window.setWindowState(placement.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }

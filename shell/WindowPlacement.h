@@ -7,6 +7,7 @@
 #include <QSize>
 
 class IniFile;
+class QWidget;
 
 /// Where the main window stands, as the `Form` keys keep it: the frame's outer top-left
 /// corner (`Left`, `Top`), the size without the frame (`Width`, `Height`), and whether it is
@@ -25,6 +26,11 @@ struct WindowPlacement {
     /// 1 only while maximized and not minimized.
     static Result store(IniFile& settings, const QPoint& position, const QSize& size,
                         Qt::WindowStates state);
+
+    /// Places the window as stored (missing keys as in defaults), brought within reach on
+    /// the screen it is to stand on; the position is the frame's outer corner, as pos()
+    /// gives it back at exit.
+    static void restore(QWidget& window, const IniFile& settings, const WindowPlacement& defaults);
 
     /// The placement brought within reach on a screen whose available area is given: the
     /// size no larger than the area and no smaller than minimum; a window whose title bar

@@ -1,0 +1,64 @@
+#include "shell/SettingsCommands.h"
+
+#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
+#include "alarms/PhoneNotifier.h"
+#include "base/IniFile.h"
+#include "intake/PacketReceiver.h"
+#include "shell/Prompts.h"
+#include "shell/SettingsDialog.h"
+#include "shell/TrayIcon.h"
+#include "storage/DailyStatistics.h"
+
+#include <QCoreApplication>
+
+SettingsCommands::SettingsCommands(const QString& settingsPath, const Owners& owners,
+                                   Prompts& prompts, QWidget* window)
+    : m_settingsPath(settingsPath)
+    , m_owners(owners)
+    , m_prompts(prompts)
+    , m_window(window)
+    , m_autorun(QCoreApplication::applicationFilePath())
+{}
+
+void SettingsCommands::showSettings()
+{
+    SettingsDialog dialog(
+        current(), m_prompts, [this](const QString& name) { m_owners.sound.play(name); },
+        [this](const DialogSettings& chosen) { return apply(chosen); }, &m_owners.notifier,
+        m_window);
+    m_prompts.showModal(dialog);
+}
+
+DialogSettings SettingsCommands::current() const
+{
+    DialogSettings current = DialogSettings::load(IniFile(m_settingsPath));
+    current.autorun = m_autorun.isRegistered();
+    current.soundFile = m_owners.alarmSignals.soundFile();
+    current.notify = m_owners.notifier.settings();
+    return current;
+}
+
+Result SettingsCommands::apply(const DialogSettings& chosen)
+{
+    IniFile settings(m_settingsPath);
+    if (const Result stored = chosen.store(settings); !stored)
+        return stored;
+    m_owners.notifier.setSettings(chosen.notify);
+    if (const Result stored = m_owners.notifier.storeSettings(settings); !stored)
+        return stored;
+    m_owners.watchdog.setWarns(chosen.signalOffData);
+    m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);
+    m_owners.statistics.setSaveInterval(chosen.saveInterval);
+    m_owners.receiver.setSkipCount(chosen.skipCount);
+    m_owners.alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
+    m_owners.watchdog.setSounds(chosen.signalOffDataSound);
+    // What the settings file and the live values got stays; the sound does not change.
+    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
+        return registered;
+    m_owners.alarmSignals.setSoundFile(chosen.soundFile);
+    m_owners.alarmSignals.setTimeSound(chosen.timeSound);
+    return {};
+}
