@@ -164,3 +164,16 @@ void AboutBox::resetLinks()
         link->setFont(font);
     }
 }
+
+void AboutBox::showFolders(const QString& settingsPath, const QString& dataFolder)
+{
+    auto* folders = new QLabel(
+        QStringLiteral("Файл настроек: %1\nФайлы статистики: %2/log").arg(settingsPath, dataFolder),
+        this);
+    folders->setObjectName(QStringLiteral("LabelFolders"));
+    folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folders->move(8, height());
+    folders->adjustSize();
+    setFixedSize(std::max(width(), folders->geometry().right() + 9),
+                 folders->geometry().bottom() + 9);
+}

@@ -20,6 +20,9 @@ public:
     /// A box whose home page is the given address; without one it shows no home page row.
     AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent = nullptr);
 
+    /// Adds, below the program line, where the settings file and the daily files are.
+    void showFolders(const QString& settingsPath, const QString& dataFolder);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -252,6 +252,7 @@ void MainWindow::buildMenus()
               {u"О программе"_s, u"NAbout"_s, [this] {
                    AboutBox box(QStringLiteral(INCUBATOR_HOME_PAGE), &QDesktopServices::openUrl,
                                 this);
+                   box.showFolders(m_context.settingsPath, m_context.dataFolder);
                    m_context.prompts.showModal(box);
                }}});
 }

@@ -566,12 +566,20 @@ private Q_SLOTS:
         auto form = startWindow();
         form->show();
         QPoint centre;
-        m_prompts.whileModal = [&](QDialog& dialog) { centre = dialog.frameGeometry().center(); };
+        QString folders;
+        m_prompts.whileModal = [&](QDialog& dialog) {
+            centre = dialog.frameGeometry().center();
+            folders = dialog.findChild<QLabel*>(QStringLiteral("LabelFolders"))->text();
+        };
         form->findChild<QAction*>(QStringLiteral("NAbout"))->trigger();
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|fAbout")});
         QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
         QVERIFY(!form->findChild<QDialog*>(QStringLiteral("fAbout")));
+        // Where the files are, as the program found its folders.
+        QCOMPARE(folders, QStringLiteral("Файл настроек: ") + settingsPath() +
+                              QStringLiteral("\nФайлы статистики: ") + m_dir->path() +
+                              QStringLiteral("/log"));
     }
 
 private:
