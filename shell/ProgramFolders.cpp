@@ -24,7 +24,8 @@ bool takesNewFiles(const QString& folder)
 ProgramFolders ProgramFolders::forExecutable(const QString& executablePath)
 {
     const QString folder = QFileInfo(executablePath).absolutePath();
-    if (takesNewFiles(folder))
+    // Under /usr the package manager owns the folder, even where root may write to it.
+    if (!folder.startsWith(QStringLiteral("/usr/")) && takesNewFiles(folder))
         return {IniFile::pathForExecutable(executablePath), folder};
 
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

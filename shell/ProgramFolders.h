@@ -16,6 +16,7 @@ struct ProgramFolders {
     QString dataFolder;
 
     /// The folders for the executable at the given path: beside it when its folder takes a
-    /// new file, else the user's configuration and data folders, created when missing.
+    /// new file and lies outside /usr, else the user's configuration and data folders,
+    /// created when missing.
     static ProgramFolders forExecutable(const QString& executablePath);
 };

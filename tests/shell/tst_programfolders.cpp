@@ -25,11 +25,19 @@ private Q_SLOTS:
         QVERIFY(!QDir(m_home.filePath(QStringLiteral("config"))).exists());
     }
 
-    void inTheUsersFoldersWhenTheExecutablesFolderIsReadOnly()
+    void inTheUsersFoldersWhenTheExecutablesFolderIsReadOnlyOrInstalled_data()
     {
+        QTest::addColumn<QString>("executable");
         // /proc takes no new file, not even from root, as /usr/bin takes none from a user.
-        const ProgramFolders folders =
-            ProgramFolders::forExecutable(QStringLiteral("/proc/incubator-monitor"));
+        QTest::newRow("read-only folder") << QStringLiteral("/proc/incubator-monitor");
+        // Root may write to /usr/bin, but an installed program keeps its files elsewhere.
+        QTest::newRow("installed") << QStringLiteral("/usr/bin/incubator-monitor");
+    }
+
+    void inTheUsersFoldersWhenTheExecutablesFolderIsReadOnlyOrInstalled()
+    {
+        QFETCH(QString, executable);
+        const ProgramFolders folders = ProgramFolders::forExecutable(executable);
         QCOMPARE(folders.settingsPath,
                  m_home.filePath(QStringLiteral("config/incubator-monitor/incubator-monitor.ini")));
         QCOMPARE(folders.dataFolder, m_home.filePath(QStringLiteral("data/incubator-monitor")));
