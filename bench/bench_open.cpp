@@ -3,6 +3,7 @@
 // from the page cache after the first iteration, as it is when a user opens it twice.
 #include "base/CodePage1251.h"
 #include "base/SystemClock.h"
+#include "bench/ResidentMemory.h"
 #include "intake/SampleLog.h"
 #include "shell/DialogPrompts.h"
 #include "shell/LogFileCommands.h"
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -49,19 +48,6 @@ QByteArray dailyFile(qsizetype lineCount)
                      .toLatin1();
     }
     return bytes;
-}
-
-double residentMegabytes()
-{
-    malloc_trim(0);
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 struct DailyFile {
@@ -103,7 +89,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     const DailyFile file(state.range(0));
     SystemClock clock;
     DialogPrompts prompts;
-    const double before = residentMegabytes();
+    const double before = residentBytes() / (1024.0 * 1024.0);
     MainWindow form({file.dir.filePath(QStringLiteral("incubator-monitor.ini")), file.dir.path(),
                      clock, prompts});
     form.show();
@@ -115,7 +101,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     }
     if (form.sampleLog().lineCount() != state.range(0) + 1)
         state.SkipWithError("the file did not open whole");
-    state.counters["window_MB"] = residentMegabytes() - before;
+    state.counters["window_MB"] = residentBytes() / (1024.0 * 1024.0) - before;
 }
 BENCHMARK(BM_OpenIntoTheWindow)->Arg(kDay)->Arg(kThreeWeeks)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The sample log against a stock QPlainTextEdit doing the same work: appending a second's
 // sample line, reading the newest lines for the chart, opening a file, memory, painting.
 #include "base/CodePage1251.h"
+#include "bench/ResidentMemory.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
 
@@ -11,8 +12,6 @@
 #include <QTextBlock>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -48,20 +47,6 @@ QString textOf(qsizetype lineCount)
         text += u"\r\n";
     }
     return text;
-}
-
-/// Resident set, in bytes, after handing freed memory back so that growth shows new use.
-double residentBytes()
-{
-    malloc_trim(0);
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 void reportMemory(benchmark::State& state, double before, qsizetype lineCount)

@@ -41,19 +41,7 @@ public:
     QByteArray readToEnd(int timeoutMs)
     {
         QByteArray bytes;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            pollfd event{m_fd, POLLIN, 0};
-            if (::poll(&event, 1, 50) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
-            if (count > 0)
-                bytes.append(buffer, count);
-            else if (count == 0 || errno != EAGAIN)
-                break; // hung up: the simulator has gone
-        }
+        readEvents(timeoutMs, [&bytes](QByteArrayView read) { bytes.append(read); });
         return bytes;
     }
 
