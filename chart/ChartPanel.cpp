@@ -1,6 +1,7 @@
 #include "chart/ChartPanel.h"
 
 #include "base/IniFile.h"
+#include "base/SteadyScrollBar.h"
 #include "chart/ChartColor.h"
 #include "chart/ChartCurves.h"
 #include "chart/ChartPrompts.h"
@@ -42,7 +43,7 @@ const std::array<ColorEntry, 5> kColors = {{
 QScrollBar* makeBar(const char* name, Qt::Orientation orientation, int maximum, int position,
                     QWidget* parent)
 {
-    auto* bar = new QScrollBar(orientation, parent);
+    auto* bar = new SteadyScrollBar(orientation, parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(0, maximum);
     bar->setValue(position);
@@ -56,6 +57,17 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+// The end labels change with every packet. Of fixed size, a label asks for no new layout at
+// each new text; it grows when a text needs more room and does not shrink back, so the chart
+// beside it stays still.
+void showFitting(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    const QSize needed = label->sizeHint();
+    if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
+        label->setFixedSize(needed.expandedTo(label->minimumSize()));
 }
 
 void setTextColor(QWidget* widget, int bgr)
@@ -281,9 +293,9 @@ void ChartPanel::showLabels()
 {
     const HistoryWindow::EndLabel begin = m_history->beginLabel();
     const HistoryWindow::EndLabel end = m_history->endLabel();
-    m_beginPoint->setText(begin.caption);
+    showFitting(m_beginPoint, begin.caption);
     m_beginPoint->setToolTip(begin.hint);
-    m_endPoint->setText(end.caption);
+    showFitting(m_endPoint, end.caption);
     m_endPoint->setToolTip(end.hint);
 }
 

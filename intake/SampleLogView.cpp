@@ -1,6 +1,7 @@
 #include "intake/SampleLogView.h"
 
 #include "base/IniFile.h"
+#include "base/SteadyScrollBar.h"
 
 #include "intake/SampleLog.h"
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -36,6 +38,8 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
 {
     setObjectName(QStringLiteral("Memo1"));
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -289,7 +293,13 @@ void SampleLogView::onLinesAppended(qsizetype first, qsizetype count)
 void SampleLogView::showAppended()
 {
     m_appendsPending = false;
-    updateScrollBars();
+    {
+        // Appends only lengthen the range, so the value stands. QAbstractScrollArea answers a
+        // new range by laying out its children again later, which repaints the whole area a
+        // second time for every packet; bars that are always on need no such layout.
+        const QSignalBlocker blocker(verticalScrollBar());
+        updateScrollBars();
+    }
     if (m_followAppends) {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         viewport()->update();

@@ -35,6 +35,10 @@ AnchorLayout::~AnchorLayout()
 void AnchorLayout::addWidget(QWidget* widget, const QRect& designRect, Anchors anchors)
 {
     addChildWidget(widget);
+    // A widget that is never stretched keeps its design size; fixed, a new text of a label
+    // (the readings, ten times a second) asks for no new layout of the window.
+    if (!(anchors.testFlags(Left | Right) || anchors.testFlags(Top | Bottom)))
+        widget->setFixedSize(designRect.size());
     m_entries.append({new QWidgetItem(widget), designRect, anchors});
     invalidate();
 }

@@ -6,7 +6,8 @@
 
 /// Places each widget at its design rectangle within a design area, and keeps it anchored to
 /// the chosen edges when the area is resized: anchored to both opposite edges it stretches,
-/// to one it keeps its distance to that edge.
+/// to one it keeps its distance to that edge. A widget stretched on neither axis gets its
+/// design size as its fixed size.
 class AnchorLayout : public QLayout {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "chart/HistoryWindow.h"
 #include "intake/SampleLog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -223,6 +224,34 @@ private Q_SLOTS:
         m_log->appendLine(sample(500));
         QCOMPARE(history->value(), 500);
         QCOMPARE(m_panel->history().lastShownLine(), 500);
+    }
+
+    void endLabelsShowTheirWholeTextAndKeepTheirWidth()
+    {
+        start();
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QLabel* end = child<QLabel>("LabelEndPoint");
+        fill(2);
+        const int shortWidth = end->width();
+        QVERIFY(shortWidth >= end->sizeHint().width());
+
+        // Past 9:59:59 the time takes a digit more.
+        m_log->appendLine(
+            QStringLiteral("T1=37,0  T2=36,8  T3=29,6  HM=54  OUT=________  21.12.24 10:00:00"));
+        QApplication::processEvents();
+        QCOMPARE(end->text(), QStringLiteral("10:00:00"));
+        QVERIFY(end->width() > shortWidth);
+        QVERIFY(end->width() >= end->sizeHint().width());
+
+        // A shorter time again leaves the label, and the chart beside it, as they are.
+        const int longWidth = end->width();
+        const QRect chart = m_panel->chart().geometry();
+        fill(1, 3);
+        QApplication::processEvents();
+        QCOMPARE(end->text(), QStringLiteral("9:00:03"));
+        QCOMPARE(end->width(), longWidth);
+        QCOMPARE(m_panel->chart().geometry(), chart);
     }
 
     void scrollingToZeroDoesNotRebuild()

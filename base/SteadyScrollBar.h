@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QScrollBar>
+
+#include <optional>
+
+/// A scroll bar that draws itself from a picture kept since the last time it looked different.
+/// A log that grows by a line a packet changes the range of its bars ten times a second, and Qt
+/// repaints a bar at every change although over thousands of lines its slider stays where it
+/// is; drawn by a style with gradients, those repaints cost more than the rest of the window.
+/// While the pointer is over the bar or a mouse button is held, the bar paints as QScrollBar
+/// does, for only it knows which part is hovered or pressed. Fills its whole rectangle.
+class SteadyScrollBar : public QScrollBar {
+    Q_OBJECT
+
+public:
+    explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    /// What the picture depends on besides the style.
+    struct Look {
+        QSize size;
+        qreal pixelRatio = 1;
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        int state = 0;
+        qint64 palette = 0;
+        bool operator==(const Look&) const = default;
+    };
+
+    std::optional<Look> m_drawn;
+    QPixmap m_picture;
+};
