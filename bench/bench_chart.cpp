@@ -46,7 +46,7 @@ const SampleLog& threeWeeks()
 // The chart's colours as the program starts: black, blue, teal and the purple heating.
 const int kColors[ChartCurves::kCount] = {0, 16711680, 8421440, ChartCurves::kHeatingColor};
 
-void BM_BuildGraf(benchmark::State& state)
+void BM_RebuildAround(benchmark::State& state)
 {
     SampleLog& log = const_cast<SampleLog&>(threeWeeks());
     ChartCurves curves;
@@ -54,18 +54,18 @@ void BM_BuildGraf(benchmark::State& state)
     history.setWindowLength(kWindow);
     const qsizetype last = log.lineCount() - 1;
     for (auto _ : state) {
-        const Result built = history.buildGraf(last);
+        const Result built = history.rebuildAround(last);
         benchmark::DoNotOptimize(built.isOk());
     }
     if (curves.points(0).size() != size_t(kWindow))
         state.SkipWithError("the window was not filled");
     state.SetItemsProcessed(state.iterations() * kWindow);
 }
-BENCHMARK(BM_BuildGraf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAround)->Unit(benchmark::kMicrosecond);
 
 // A kept line on the intake path: appended to a full window at the newest line, which moves the
 // window on by one line.
-void BM_BuildGrafNextLine(benchmark::State& state)
+void BM_RebuildAroundNextLine(benchmark::State& state)
 {
     SampleLog log;
     const SampleLog& source = threeWeeks();
@@ -75,17 +75,17 @@ void BM_BuildGrafNextLine(benchmark::State& state)
     ChartCurves curves;
     HistoryWindow history(log, curves);
     history.setWindowLength(kWindow);
-    history.buildGraf(log.lineCount() - 1);
+    history.rebuildAround(log.lineCount() - 1);
     qsizetype next = log.lineCount();
     for (auto _ : state) {
         log.appendLine(source.lineView(next++, buffer));
-        const Result built = history.buildGraf(log.lineCount() - 1);
+        const Result built = history.rebuildAround(log.lineCount() - 1);
         benchmark::DoNotOptimize(built.isOk());
     }
     if (curves.points(0).size() != size_t(kWindow))
         state.SkipWithError("the window was not filled");
 }
-BENCHMARK(BM_BuildGrafNextLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAroundNextLine)->Unit(benchmark::kMicrosecond);
 
 // The last window of the log, as the chart holds it.
 ChartCurves& windowCurves()
@@ -96,7 +96,7 @@ ChartCurves& windowCurves()
             curves->setColorGraph(curve, kColors[curve]);
         HistoryWindow history(const_cast<SampleLog&>(threeWeeks()), *curves);
         history.setWindowLength(kWindow);
-        history.buildGraf(threeWeeks().lineCount() - 1);
+        history.rebuildAround(threeWeeks().lineCount() - 1);
         return curves;
     }();
     return *curves;

@@ -22,7 +22,7 @@ trap 'kill $pid $simulator 2>/dev/null; wait; rm -rf "$work"' EXIT
 cp "$build/shell/incubator-monitor" "$work/"
 awk -v n=6000 -f bench/daily-file.awk >"$work/daily.txt"
 
-"$build/tools/incubator-sim" --rate "$rate" --seed 5 --link "$work/tty" >/dev/null &
+"$build/programs/simulator/incubator-sim" --rate "$rate" --seed 5 --link "$work/tty" >/dev/null &
 simulator=$!
 for _ in $(seq 50); do
     [ -e "$work/tty" ] && break

@@ -96,8 +96,8 @@ ChartPanel::ChartPanel(SampleLog& log, ChartPrompts& prompts, const QString& set
     connect(&m_log, &SampleLog::linesAppended, this, &ChartPanel::onLinesAppended);
     connect(&m_log, &SampleLog::logReset, this, &ChartPanel::onLogReset);
     connect(m_history, &HistoryWindow::labelsChanged, this, &ChartPanel::showLabels);
-    connect(m_allGraf, &QScrollBar::actionTriggered, this, &ChartPanel::onHistoryScrolled);
-    connect(m_allGraf, &QScrollBar::valueChanged, this, &ChartPanel::onHistoryPositionChanged);
+    connect(m_historyBar, &QScrollBar::actionTriggered, this, &ChartPanel::onHistoryScrolled);
+    connect(m_historyBar, &QScrollBar::valueChanged, this, &ChartPanel::onHistoryPositionChanged);
     connect(m_gainY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
     connect(m_posY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
     connect(m_xScale, &QScrollBar::valueChanged, this, &ChartPanel::onXScaleChanged);
@@ -114,12 +114,12 @@ ChartPanel::~ChartPanel() = default;
 void ChartPanel::buildControls()
 {
     m_chart = new ChartWidget(*m_curves, this);
-    m_allGraf = makeBar("ScrollBarAllGraf", Qt::Horizontal, 0, 0, this);
+    m_historyBar = makeBar("ScrollBarAllGraf", Qt::Horizontal, 0, 0, this);
     m_gainY = makeBar("ScrollBarGainY", Qt::Vertical, 240, 120, this);
     m_posY = makeBar("ScrollBarPosY", Qt::Vertical, 400, 200, this);
     m_xScale = makeBar("ScrollBarXScale", Qt::Horizontal, 5000, 100, this);
     m_xScale->setMinimumWidth(200);
-    m_allGraf->setPageStep(m_xScale->value());
+    m_historyBar->setPageStep(m_xScale->value());
 
     m_details = new QToolButton(this);
     m_details->setObjectName(QStringLiteral("SpBtnDetails"));
@@ -139,16 +139,16 @@ void ChartPanel::buildControls()
     m_offset->setMaximumWidth(48);
     m_offset->installEventFilter(this);
 
-    m_panel4 = new QFrame(this);
-    m_panel4->setObjectName(QStringLiteral("Panel4"));
-    m_panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_panel4->setAutoFillBackground(true);
-    auto* colors = new QHBoxLayout(m_panel4);
+    m_colorPanel = new QFrame(this);
+    m_colorPanel->setObjectName(QStringLiteral("Panel4"));
+    m_colorPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_colorPanel->setAutoFillBackground(true);
+    auto* colors = new QHBoxLayout(m_colorPanel);
     colors->setContentsMargins(6, 2, 6, 2);
     colors->setSpacing(10);
     for (size_t entry = 0; entry < kColors.size(); ++entry) {
-        QLabel* label =
-            makeLabel(kColors[entry].name, QString::fromUtf16(kColors[entry].caption), m_panel4);
+        QLabel* label = makeLabel(kColors[entry].name, QString::fromUtf16(kColors[entry].caption),
+                                  m_colorPanel);
         label->setCursor(Qt::PointingHandCursor);
         label->setToolTip(QStringLiteral("Выбрать цвет"));
         QFont font = label->font();
@@ -165,7 +165,7 @@ void ChartPanel::buildControls()
     grid->addWidget(m_chart, 0, 0, 1, 3);
     grid->addWidget(m_gainY, 0, 3);
     grid->addWidget(m_posY, 0, 4);
-    grid->addWidget(m_allGraf, 1, 0, 1, 3);
+    grid->addWidget(m_historyBar, 1, 0, 1, 3);
     grid->addWidget(m_beginPoint, 2, 0);
     grid->addWidget(m_currentStr, 2, 1);
     grid->addWidget(m_endPoint, 2, 2, Qt::AlignRight);
@@ -177,7 +177,7 @@ void ChartPanel::buildControls()
     controls->addWidget(m_xScale, 1);
     controls->addWidget(m_details);
     controls->addWidget(m_offset);
-    controls->addWidget(m_panel4);
+    controls->addWidget(m_colorPanel);
     grid->addLayout(controls, 3, 0, 1, 5);
 }
 
@@ -217,20 +217,20 @@ void ChartPanel::onLinesAppended()
 {
     const qsizetype last = m_log.lineCount() - 1;
     if (last >= 1) {
-        m_allGraf->setMaximum(int(last));
-        m_allGraf->setValue(int(last));
+        m_historyBar->setMaximum(int(last));
+        m_historyBar->setValue(int(last));
     }
     // On the intake path a line that is not a number only ends this rebuild.
-    m_history->buildGraf(last);
+    m_history->rebuildAround(last);
 }
 
 void ChartPanel::onLogReset()
 {
     const qsizetype last = m_log.lineCount() - 1;
-    const Result built = m_history->buildGraf(last);
+    const Result built = m_history->rebuildAround(last);
     if (last >= 1) {
-        m_allGraf->setMaximum(int(last));
-        m_allGraf->setValue(int(last));
+        m_historyBar->setMaximum(int(last));
+        m_historyBar->setValue(int(last));
     }
     m_chart->setMaxXValue(m_xScale->value() + HistoryWindow::kMinWindowLength);
     scaleReset();
@@ -244,17 +244,17 @@ void ChartPanel::onLogReset()
 void ChartPanel::onHistoryScrolled(int)
 {
     const HistoryWindow::ScrollOutcome outcome =
-        m_history->scrolled(m_allGraf->sliderPosition(), m_allGraf->maximum());
-    if (outcome.position != m_allGraf->sliderPosition())
-        m_allGraf->setSliderPosition(outcome.position);
+        m_history->scrolled(m_historyBar->sliderPosition(), m_historyBar->maximum());
+    if (outcome.position != m_historyBar->sliderPosition())
+        m_historyBar->setSliderPosition(outcome.position);
     if (outcome.rebuildAt)
-        showError(m_history->buildGraf(*outcome.rebuildAt));
+        showError(m_history->rebuildAround(*outcome.rebuildAt));
 }
 
 void ChartPanel::onHistoryPositionChanged(int position)
 {
-    if (const std::optional<QString> hint = m_history->barHint(position, m_allGraf->maximum()))
-        m_allGraf->setToolTip(*hint);
+    if (const std::optional<QString> hint = m_history->barHint(position, m_historyBar->maximum()))
+        m_historyBar->setToolTip(*hint);
 }
 
 void ChartPanel::onYBarsChanged()
@@ -272,7 +272,7 @@ void ChartPanel::onXScaleChanged()
     m_history->setWindowLength(length);
     m_chart->setMaxXValue(length);
     scaleReset();
-    m_allGraf->setPageStep(m_xScale->value());
+    m_historyBar->setPageStep(m_xScale->value());
 }
 
 void ChartPanel::scaleReset()
@@ -328,9 +328,9 @@ void ChartPanel::showColor(int entry, int bgr)
         m_curves->setColorGraph(color.curve, bgr);
         break;
     case ColorTarget::Background: {
-        QPalette palette = m_panel4->palette();
+        QPalette palette = m_colorPanel->palette();
         palette.setColor(QPalette::Window, ChartColor::toQColor(bgr));
-        m_panel4->setPalette(palette);
+        m_colorPanel->setPalette(palette);
         m_chart->setColor(bgr);
         break;
     }

@@ -78,7 +78,7 @@ private:
     HistoryWindow* m_history = nullptr;
 
     ChartWidget* m_chart = nullptr;
-    QScrollBar* m_allGraf = nullptr;
+    QScrollBar* m_historyBar = nullptr;
     QScrollBar* m_gainY = nullptr;
     QScrollBar* m_posY = nullptr;
     QScrollBar* m_xScale = nullptr;
@@ -87,6 +87,6 @@ private:
     QLabel* m_endPoint = nullptr;
     QLabel* m_currentStr = nullptr;
     QLineEdit* m_offset = nullptr;
-    QFrame* m_panel4 = nullptr;
+    QFrame* m_colorPanel = nullptr;
     std::array<QLabel*, 5> m_colorLabels{};
 };

@@ -48,7 +48,7 @@ HistoryWindow::EndLabel HistoryWindow::labelOf(qsizetype line) const
     return {get_time(text), get_date(text)};
 }
 
-Result HistoryWindow::buildGraf(qsizetype a)
+Result HistoryWindow::rebuildAround(qsizetype a)
 {
     const int w = m_windowLength;
     m_end = labelOf(a);

@@ -62,7 +62,7 @@ public:
     /// one change, at the end. Right after a rebuild at a - 1 that succeeded, with the log,
     /// the window length and the offset as they were, the same points come from moving the
     /// curves by one line instead of reading the whole window again.
-    Result buildGraf(qsizetype a);
+    Result rebuildAround(qsizetype a);
 
     /// The line drawn at x = 0 and the newest line, as the last rebuild left them; 0 at first.
     qsizetype firstShownLine() const { return m_first; }

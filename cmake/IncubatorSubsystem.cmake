@@ -13,6 +13,13 @@ add_custom_target(incubator_boundary_checks)
 function(incubator_add_subsystem name)
     cmake_parse_arguments(ARG "" "" "LOGIC;LOGIC_LINKS;WIDGETS;WIDGETS_LINKS" ${ARGN})
 
+    # A Widgets link would satisfy the program below, so it is refused by name.
+    foreach(link IN LISTS ARG_LOGIC_LINKS)
+        if(link MATCHES "^Qt[0-9]*::Widgets$|_widgets$")
+            message(FATAL_ERROR "${name}: the logic library may not link ${link}")
+        endif()
+    endforeach()
+
     add_library(${name} STATIC ${ARG_LOGIC})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LOGIC_LINKS})

@@ -13,7 +13,7 @@ mkdir -p demo
 # The settings file is found beside the executable, so the demo has a copy of its own.
 cp build/shell/incubator-monitor demo/
 
-build/tools/incubator-sim --rate 1 --seed "$RANDOM" >demo/simulator.out &
+build/programs/simulator/incubator-sim --rate 1 --seed "$RANDOM" >demo/simulator.out &
 simulator=$!
 trap 'kill $simulator 2>/dev/null || true' EXIT
 

@@ -22,10 +22,10 @@ Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
 xvfb=$!
 
 # Three weeks up to yesterday, with a power cut and a burnt-out heater to see in the overview.
-build/tools/incubator-sim --write-log "$work/log" --last-day "$(date -d yesterday +%F)" \
+build/programs/simulator/incubator-sim --write-log "$work/log" --last-day "$(date -d yesterday +%F)" \
     --power-cut 6 --heater-fault 14 --excursion-every 0 --seed 11 >/dev/null
 
-build/tools/incubator-sim --rate 5 --seed 3 --turn-every 20 >"$work/simulator.out" &
+build/programs/simulator/incubator-sim --rate 5 --seed 3 --turn-every 20 >"$work/simulator.out" &
 simulator=$!
 for _ in $(seq 50); do
     [ -s "$work/simulator.out" ] && break
@@ -38,5 +38,5 @@ printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[Form]\r\nLeft=0\r\nTop=0\r\n[Al
     "$port" >"$work/incubator-monitor.ini"
 
 mkdir -p docs/screenshots
-DISPLAY=$display build/tools/screenshots/incubator-screenshots "$work/incubator-monitor.ini" \
+DISPLAY=$display build/devtools/screenshots/incubator-screenshots "$work/incubator-monitor.ini" \
     "$work" docs/screenshots

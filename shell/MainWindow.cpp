@@ -1,11 +1,12 @@
 #include "shell/MainWindow.h"
 
 #include "alarms/AlarmLimitEdits.h"
-#include "alarms/AlarmSignals.h"
 #include "alarms/AlarmSound.h"
+#include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
-#include "analysis/FormLog.h"
+#include "analysis/AnalysisWindow.h"
+#include "base/AppIcon.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
@@ -20,7 +21,6 @@
 #include "overview/OverviewWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
-#include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
 #include "shell/LogFileCommands.h"
 #include "shell/NoticeLine.h"
@@ -107,7 +107,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     buildControls();
     m_settingsCommands = std::make_unique<SettingsCommands>(
         m_context.settingsPath,
-        SettingsCommands::Owners{m_receiver, *m_statistics, *m_trayIcon, m_alarms, *m_alarmSignals,
+        SettingsCommands::Owners{m_receiver, *m_statistics, *m_trayIcon, m_alarms, *m_alarmTimers,
                                  *m_watchdog, *m_alarmSound, *m_notifier},
         m_context.prompts, this);
     buildMenus();
@@ -115,10 +115,10 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connect(m_comPort, &ComPort::rxChar, this, &MainWindow::onBytesReceived);
     connect(m_comPort, &ComPort::connectionLost, this,
             [this] { m_notifier->onPortLost(m_comPort->portName()); });
-    connect(m_alarmSignals, &AlarmSignals::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_alarmTimers, &AlarmTimers::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, m_trayIcon, &TrayIcon::showWarning);
     connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
-    connect(m_alarmSignals, &AlarmSignals::alarmsReset, this,
+    connect(m_alarmTimers, &AlarmTimers::alarmsReset, this,
             [this] { m_notifier->onAlarmsChanged(m_alarms); });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
             [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
@@ -157,10 +157,10 @@ void MainWindow::buildControls()
     auto* client = new QWidget(this);
     auto* layout = new AnchorLayout(kDesignArea, client);
 
-    m_memo1 = new SampleLogView(*m_log, client);
-    m_memo1->setLogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    layout->addWidget(m_memo1, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
-    connect(m_memo1, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
+    m_logView = new SampleLogView(*m_log, client);
+    m_logView->setLogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    layout->addWidget(m_logView, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
+    connect(m_logView, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
 
     m_chartPanel = new ChartPanel(*m_log, m_context.prompts, m_context.settingsPath, client);
     layout->addWidget(m_chartPanel, QRect(8, 4, 872, 238), A::Left | A::Top | A::Right | A::Bottom);
@@ -169,7 +169,7 @@ void MainWindow::buildControls()
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
-    m_alarmSignals = new AlarmSignals(m_alarms, *m_watchdog, *m_alarmSound, *m_panels, this, this);
+    m_alarmTimers = new AlarmTimers(m_alarms, *m_watchdog, *m_alarmSound, *m_panels, this, this);
 
     m_limitEdits = new AlarmLimitEdits(client);
     layout->addWidget(m_limitEdits->t1Box(), QRect(526, 248, 97, 73), A::Right | A::Bottom);
@@ -183,10 +183,10 @@ void MainWindow::buildControls()
     layout->addWidget(m_portControls->lamp(), QRect(784, 253, 25, 25), A::Right | A::Bottom);
 
     // The test packet source: not shown, kept for testing the decoder by hand.
-    m_button1 = new QPushButton(QStringLiteral("button1"), client);
-    m_button1->setObjectName(QStringLiteral("Button1"));
-    m_button1->hide();
-    connect(m_button1, &QPushButton::clicked, this, &MainWindow::injectTestPacket);
+    m_testPacketButton = new QPushButton(QStringLiteral("button1"), client);
+    m_testPacketButton->setObjectName(QStringLiteral("Button1"));
+    m_testPacketButton->hide();
+    connect(m_testPacketButton, &QPushButton::clicked, this, &MainWindow::injectTestPacket);
 
     setCentralWidget(client);
 
@@ -211,7 +211,7 @@ void MainWindow::buildMenus()
               {u"Выход"_s, u"NExit"_s, [this] { close(); }}});
 
     QList<MenuItem> edit{
-        {u"Сброс тревоги"_s, u"NResetAlarm"_s, [this] { m_alarmSignals->resetAll(); }}, {}};
+        {u"Сброс тревоги"_s, u"NResetAlarm"_s, [this] { m_alarmTimers->resetAll(); }}, {}};
     // One field of every line to the clipboard; "Т" is Cyrillic in the captions, "HM" Latin.
     const struct {
         QString caption;
@@ -285,12 +285,12 @@ void MainWindow::runStartUp()
     m_trayIcon->loadSettings(settings);
     m_chartPanel->loadSettings(settings);
     m_limitEdits->loadSettings(settings);
-    m_alarmSignals->loadSettings(settings);
+    m_alarmTimers->loadSettings(settings);
     m_watchdog->loadSettings(settings);
     // Before the port opens, so that a port that fails to open has the last word.
     if (!AlarmSound::hasAudioOutput())
         m_notice->showLasting(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
-    m_memo1->loadFont(settings);
+    m_logView->loadFont(settings);
     // Loaded before anything it is to tell about can happen.
     m_notifier->loadSettings(settings);
     // The lines a crash kept from the daily file go there before anything new arrives.
@@ -380,17 +380,17 @@ void MainWindow::showCaretLine(qsizetype line)
 void MainWindow::chooseLogFont()
 {
     const std::optional<QFont> chosen =
-        m_context.prompts.chooseFontWithApply(this, m_memo1->font(), [this](const QFont& font) {
-            m_memo1->setLogFont(QFont(font.family(), font.pointSize()));
+        m_context.prompts.chooseFontWithApply(this, m_logView->font(), [this](const QFont& font) {
+            m_logView->setLogFont(QFont(font.family(), font.pointSize()));
         });
     if (!chosen)
         return;
     // Only the name and the size count; the font stays only once both are stored.
-    const QFont before = m_memo1->font();
-    m_memo1->setLogFont(QFont(chosen->family(), chosen->pointSize()));
+    const QFont before = m_logView->font();
+    m_logView->setLogFont(QFont(chosen->family(), chosen->pointSize()));
     IniFile settings(m_context.settingsPath);
-    if (const Result stored = m_memo1->storeFont(settings); !stored) {
-        m_memo1->setLogFont(before);
+    if (const Result stored = m_logView->storeFont(settings); !stored) {
+        m_logView->setLogFont(before);
         m_context.prompts.error(this, kCaption, stored.message());
     }
 }
@@ -399,8 +399,8 @@ void MainWindow::openReport(Report report)
 {
     m_reportSelector.select(report);
     // Guarded: the window goes with this one if the program ends while it is shown.
-    QPointer<FormLog> form =
-        new FormLog(*m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
+    QPointer<AnalysisWindow> form = new AnalysisWindow(
+        *m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
     m_context.prompts.showModal(*form);
     delete form;
 }
@@ -440,7 +440,7 @@ Result MainWindow::storeSettings()
     WindowPlacement::store(settings, pos(), size(), windowState());
     m_chartPanel->storeSettings(settings);
     m_limitEdits->storeSettings(settings);
-    m_alarmSignals->storeSettings(settings);
+    m_alarmTimers->storeSettings(settings);
     return settings.writeStatus();
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 class AlarmLimitEdits;
-class AlarmSignals;
+class AlarmTimers;
 class AlarmSound;
 class ChartPanel;
 class ComLed;
@@ -69,7 +69,7 @@ public:
     const PacketReceiver& receiver() const { return m_receiver; }
     const AlarmState& alarms() const { return m_alarms; }
     AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
-    AlarmSignals& alarmSignals() { return *m_alarmSignals; }
+    AlarmTimers& alarmTimers() { return *m_alarmTimers; }
     NoDataWatchdog& watchdog() { return *m_watchdog; }
     LogFileCommands& logFiles() { return *m_logFiles; }
     PortControls& portControls() { return *m_portControls; }
@@ -111,18 +111,18 @@ private:
     AlarmState m_alarms;
     AlarmSound* m_alarmSound = nullptr;
     NoDataWatchdog* m_watchdog = nullptr;
-    AlarmSignals* m_alarmSignals = nullptr;
+    AlarmTimers* m_alarmTimers = nullptr;
     AlarmLimitEdits* m_limitEdits = nullptr;
     PhoneNotifier* m_notifier = nullptr;
     ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;
 
-    SampleLogView* m_memo1 = nullptr;
+    SampleLogView* m_logView = nullptr;
     ReadingPanels* m_panels = nullptr;
     ChartPanel* m_chartPanel = nullptr;
     PortControls* m_portControls = nullptr;
     std::unique_ptr<SettingsCommands> m_settingsCommands;
-    QPushButton* m_button1 = nullptr;
+    QPushButton* m_testPacketButton = nullptr;
     QLabel* m_lineNumber = nullptr;
     NoticeLine* m_notice = nullptr;
     // The notifier's failure notice while it is shown.

@@ -1,8 +1,8 @@
 #include "shell/SettingsCommands.h"
 
-#include "alarms/AlarmSignals.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
+#include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
@@ -36,7 +36,7 @@ DialogSettings SettingsCommands::current() const
 {
     DialogSettings current = DialogSettings::load(IniFile(m_settingsPath));
     current.autorun = m_autorun.isRegistered();
-    current.soundFile = m_owners.alarmSignals.soundFile();
+    current.soundFile = m_owners.alarmTimers.soundFile();
     current.notify = m_owners.notifier.settings();
     return current;
 }
@@ -58,7 +58,7 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
     // What the settings file and the live values got stays; the sound does not change.
     if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
         return registered;
-    m_owners.alarmSignals.setSoundFile(chosen.soundFile);
-    m_owners.alarmSignals.setTimeSound(chosen.timeSound);
+    m_owners.alarmTimers.setSoundFile(chosen.soundFile);
+    m_owners.alarmTimers.setTimeSound(chosen.timeSound);
     return {};
 }

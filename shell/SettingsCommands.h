@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class AlarmSignals;
+class AlarmTimers;
 class AlarmSound;
 class AlarmState;
 class DailyStatistics;
@@ -27,7 +27,7 @@ public:
         DailyStatistics& statistics;
         TrayIcon& tray;
         AlarmState& alarms;
-        AlarmSignals& alarmSignals;
+        AlarmTimers& alarmTimers;
         NoDataWatchdog& watchdog;
         AlarmSound& sound;
         PhoneNotifier& notifier;

@@ -68,9 +68,9 @@ SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, 
 {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Настройки"));
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(m_timer1, &QTimer::timeout, this, &SettingsDialog::onTimer1Tick);
+    m_soundTestTimer = new QTimer(this);
+    m_soundTestTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_soundTestTimer, &QTimer::timeout, this, &SettingsDialog::onSoundTestTick);
     build(notifier);
     showValues(current);
 }
@@ -220,18 +220,18 @@ void SettingsDialog::chooseSoundFile()
 void SettingsDialog::onPlayToggled(bool down)
 {
     if (!down) {
-        m_timer1->stop();
+        m_soundTestTimer->stop();
         return;
     }
-    m_timer1->start(m_timeSound->value() * 1000);
+    m_soundTestTimer->start(m_timeSound->value() * 1000);
     m_play(m_soundFile->text());
 }
 
-void SettingsDialog::onTimer1Tick()
+void SettingsDialog::onSoundTestTick()
 {
     m_play(m_soundFile->text());
     // A changed repeat interval takes effect from the next tick.
-    m_timer1->setInterval(m_timeSound->value() * 1000);
+    m_soundTestTimer->setInterval(m_timeSound->value() * 1000);
 }
 
 void SettingsDialog::confirm()

@@ -45,7 +45,7 @@ public:
     void onSignalOffDataToggled(bool on);
     void chooseSoundFile();
     void onPlayToggled(bool down);
-    void onTimer1Tick();
+    void onSoundTestTick();
     void confirm();
 
 private:
@@ -57,7 +57,7 @@ private:
     Confirm m_confirm;
     /// The sound file in force when the dialog opened, where the file dialog starts.
     QString m_soundFileInForce;
-    QTimer* m_timer1 = nullptr;
+    QTimer* m_soundTestTimer = nullptr;
 
     QCheckBox* m_autorun = nullptr;
     QCheckBox* m_startInTray = nullptr;

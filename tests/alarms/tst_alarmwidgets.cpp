@@ -1,7 +1,7 @@
 #include "alarms/AlarmLimitEdits.h"
-#include "alarms/AlarmSignals.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
+#include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
 #include "intake/ComPort.h"
@@ -272,7 +272,7 @@ private:
 };
 
 // The signalling timers' owner, driven tick by tick.
-class TestAlarmSignals : public QObject {
+class TestAlarmTimers : public QObject {
     Q_OBJECT
 
 private:
@@ -292,9 +292,9 @@ private:
         AlarmSound sound;
         QWidget window;
         ReadingPanels panels{&window};
-        AlarmSignals signalling{state, watchdog, sound, panels, &window};
-        QSignalSpy balloons{&signalling, &AlarmSignals::balloonRequested};
-        QSignalSpy flashes{&signalling, &AlarmSignals::flashed};
+        AlarmTimers signalling{state, watchdog, sound, panels, &window};
+        QSignalSpy balloons{&signalling, &AlarmTimers::balloonRequested};
+        QSignalSpy flashes{&signalling, &AlarmTimers::flashed};
         QSignalSpy plays{&sound, &AlarmSound::started};
     };
 
@@ -428,7 +428,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     TestAlarmWidgets edits;
-    TestAlarmSignals signalling;
+    TestAlarmTimers signalling;
     return QTest::qExec(&edits, argc, argv) | QTest::qExec(&signalling, argc, argv);
 }
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
     {
         fill(5);
         QSignalSpy changed(&m_fixture->curves, &ChartCurves::changed);
-        QVERIFY(m_fixture->history.buildGraf(4));
+        QVERIFY(m_fixture->history.rebuildAround(4));
         QCOMPARE(changed.count(), 1);
         for (int curve = 0; curve < ChartCurves::kCount; ++curve)
             QCOMPARE(xs(m_fixture->curves.points(curve)), (QList<double>{145, 146, 147, 148, 149}));
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         fill(400);
         m_fixture->history.setWindowLength(50);
-        QVERIFY(m_fixture->history.buildGraf(299));
+        QVERIFY(m_fixture->history.rebuildAround(299));
         QCOMPARE(m_fixture->history.firstShownLine(), 250);
         QCOMPARE(m_fixture->curves.points(0).size(), size_t(50));
         QCOMPARE(m_fixture->curves.points(0).front(), QPointF(0, 37 + 25.0));
@@ -108,14 +108,14 @@ private Q_SLOTS:
         QFETCH(QList<double>, heating);
         fill(4);
         m_fixture->history.setOffsetText(offset);
-        QVERIFY(m_fixture->history.buildGraf(3));
+        QVERIFY(m_fixture->history.rebuildAround(3));
         QCOMPARE(ys(m_fixture->curves.points(3)), heating);
     }
 
     void oneLineGivesOnePointPerCurve()
     {
         fill(1);
-        QVERIFY(m_fixture->history.buildGraf(0));
+        QVERIFY(m_fixture->history.rebuildAround(0));
         for (int curve = 0; curve < ChartCurves::kCount; ++curve)
             QCOMPARE(m_fixture->curves.points(curve).size(), size_t(1));
         QVERIFY(!m_fixture->curves.anyDrawable());
@@ -124,9 +124,9 @@ private Q_SLOTS:
     void emptyLogAtMinusOne()
     {
         fill(3);
-        QVERIFY(m_fixture->history.buildGraf(2));
+        QVERIFY(m_fixture->history.rebuildAround(2));
         log().replaceAll(u"");
-        QVERIFY(m_fixture->history.buildGraf(-1));
+        QVERIFY(m_fixture->history.rebuildAround(-1));
         for (int curve = 0; curve < ChartCurves::kCount; ++curve)
             QVERIFY(m_fixture->curves.points(curve).empty());
         QCOMPARE(m_fixture->history.lastShownLine(), -1);
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void emptyLineLeavesAGap()
     {
         log().replaceAll(sample(0) + u'\n' + u'\n' + sample(2));
-        QVERIFY(m_fixture->history.buildGraf(2));
+        QVERIFY(m_fixture->history.rebuildAround(2));
         QCOMPARE(xs(m_fixture->curves.points(0)), (QList<double>{147, 149}));
         QCOMPARE(xs(m_fixture->curves.points(3)), (QList<double>{147, 149}));
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         log().replaceAll(sample(0) + u'\n' + sample(1) + u'\n' + third + u'\n' + sample(3));
         m_fixture->history.setOffsetText(offset);
         QSignalSpy changed(&m_fixture->curves, &ChartCurves::changed);
-        const Result built = m_fixture->history.buildGraf(3);
+        const Result built = m_fixture->history.rebuildAround(3);
         QVERIFY(!built);
         QCOMPARE(built.message(), message);
         // The update is ended all the same, and the labels are set.
@@ -226,7 +226,7 @@ private Q_SLOTS:
     void clearKeepsTheHeatingCurve()
     {
         fill(5);
-        QVERIFY(m_fixture->history.buildGraf(4));
+        QVERIFY(m_fixture->history.rebuildAround(4));
         m_fixture->history.clear();
         QCOMPARE(log().lineCount(), 0);
         for (int curve = 0; curve < 3; ++curve)
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, isValue);
         fill(lines);
-        QVERIFY(m_fixture->history.buildGraf(lines - 1));
+        QVERIFY(m_fixture->history.rebuildAround(lines - 1));
         const HistoryWindow::Readout readout = m_fixture->history.readout(value);
         QCOMPARE(readout.text, text);
         QCOMPARE(readout.isValue, isValue);
@@ -282,7 +282,7 @@ private Q_SLOTS:
     void timeLabels()
     {
         fill(300);
-        QVERIFY(m_fixture->history.buildGraf(299));
+        QVERIFY(m_fixture->history.rebuildAround(299));
         QCOMPARE(m_fixture->history.timeLabel(0, 10), QStringLiteral("9:02:30"));
         QCOMPARE(m_fixture->history.timeLabel(149.2, 10), QStringLiteral("9:04:59"));
         // Labels a minute or more apart leave out the seconds.
@@ -315,12 +315,12 @@ private Q_SLOTS:
                 log().appendLine(sample(step));
 
             const qsizetype newest = log().lineCount() - 1;
-            const Result moved = m_fixture->history.buildGraf(newest);
+            const Result moved = m_fixture->history.rebuildAround(newest);
             ChartCurves reference;
             HistoryWindow full(log(), reference);
             full.setWindowLength(m_fixture->history.windowLength());
             full.setOffsetText(m_fixture->history.offsetText());
-            const Result built = full.buildGraf(newest);
+            const Result built = full.rebuildAround(newest);
             QCOMPARE(moved.message(), built.message());
             for (int curve = 0; curve < ChartCurves::kCount; ++curve)
                 QCOMPARE(m_fixture->curves.points(curve), reference.points(curve));

@@ -3,7 +3,7 @@
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
-#include "analysis/FormLog.h"
+#include "analysis/AnalysisWindow.h"
 #include "base/CodePage1251.h"
 #include "chart/ChartCurves.h"
 #include "chart/ChartPanel.h"
@@ -864,14 +864,14 @@ private Q_SLOTS:
         };
         form->show();
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|AnalysisWindow")});
         QCOMPARE(shown, QStringLiteral("- Влажность -\n"
                                        "21.12.24  9:05:08    Увлажнение включено  61%\n"
                                        "21.12.24  9:05:09    _Выключение  54%"));
         QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
         // Destroyed once closed.
-        QVERIFY(!form->findChild<FormLog*>());
+        QVERIFY(!form->findChild<AnalysisWindow*>());
 
         // Opened again: a fresh report over the log of that moment.
         form->sampleLog().appendLine(

@@ -8,12 +8,12 @@
 #include "intake/ControllerPacket.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleText.h"
+#include "programs/simulator/IncubatorModel.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
-#include "tools/IncubatorModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ScriptedPrompts.h"
 
-#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
 #include "shell/MainWindow.h"
@@ -323,7 +323,7 @@ private Q_SLOTS:
         control<QLineEdit>(dialog.get(), "EditFileAlarmSound")->setText(QStringLiteral("b.wav"));
         spin(dialog.get(), "UpDown1")->setValue(5);
         QCOMPARE(timer1->interval(), 3000);
-        dialog->onTimer1Tick();
+        dialog->onSoundTestTick();
         QCOMPARE(m_played, (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
         QCOMPARE(timer1->interval(), 5000);
 
@@ -494,8 +494,8 @@ private Q_SLOTS:
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
         QCOMPARE(stored("Alarm", "TimeSound"), QStringLiteral("7"));
         QVERIFY(form->statistics().saveTimer().isActive());
-        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("old.wav"));
-        QCOMPARE(form->alarmSignals().timeSound(), 3);
+        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
+        QCOMPARE(form->alarmTimers().timeSound(), 3);
     }
 
     void yesPutsTheAlarmValuesInForce()
@@ -512,8 +512,8 @@ private Q_SLOTS:
             spin(&dialog, "UpDown1")->setValue(9);
             pressYes(&dialog);
         });
-        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("/sounds/new.wav"));
-        QCOMPARE(form->alarmSignals().timeSound(), 9);
+        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("/sounds/new.wav"));
+        QCOMPARE(form->alarmTimers().timeSound(), 9);
         QVERIFY(form->alarms().enables().t1);
         QVERIFY(!form->alarms().enables().t2);
         QVERIFY(form->alarms().enables().hm);
@@ -536,7 +536,7 @@ private Q_SLOTS:
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
                      QStringLiteral("/sounds/new.wav"));
         });
-        QCOMPARE(form->alarmSignals().soundFile(), QStringLiteral("old.wav"));
+        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
         inSettings(*form, [](QDialog& dialog) {
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
                      QStringLiteral("old.wav"));

@@ -1,10 +1,10 @@
 // incubator-sim: plays an incubator controller on a pseudo-terminal, so the monitor can be
 // watched at work without the hardware and end-to-end tests have a controller to talk to.
 
-#include "tools/DailyFileSimulation.h"
-#include "tools/IncubatorModel.h"
-#include "tools/LineFaults.h"
-#include "tools/SimulatorTerminal.h"
+#include "programs/simulator/DailyFileSimulation.h"
+#include "programs/simulator/IncubatorModel.h"
+#include "programs/simulator/LineFaults.h"
+#include "programs/simulator/SimulatorTerminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

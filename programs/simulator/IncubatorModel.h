@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/SimulatedPacket.h"
+#include "programs/simulator/SimulatedPacket.h"
 
 #include <QRandomGenerator>
 

@@ -1,9 +1,9 @@
-#include "tools/DailyFileSimulation.h"
+#include "programs/simulator/DailyFileSimulation.h"
 
 #include "base/CodePage1251.h"
 #include "intake/ControllerPacket.h"
 #include "intake/SampleText.h"
-#include "tools/IncubatorModel.h"
+#include "programs/simulator/IncubatorModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "alarms/AlarmSignals.h"
+#include "alarms/AlarmTimers.h"
 
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
@@ -20,8 +20,8 @@ constexpr int kDefaultTimeSound = 3;
 
 } // namespace
 
-AlarmSignals::AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
-                           ReadingPanels& panels, QWidget* window, QObject* parent)
+AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+                         ReadingPanels& panels, QWidget* window, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_watchdog(watchdog)
@@ -31,8 +31,8 @@ AlarmSignals::AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, Al
     , m_soundFile(kDefaultSound)
 {
     m_blinkTimer.setInterval(kBlinkIntervalMs);
-    connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmSignals::blinkTick);
-    connect(&m_soundTimer, &QTimer::timeout, this, &AlarmSignals::soundTick);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmTimers::blinkTick);
+    connect(&m_soundTimer, &QTimer::timeout, this, &AlarmTimers::soundTick);
     m_blinkTimer.start();
     setTimeSound(m_timeSound);
 
@@ -44,7 +44,7 @@ AlarmSignals::AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, Al
     }
 }
 
-void AlarmSignals::loadSettings(const IniFile& settings)
+void AlarmTimers::loadSettings(const IniFile& settings)
 {
     m_soundFile = settings.readString(kSection, u"Sound", kDefaultSound);
     setTimeSound(settings.readInteger(kSection, u"TimeSound", kDefaultTimeSound));
@@ -55,12 +55,12 @@ void AlarmSignals::loadSettings(const IniFile& settings)
     m_state.setEnables(enables);
 }
 
-Result AlarmSignals::storeSettings(IniFile& settings) const
+Result AlarmTimers::storeSettings(IniFile& settings) const
 {
     return settings.writeString(kSection, u"Sound", m_soundFile);
 }
 
-void AlarmSignals::setTimeSound(int seconds)
+void AlarmTimers::setTimeSound(int seconds)
 {
     m_timeSound = seconds;
     if (seconds <= 0) {
@@ -71,7 +71,7 @@ void AlarmSignals::setTimeSound(int seconds)
     m_soundTimer.start(int(ms));
 }
 
-ReadingPanel* AlarmSignals::panel(AlarmChannel channel) const
+ReadingPanel* AlarmTimers::panel(AlarmChannel channel) const
 {
     switch (channel) {
     case AlarmChannel::Humidity:
@@ -84,7 +84,7 @@ ReadingPanel* AlarmSignals::panel(AlarmChannel channel) const
     return nullptr;
 }
 
-void AlarmSignals::blinkTick()
+void AlarmTimers::blinkTick()
 {
     const BlinkStep step = m_state.blinkTick();
     for (AlarmChannel channel : step.balloons)
@@ -98,13 +98,13 @@ void AlarmSignals::blinkTick()
         panel(channel)->setAlarmColour(m_state.red(channel));
 }
 
-void AlarmSignals::soundTick()
+void AlarmTimers::soundTick()
 {
     if (m_state.soundDue(m_watchdog.sounds()))
         m_sound.play(m_soundFile);
 }
 
-void AlarmSignals::resetAll()
+void AlarmTimers::resetAll()
 {
     m_state.resetAll();
     Q_EMIT alarmsReset();

@@ -1,4 +1,4 @@
-#include "analysis/FormLog.h"
+#include "analysis/AnalysisWindow.h"
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
 #include "intake/SampleLog.h"
@@ -39,24 +39,24 @@ QStringList menuTexts(QMenu* menu)
 
 } // namespace
 
-class TestFormLog : public QObject {
+class TestAnalysisWindow : public QObject {
     Q_OBJECT
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("incubator.ini")); }
 
-    std::unique_ptr<FormLog> open(Report report)
+    std::unique_ptr<AnalysisWindow> open(Report report)
     {
         m_selector.select(report);
-        return std::make_unique<FormLog>(m_log, m_selector, settingsPath(), m_prompts);
+        return std::make_unique<AnalysisWindow>(m_log, m_selector, settingsPath(), m_prompts);
     }
 
-    static QPlainTextEdit* memo(FormLog& form)
+    static QPlainTextEdit* memo(AnalysisWindow& form)
     {
         return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     }
 
-    static void trigger(FormLog& form, const char* item)
+    static void trigger(AnalysisWindow& form, const char* item)
     {
         QAction* action = form.findChild<QAction*>(QString::fromLatin1(item));
         QVERIFY(action);
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void nothingSelectedShowsNothing()
     {
-        FormLog form(m_log, m_selector, settingsPath(), m_prompts);
+        AnalysisWindow form(m_log, m_selector, settingsPath(), m_prompts);
         QCOMPARE(memo(form)->toPlainText(), QString());
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         m_selector.select(Report::Heating);
         const QString unwritable = m_dir->filePath(QStringLiteral("no-such-folder/incubator.ini"));
-        FormLog form(m_log, m_selector, unwritable, m_prompts);
+        AnalysisWindow form(m_log, m_selector, unwritable, m_prompts);
         m_prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 14)};
         trigger(form, "N13");
         QCOMPARE(memo(form)->font().pointSize(), 14);
@@ -243,5 +243,5 @@ private:
     SampleLog m_log;
 };
 
-QTEST_MAIN(TestFormLog)
-#include "tst_formlog.moc"
+QTEST_MAIN(TestAnalysisWindow)
+#include "tst_analysiswindow.moc"

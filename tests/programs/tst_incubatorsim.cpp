@@ -1,9 +1,9 @@
 #include "intake/PacketReceiver.h"
 #include "overview/OverviewLimits.h"
 #include "overview/OverviewReader.h"
+#include "programs/simulator/IncubatorModel.h"
+#include "programs/simulator/SimulatedPacket.h"
 #include "tests/support/TestClock.h"
-#include "tools/IncubatorModel.h"
-#include "tools/SimulatedPacket.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tools/SimulatorTerminal.h"
+#include "programs/simulator/SimulatorTerminal.h"
 
 #include <cerrno>
 #include <cstring>

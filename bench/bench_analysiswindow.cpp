@@ -3,9 +3,9 @@
 // whose heating changes on every line.
 #include "ReportLog.h"
 
+#include "analysis/AnalysisWindow.h"
 #include "analysis/EventReport.h"
 #include "analysis/FontPrompt.h"
-#include "analysis/FormLog.h"
 #include "analysis/ReportSelector.h"
 #include "intake/SampleLog.h"
 
@@ -59,7 +59,7 @@ void showReport(benchmark::State& state)
     ReportSelector selector;
     selector.select(Report::Heating);
     NoFonts fonts;
-    FormLog form(log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
+    AnalysisWindow form(log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
     form.show();
     for (auto _ : state)
         form.showReport();

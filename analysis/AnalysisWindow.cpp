@@ -1,4 +1,4 @@
-#include "analysis/FormLog.h"
+#include "analysis/AnalysisWindow.h"
 
 #include "analysis/EventReport.h"
 #include "analysis/FontPrompt.h"
@@ -26,8 +26,8 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& name)
 
 } // namespace
 
-FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& settingsPath,
-                 FontPrompt& fonts, QWidget* parent)
+AnalysisWindow::AnalysisWindow(const SampleLog& log, ReportSelector& selector,
+                               const QString& settingsPath, FontPrompt& fonts, QWidget* parent)
     : QDialog(parent)
     , m_log(log)
     , m_selector(selector)
@@ -38,11 +38,11 @@ FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& 
     setWindowTitle(QStringLiteral("Данные"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    m_memo1 = new QPlainTextEdit(this);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView = new QPlainTextEdit(this);
+    m_logView->setObjectName(QStringLiteral("Memo1"));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_statusBar1 = new QStatusBar(this);
     m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -50,7 +50,7 @@ FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_memo1);
+    layout->addWidget(m_logView);
     layout->addWidget(m_statusBar1);
     buildMenus();
 
@@ -59,7 +59,7 @@ FormLog::FormLog(const SampleLog& log, ReportSelector& selector, const QString& 
     showReport();
 }
 
-void FormLog::buildMenus()
+void AnalysisWindow::buildMenus()
 {
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("MainMenu1"));
@@ -81,57 +81,57 @@ void FormLog::buildMenus()
 
     QMenu* edit = menuBar->addMenu(QStringLiteral("Правка"));
     connect(addItem(edit, QStringLiteral("Копировать все"), QStringLiteral("N12")),
-            &QAction::triggered, this, &FormLog::copyAll);
+            &QAction::triggered, this, &AnalysisWindow::copyAll);
     edit->addSeparator();
     connect(addItem(edit, QStringLiteral("Шрифт"), QStringLiteral("N13")), &QAction::triggered,
-            this, &FormLog::chooseFont);
+            this, &AnalysisWindow::chooseFont);
 }
 
-void FormLog::showReport()
+void AnalysisWindow::showReport()
 {
     const std::optional<Report> report = m_selector.current();
     if (!report)
         return;
     // One setPlainText: the text area lays out and repaints once, not once a line.
-    m_memo1->setPlainText(EventReport::run(m_log, *report).join(u'\n'));
+    m_logView->setPlainText(EventReport::run(m_log, *report).join(u'\n'));
 }
 
-void FormLog::copyAll()
+void AnalysisWindow::copyAll()
 {
-    m_memo1->selectAll();
-    QApplication::clipboard()->setText(m_memo1->toPlainText());
+    m_logView->selectAll();
+    QApplication::clipboard()->setText(m_logView->toPlainText());
 }
 
-void FormLog::chooseFont()
+void AnalysisWindow::chooseFont()
 {
-    const std::optional<QFont> chosen = m_fonts.chooseFont(this, m_memo1->font());
+    const std::optional<QFont> chosen = m_fonts.chooseFont(this, m_logView->font());
     if (!chosen)
         return;
-    QFont font = m_memo1->font();
+    QFont font = m_logView->font();
     font.setFamily(chosen->family());
     if (chosen->pointSize() > 0)
         font.setPointSize(chosen->pointSize());
-    m_memo1->setFont(font);
+    m_logView->setFont(font);
 
     IniFile settings(m_settingsPath);
     const Result stored = storeSettings(settings);
     m_statusBar1->showMessage(stored.message());
 }
 
-void FormLog::loadSettings(const IniFile& settings)
+void AnalysisWindow::loadSettings(const IniFile& settings)
 {
-    QFont font = m_memo1->font();
+    QFont font = m_logView->font();
     font.setFamily(settings.readString(u"Font", u"NameLog", font.family()));
     // Far beyond any readable size, font metrics turn negative and the text could not be used.
     const int size = settings.readInteger(u"Font", u"SizeLog", font.pointSize());
     if (size >= 1 && size <= kMaxFontSize)
         font.setPointSize(size);
-    m_memo1->setFont(font);
+    m_logView->setFont(font);
 }
 
-Result FormLog::storeSettings(IniFile& settings) const
+Result AnalysisWindow::storeSettings(IniFile& settings) const
 {
-    const QFont font = m_memo1->font();
+    const QFont font = m_logView->font();
     settings.writeString(u"Font", u"NameLog", font.family());
     settings.writeInteger(u"Font", u"SizeLog", font.pointSize());
     return settings.writeStatus();

@@ -1,4 +1,4 @@
-#include "tools/LineFaults.h"
+#include "programs/simulator/LineFaults.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "intake/Humidity.h"
-#include "tools/IncubatorModel.h"
-#include "tools/LineFaults.h"
-#include "tools/SimulatedPacket.h"
+#include "programs/simulator/IncubatorModel.h"
+#include "programs/simulator/LineFaults.h"
+#include "programs/simulator/SimulatedPacket.h"
 
 #include <QTest>
 

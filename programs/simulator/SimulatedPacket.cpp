@@ -1,4 +1,4 @@
-#include "tools/SimulatedPacket.h"
+#include "programs/simulator/SimulatedPacket.h"
 
 #include <algorithm>
 #include <cmath>

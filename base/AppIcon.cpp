@@ -1,4 +1,4 @@
-#include "shell/AppIcon.h"
+#include "base/AppIcon.h"
 
 #include <QPainter>
 #include <QPixmap>

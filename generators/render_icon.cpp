@@ -1,6 +1,6 @@
 // Writes the program's icon as a PNG of the given size, for the desktop's icon theme.
 // Usage: render-icon SIZE FILE
-#include "shell/AppIcon.h"
+#include "base/AppIcon.h"
 
 #include <QString>
 

@@ -16,13 +16,13 @@ class SampleLog;
 /// text the user can read, edit, copy and show in another font. It runs the selected report
 /// when it is created; its menu "Анализ" runs another in the same window. Made for one
 /// showing and destroyed when closed; a shown report is not refreshed when the log grows.
-class FormLog : public QDialog {
+class AnalysisWindow : public QDialog {
     Q_OBJECT
 
 public:
     /// Reads the text area's font from the settings file and runs the selected report.
-    FormLog(const SampleLog& log, ReportSelector& selector, const QString& settingsPath,
-            FontPrompt& fonts, QWidget* parent = nullptr);
+    AnalysisWindow(const SampleLog& log, ReportSelector& selector, const QString& settingsPath,
+                   FontPrompt& fonts, QWidget* parent = nullptr);
 
     /// Replaces the text area's content by the report the selector names, painted once;
     /// nothing when it names none.
@@ -47,6 +47,6 @@ private:
     ReportSelector& m_selector;
     QString m_settingsPath;
     FontPrompt& m_fonts;
-    QPlainTextEdit* m_memo1 = nullptr;
+    QPlainTextEdit* m_logView = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
 };

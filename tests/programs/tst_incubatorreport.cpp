@@ -1,5 +1,5 @@
+#include "analysis/AnalysisWindow.h"
 #include "analysis/FontPrompt.h"
-#include "analysis/FormLog.h"
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
@@ -69,7 +69,7 @@ QString windowText(const QByteArray& bytes, Report report, const QString& settin
     ReportSelector selector;
     selector.select(report);
     NoFonts fonts;
-    FormLog form(log, selector, settingsPath, fonts);
+    AnalysisWindow form(log, selector, settingsPath, fonts);
     return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
 }
 

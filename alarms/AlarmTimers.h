@@ -18,15 +18,15 @@ class QWidget;
 /// Signals the latched alarms: the blink timer `TimerAlarm` colours the panels, flashes the
 /// taskbar button and asks for the balloons; the sound timer `TimerAlarmSound` plays the
 /// alarm sound. Double-clicking a panel resets its channel.
-class AlarmSignals : public QObject {
+class AlarmTimers : public QObject {
     Q_OBJECT
 public:
     static constexpr int kBlinkIntervalMs = 700;
 
     /// Starts both timers. The collaborators must outlive this object; window is the one
     /// whose taskbar button flashes.
-    AlarmSignals(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
-                 ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
+    AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+                ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
 
     /// "Sound", "TimeSound" and the three enables of section "Alarm".
     void loadSettings(const IniFile& settings);

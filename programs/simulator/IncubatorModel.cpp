@@ -1,4 +1,4 @@
-#include "tools/IncubatorModel.h"
+#include "programs/simulator/IncubatorModel.h"
 
 #include <cmath>
 #include <limits>
