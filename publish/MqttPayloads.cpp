@@ -56,7 +56,8 @@ QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFla
     for (const Output output : Outputs::all)
         outputs.append(Outputs::isOn(readings.outputs, output));
     return compact(QJsonObject{
-        {QStringLiteral("time"), time.toString(Qt::ISODate)},
+        // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
+        {QStringLiteral("time"), time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
         {QStringLiteral("t1"), degrees(readings.t1)},
         {QStringLiteral("t2"), degrees(readings.t2)},
         {QStringLiteral("t3"), degrees(readings.t3)},
