@@ -45,6 +45,9 @@ QString failureReason(int code, int error, int refusal, const QString& lastError
     case MOSQ_ERR_EAI:
         return QStringLiteral("адрес брокера не найден");
     case MOSQ_ERR_TLS:
+        // A wrong authority and a certificate for another name read the same.
+        if (lastError.contains(QStringLiteral("certificate verify failed")))
+            return QStringLiteral("ошибка TLS: сертификат брокера не прошёл проверку");
         return lastError.isEmpty() ? QStringLiteral("ошибка TLS")
                                    : QStringLiteral("ошибка TLS: ") + lastError;
     case MOSQ_ERR_KEEPALIVE:
@@ -81,6 +84,7 @@ MqttConnection::MqttConnection(const MqttSettings& settings, const MqttTiming& t
     // Messages handed over are written by the network thread, never by the caller's.
     mosquitto_threaded_set(m_client, true);
     mosquitto_connect_callback_set(m_client, &MqttConnection::onConnect);
+    mosquitto_publish_callback_set(m_client, &MqttConnection::onPublish);
     mosquitto_log_callback_set(m_client, &MqttConnection::onLog);
     if (!settings.user.isEmpty()) {
         const QByteArray user = settings.user.toUtf8();
@@ -131,10 +135,17 @@ bool MqttConnection::publish(const MqttMessage& message)
 
 void MqttConnection::finish(const MqttMessage& last, std::chrono::milliseconds bound)
 {
-    publish(last);
+    int id = 0;
+    const bool sent = m_up && mosquitto_publish(m_client, &id, last.topic.constData(),
+                                                int(last.payload.size()), last.payload.constData(),
+                                                last.qos, last.retain) == MOSQ_ERR_SUCCESS;
+    std::unique_lock lock(m_mutex);
+    // A broker that finds the socket closed before it has acknowledged the message takes
+    // the goodbye for a lost connection and publishes the will as well.
+    if (sent)
+        m_wake.wait_for(lock, bound, [&] { return m_acknowledged == id || !m_up; });
     m_finishing = true;
     mosquitto_disconnect(m_client);
-    std::unique_lock lock(m_mutex);
     m_wake.notify_all();
     m_wake.wait_for(lock, bound, [this] { return m_ended; });
 }
@@ -149,6 +160,14 @@ void MqttConnection::onConnect(mosquitto*, void* self, int code)
     connection->m_up = true;
     QMetaObject::invokeMethod(
         connection, [connection] { Q_EMIT connection->connected(); }, Qt::QueuedConnection);
+}
+
+void MqttConnection::onPublish(mosquitto*, void* self, int id)
+{
+    auto* connection = static_cast<MqttConnection*>(self);
+    const std::lock_guard lock(connection->m_mutex);
+    connection->m_acknowledged = id;
+    connection->m_wake.notify_all();
 }
 
 void MqttConnection::onLog(mosquitto*, void* self, int level, const char* text)
@@ -199,7 +218,11 @@ void MqttConnection::run()
             code = mosquitto_loop(m_client, 100, 1);
             error = errno;
         }
-        m_up = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_up = false;
+            m_wake.notify_all();
+        }
         if (m_finishing || code == MOSQ_ERR_SUCCESS)
             break;
         if (std::exchange(m_accepted, false))

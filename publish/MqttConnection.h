@@ -37,8 +37,9 @@ public:
     /// the next connect.
     bool publish(const MqttMessage& message);
 
-    /// Sends the message while connected, then says goodbye, so that the broker publishes no
-    /// will; waits up to the bound for both to leave. Nothing is sent or tried after it.
+    /// Sends the message while connected and waits up to the bound for the broker's
+    /// acknowledgement, then says goodbye, so that the broker publishes no will, and waits up
+    /// to the bound again for it to leave. Nothing is sent or tried after it.
     void finish(const MqttMessage& last, std::chrono::milliseconds bound);
 
 Q_SIGNALS:
@@ -50,6 +51,7 @@ Q_SIGNALS:
 
 private:
     static void onConnect(mosquitto* client, void* self, int code);
+    static void onPublish(mosquitto* client, void* self, int id);
     static void onLog(mosquitto* client, void* self, int level, const char* text);
 
     void run();
@@ -72,6 +74,7 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     bool m_ended = false;
+    int m_acknowledged = 0;
     QString m_lastError;
     std::thread m_thread;
 };

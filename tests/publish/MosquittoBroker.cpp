@@ -7,6 +7,9 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 int freePort()
@@ -37,14 +40,17 @@ MosquittoBroker::MosquittoBroker(const QString& folder, const Options& options)
     , m_port(freePort())
     , m_tlsPort(options.certFile.isEmpty() ? 0 : freePort())
 {
-    QString config = QStringLiteral("persistence true\n"
+    // Started as root, it would become the user "mosquitto", who may not read the folder.
+    QString config = QStringLiteral("user %3\n"
+                                    "persistence true\n"
                                     "persistence_location %1/\n"
                                     "queue_qos0_messages true\n"
                                     "log_dest file %1/broker.log\n"
                                     "log_type all\n"
                                     "listener %2 127.0.0.1\n")
                          .arg(folder)
-                         .arg(m_port);
+                         .arg(m_port)
+                         .arg(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
     if (options.passwordFile.isEmpty())
         config += QStringLiteral("allow_anonymous true\n");
     else
