@@ -333,6 +333,30 @@ private Q_SLOTS:
         publisher.stopOrderly();
     }
 
+    void newSettingsLeaveTheBrokerInOrderAndConnectAnew()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        MqttSettings settings = settingsFor(m_broker->port());
+        publisher.setSettings(settings);
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+
+        settings.topic = QStringLiteral("hatcher");
+        settings.discovery = false;
+        publisher.setSettings(settings);
+        QTRY_COMPARE(subscriber.last("hatcher/status"), QByteArray("online"));
+        QCOMPARE(subscriber.last(kStatus), QByteArray("offline"));
+        publisher.publishState(kReadings, kTime, AlarmFlags{});
+        QTRY_VERIFY(!subscriber.last("hatcher/state").isEmpty());
+        QVERIFY(subscriber.messages(kState).isEmpty());
+        // Discovery off: only the first connection's configs came.
+        QCOMPARE(discoveryCount(subscriber.messages(), false), 16);
+        publisher.stopOrderly();
+    }
+
     void aRefusedLoginIsNoticedWithItsReason_data()
     {
         QTest::addColumn<QString>("user");
@@ -390,6 +414,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(noticed.size(), 1);
         QCOMPARE(noticed[0][0].toString(), notice);
+        QVERIFY(password.isEmpty() || !noticed[0][0].toString().contains(password));
         // Tried again meanwhile, noticed once.
         QTest::qWait(800);
         QCOMPARE(noticed.size(), 1);
