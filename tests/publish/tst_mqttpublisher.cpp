@@ -266,10 +266,10 @@ private Q_SLOTS:
         QVERIFY(!publisher.isConnected());
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.last(kStatus), QByteArray("offline"), 1000);
         qInfo("offline after %lld ms", sinceStop.elapsed());
-        // Said by the publisher, with a goodbye: not the broker's will.
-        const QString log = m_broker->log();
-        QVERIFY2(log.contains(QStringLiteral("Received DISCONNECT from")), qPrintable(log));
-        QVERIFY(!log.contains(QStringLiteral("due to out of memory")));
+        // Said by the publisher, with a goodbye: not the broker's will. The broker may see
+        // the goodbye a moment after it has passed the message on.
+        QTRY_VERIFY(m_broker->log().contains(QStringLiteral("Received DISCONNECT from")));
+        QVERIFY(!m_broker->log().contains(QStringLiteral("due to out of memory")));
         QCOMPARE(subscriber.messages(kStatus).size(), 2);
 
         // Nothing more goes out after it.
