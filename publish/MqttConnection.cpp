@@ -139,13 +139,16 @@ void MqttConnection::finish(const MqttMessage& last, std::chrono::milliseconds b
     const bool sent = m_up && mosquitto_publish(m_client, &id, last.topic.constData(),
                                                 int(last.payload.size()), last.payload.constData(),
                                                 last.qos, last.retain) == MOSQ_ERR_SUCCESS;
-    std::unique_lock lock(m_mutex);
     // A broker that finds the socket closed before it has acknowledged the message takes
     // the goodbye for a lost connection and publishes the will as well.
-    if (sent)
+    if (sent) {
+        std::unique_lock lock(m_mutex);
         m_wake.wait_for(lock, bound, [&] { return m_acknowledged == id || !m_up; });
+    }
     m_finishing = true;
+    // Not under the lock: the library may log, and its log callback takes the lock.
     mosquitto_disconnect(m_client);
+    std::unique_lock lock(m_mutex);
     m_wake.notify_all();
     m_wake.wait_for(lock, bound, [this] { return m_ended; });
 }

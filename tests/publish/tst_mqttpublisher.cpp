@@ -427,19 +427,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("signer");
         QTest::addColumn<QString>("serverName");
         QTest::addColumn<QString>("caFile"); // in the test's folder; empty: the system's
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("notice"); // empty: accepted
+
+        const QString refused = QStringLiteral(
+            "MQTT: нет связи с брокером: ошибка TLS: сертификат брокера не прошёл проверку");
 
         QTest::newRow("the own authority")
             << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1") << QStringLiteral("own.crt")
-            << true;
+            << QString();
         QTest::newRow("another authority")
             << QStringLiteral("other") << QStringLiteral("IP:127.0.0.1")
-            << QStringLiteral("own.crt") << false;
+            << QStringLiteral("own.crt") << refused;
         QTest::newRow("the system's authorities")
-            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1") << QString() << false;
+            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1") << QString() << refused;
         QTest::newRow("a certificate for another name")
             << QStringLiteral("own") << QStringLiteral("DNS:broker.example")
-            << QStringLiteral("own.crt") << false;
+            << QStringLiteral("own.crt") << refused;
+        QTest::newRow("a CA file that is not there")
+            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1")
+            << QStringLiteral("missing.crt")
+            << QStringLiteral("MQTT: нет связи с брокером: нет файла сертификата CA ");
     }
 
     void tlsTrustsOnlyAVerifiedBroker()
@@ -447,7 +454,7 @@ private Q_SLOTS:
         QFETCH(QString, signer);
         QFETCH(QString, serverName);
         QFETCH(QString, caFile);
-        QFETCH(bool, accepted);
+        QFETCH(QString, notice);
 
         const QString folder = m_dir->path();
         QVERIFY(makeAuthority(folder, QStringLiteral("own")));
@@ -464,12 +471,14 @@ private Q_SLOTS:
         settings.tls = true;
         if (!caFile.isEmpty())
             settings.caFile = m_dir->filePath(caFile);
+        if (caFile == QStringLiteral("missing.crt"))
+            notice += settings.caFile;
         MqttPublisher publisher;
         publisher.setSettings(settings);
         publisher.setTiming(kQuickTiming);
         QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
         publisher.start();
-        if (accepted) {
+        if (notice.isEmpty()) {
             QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
             QVERIFY(noticed.isEmpty());
             publisher.stopOrderly();
@@ -477,9 +486,7 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(noticed.size(), 1);
-        const QString notice = noticed[0][0].toString();
-        QCOMPARE(notice, QStringLiteral("MQTT: нет связи с брокером: ошибка TLS: сертификат "
-                                        "брокера не прошёл проверку"));
+        QCOMPARE(noticed[0][0].toString(), notice);
         QTest::qWait(500);
         QVERIFY(subscriber.messages(kStatus).isEmpty());
         publisher.stopOrderly();
