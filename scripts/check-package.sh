@@ -79,9 +79,8 @@ mkdir -p "$out"
 echo "== package from a clean clone of $(git rev-parse --short HEAD)"
 git clone -q "$repo" "$work/src"
 git -C "$work/src" checkout -q --detach "$(git rev-parse HEAD)"
-cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/build.log"
-cmake --build "$work/build" >>"$out/build.log"
-(cd "$work/build" && cpack -G DEB) >>"$out/build.log"
+# Built and checked (lintian, appstreamcli, desktop-file-validate, man) as CI does.
+"$work/src/scripts/check-deb.sh" "$work/build" >"$out/build.log"
 deb=$(echo "$work"/build/incubator-monitor_*.deb)
 dpkg-deb -f "$deb" Depends | tee "$out/depends.txt"
 dpkg-deb -c "$deb" >"$out/files.txt"
