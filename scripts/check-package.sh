@@ -219,7 +219,7 @@ while read -r path; do
     [ ! -e "$root$path" ] || { [ -d "$root$path" ] && [[ $path != *incubator* ]]; } ||
         fail "left after removal: $path"
 done <"$out/package-files.txt"
-! grep -q "$id" "$root/usr/share/icons/hicolor/icon-theme.cache" ||
+! grep -qs "$id" "$root/usr/share/icons/hicolor/icon-theme.cache" ||
     fail "the icon theme still names the icon after removal"
 ok "nothing of the package left after apt-get remove"
 echo "All checks passed. Look at the screenshots in $out."
