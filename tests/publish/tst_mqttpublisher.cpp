@@ -129,6 +129,32 @@ private:
         return QTest::qWaitFor([&] { return subscriber.subscribed(); }, 5000);
     }
 
+    // With an empty notice: the broker accepts the publisher, which says "online", and
+    // "offline" when stopped. Otherwise the publisher tells the notice once, however often it
+    // tries again, and nothing reaches the subscriber.
+    void connectsOrNotices(const MqttSettings& settings, const MqttSubscriber& subscriber,
+                           const QString& notice)
+    {
+        MqttPublisher publisher;
+        publisher.setSettings(settings);
+        publisher.setTiming(kQuickTiming);
+        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
+        publisher.start();
+        if (notice.isEmpty()) {
+            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+            QVERIFY(noticed.isEmpty());
+            publisher.stopOrderly();
+            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
+            return;
+        }
+        QTRY_COMPARE(noticed.size(), 1);
+        QCOMPARE(noticed[0][0].toString(), notice);
+        QTest::qWait(800);
+        QCOMPARE(noticed.size(), 1);
+        QVERIFY(subscriber.messages(kStatus).isEmpty());
+        publisher.stopOrderly();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MosquittoBroker> m_broker;
     std::unique_ptr<QProcess> m_probe;
@@ -401,25 +427,7 @@ private Q_SLOTS:
         MqttSettings settings = settingsFor(m_broker->port());
         settings.user = user;
         settings.password = password;
-        MqttPublisher publisher;
-        publisher.setSettings(settings);
-        publisher.setTiming(kQuickTiming);
-        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
-        publisher.start();
-        if (notice.isEmpty()) {
-            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
-            QVERIFY(noticed.isEmpty());
-            publisher.stopOrderly();
-            return;
-        }
-        QTRY_COMPARE(noticed.size(), 1);
-        QCOMPARE(noticed[0][0].toString(), notice);
-        QVERIFY(password.isEmpty() || !noticed[0][0].toString().contains(password));
-        // Tried again meanwhile, noticed once.
-        QTest::qWait(800);
-        QCOMPARE(noticed.size(), 1);
-        QVERIFY(subscriber.messages(kStatus).isEmpty());
-        publisher.stopOrderly();
+        connectsOrNotices(settings, subscriber, notice);
     }
 
     void tlsTrustsOnlyAVerifiedBroker_data()
@@ -473,23 +481,7 @@ private Q_SLOTS:
             settings.caFile = m_dir->filePath(caFile);
         if (caFile == QStringLiteral("missing.crt"))
             notice += settings.caFile;
-        MqttPublisher publisher;
-        publisher.setSettings(settings);
-        publisher.setTiming(kQuickTiming);
-        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
-        publisher.start();
-        if (notice.isEmpty()) {
-            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
-            QVERIFY(noticed.isEmpty());
-            publisher.stopOrderly();
-            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
-            return;
-        }
-        QTRY_COMPARE(noticed.size(), 1);
-        QCOMPARE(noticed[0][0].toString(), notice);
-        QTest::qWait(500);
-        QVERIFY(subscriber.messages(kStatus).isEmpty());
-        publisher.stopOrderly();
+        connectsOrNotices(settings, subscriber, notice);
     }
 };
 
