@@ -91,7 +91,6 @@ Q_SIGNALS:
     void checkAnswered(const QString& answer);
 
 private:
-    void connectNow();
     void onConnected();
     void onAttemptFailed(const QString& reason);
     void send(const MqttMessage& message);
