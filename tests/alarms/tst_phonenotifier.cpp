@@ -417,6 +417,47 @@ private Q_SLOTS:
         QTRY_COMPARE(m_notices->size(), 2);
     }
 
+    void hostileRepliesFailWithTheirReason_data()
+    {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        const QString tooLong = QStringLiteral("ответ сервера длиннее 64 КиБ");
+        QTest::newRow("endless body") << Behaviour::Endless << QByteArray() << tooLong;
+        QTest::newRow("500 with a long body")
+            << Behaviour::Answer << QByteArray(64 * 1024 + 1, '{') << tooLong;
+        QTest::newRow("redirect elsewhere")
+            << Behaviour::Redirect << QByteArray()
+            << QStringLiteral("сервер ответил 307 Temporary Redirect, перенаправление на "
+                              "<other host>/elsewhere не выполняется");
+    }
+
+    void hostileRepliesFailWithTheirReason()
+    {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        reason.replace(QStringLiteral("<other host>"), m_ntfy->baseUrl());
+        // A time-out long enough that only the reply's own end can answer first.
+        DeliveryTiming timing = kQuickTiming;
+        timing.requestTimeout = std::chrono::milliseconds(1500);
+        m_notifier->setTiming(timing);
+        m_telegram->setBehaviour(behaviour);
+        m_telegram->setAnswer(500, "Internal Server Error", body);
+        m_telegram->setRedirectTarget(m_ntfy->baseUrl().toLatin1() + "/elsewhere");
+
+        QSignalSpy answers(m_notifier.get(), &PhoneNotifier::testAnswered);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        m_notifier->sendTest(settings(true, false));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+        QCOMPARE(answers.first().first().toString(),
+                 QStringLiteral("Telegram: не отправлено: ") + reason);
+        QVERIFY(elapsed.elapsed() < 1500);
+        // Nothing of the alarm reached the host the redirect pointed to.
+        QCOMPARE(m_ntfy->requests().size(), 0);
+    }
+
     void changedSettingsTakeEffectAtOnce()
     {
         DeliveryTiming slowRetries = kQuickTiming;
