@@ -581,6 +581,53 @@ private Q_SLOTS:
                  QStringLiteral("Не заполнены ни Telegram, ни ntfy."));
     }
 
+    void anyChannelKeyKeepsTheFileToItsOwner_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("nothing set") << QString() << QString() << false;
+        QTest::newRow("default value written out")
+            << QStringLiteral("RepeatMinutes") << QStringLiteral("30") << false;
+        QTest::newRow("a name alone") << QStringLiteral("Name") << QStringLiteral("Ферма") << true;
+        QTest::newRow("ntfy topic with credentials")
+            << QStringLiteral("NtfyUrl") << QStringLiteral("https://user:pass@ntfy.example/x")
+            << true;
+        QTest::newRow("token") << QStringLiteral("TelegramToken") << kToken << true;
+        QTest::newRow("chat") << QStringLiteral("TelegramChat") << QStringLiteral("42") << true;
+        QTest::newRow("own bot API")
+            << QStringLiteral("TelegramApi") << QStringLiteral("https://key@bots.example") << true;
+    }
+
+    // Whatever the section holds may be what protects the alerts (an ntfy topic is its own
+    // password): any value set, by the dialog or by hand, keeps the file from other users.
+    void anyChannelKeyKeepsTheFileToItsOwner()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, ownerOnly);
+        const QFile::Permissions shared =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions expected =
+            ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : shared;
+        QTemporaryDir dir;
+
+        IniFile byHand(dir.filePath(QStringLiteral("by-hand.ini")));
+        QVERIFY(byHand.writeString(u"ComPort1", u"Port", QStringLiteral("COM3")));
+        if (!key.isEmpty())
+            QVERIFY(byHand.writeString(u"Notify", key, value));
+        QVERIFY(QFile::setPermissions(byHand.path(), shared));
+        PhoneNotifier loaded(m_clock);
+        loaded.loadSettings(byHand);
+        QCOMPARE(modeOf(byHand.path()), expected);
+
+        IniFile stored(dir.filePath(QStringLiteral("stored.ini")));
+        QVERIFY(stored.writeString(u"ComPort1", u"Port", QStringLiteral("COM3")));
+        QVERIFY(QFile::setPermissions(stored.path(), shared));
+        QVERIFY(loaded.storeSettings(stored));
+        QCOMPARE(modeOf(stored.path()), expected);
+    }
+
     void settingsRoundTripWithOwnerOnlyFile()
     {
         QTemporaryDir dir;
