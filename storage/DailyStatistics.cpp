@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -66,9 +67,38 @@ int DailyStatistics::recoverJournal()
         m_pending += TextLines::kCrLf;
         m_pending += line;
     }
-    if (!lines.isEmpty())
+    // One character of the buffer is one byte of the code page.
+    const qsizetype alreadySaved = linesAlreadySaved();
+    const qsizetype recovered =
+        lines.size() - QStringView(m_pending).first(alreadySaved).count(TextLines::kCrLf);
+    m_pending.remove(0, alreadySaved);
+    if (!m_pending.isEmpty())
         runSaveStep();
-    return int(lines.size());
+    else if (!lines.isEmpty())
+        m_journal.replace({});
+    return int(recovered);
+}
+
+qsizetype DailyStatistics::linesAlreadySaved()
+{
+    const std::optional<RecoveryJournal::SaveMark> mark = m_journal.saveMark();
+    if (!mark)
+        return 0;
+    QFile file(QDir(m_folder).filePath(QStringLiteral("log/") + mark->fileName));
+    const QByteArray bytes = CodePage1251::encode(m_pending);
+    if (!file.open(QIODevice::ReadWrite) || file.size() <= mark->sizeBefore ||
+        file.size() - mark->sizeBefore > bytes.size() || !file.seek(mark->sizeBefore))
+        return 0;
+    // What follows the mark is the start of the journal's lines, unless another hand wrote
+    // there: then it is no part of them, and they all go out again.
+    const QByteArray there = file.readAll();
+    if (!bytes.startsWith(there))
+        return 0;
+    // A line cut by a power cut goes, to come again whole.
+    const qsizetype whole = wholeLines(bytes, there.size());
+    if (whole < there.size() && !file.resize(mark->sizeBefore + whole))
+        return 0;
+    return whole;
 }
 
 QString DailyStatistics::todaysFilePath() const
@@ -92,7 +122,12 @@ bool DailyStatistics::runSaveStep()
 
     const qint64 sizeBefore = file.size();
     const QByteArray bytes = CodePage1251::encode(m_pending);
+    const QStringList lines = TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size()));
+    // A crash from here on leaves the journal knowing how much of it the file already holds.
+    m_journal.replace(lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
+    stepDone();
     const bool whole = file.write(bytes) == bytes.size();
+    stepDone();
     // Of a save cut short, keep the whole lines that went out and cut off the piece of the
     // next one: a save of the whole buffer would never fit again on a disk that stays nearly
     // full, and a line written twice or cut would spoil the file.
@@ -101,12 +136,20 @@ bool DailyStatistics::runSaveStep()
         file.resize(sizeBefore);
         return false;
     }
+    stepDone();
     if (saved == 0)
         return false;
     // One character of the buffer is one byte of the code page.
     m_pending.remove(0, saved);
     m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+    stepDone();
     return whole;
+}
+
+void DailyStatistics::stepDone()
+{
+    if (m_stepObserver)
+        m_stepObserver();
 }
 
 void DailyStatistics::loadSettings(const IniFile& settings)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class Clock;
 class IniFile;
 
@@ -20,7 +22,8 @@ class IniFile;
 /// ever written twice or cut.
 ///
 /// The buffer is also kept in the recovery journal log/pending.journal, so that the lines of
-/// a run that did not end in order reach the daily file at the next start.
+/// a run that did not end in order reach the daily file at the next start, once: before a
+/// save writes, the journal is marked with the daily file's size.
 class DailyStatistics : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +41,8 @@ public:
     void addSample(QStringView line);
 
     /// At start, before any sample: the lines a run that did not end in order left in the
-    /// journal go to today's file through the save step. Gives how many there were.
+    /// journal go to today's file through the save step, but for those a save cut short had
+    /// already put into the daily file its mark names. Gives how many went out now.
     int recoverJournal();
 
     /// The text waiting for the next save.
@@ -55,11 +59,24 @@ public:
     /// The save timer, for inspection: active only while the interval is not 0.
     const QTimer& saveTimer() const { return m_timer; }
 
+    /// Called after each step of a save that changed a file, while the files are as a program
+    /// killed at that moment would leave them: the seam for tests of a crash inside the save.
+    void setSaveStepObserver(std::function<void()> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
 private:
+    /// Of the buffer replayed from the journal, the part the mark's daily file already holds;
+    /// a piece of a line after it is cut off the file.
+    qsizetype linesAlreadySaved();
+    void stepDone();
+
     QString m_folder;
     const Clock& m_clock;
     int m_saveInterval = 0;
     QString m_pending;
     QTimer m_timer;
     RecoveryJournal m_journal;
+    std::function<void()> m_stepObserver;
 };
