@@ -164,6 +164,16 @@ void PhoneNotifier::onSamplesRecovered(qsizetype count)
         tell(NotifyCause::SamplesRecovered, QString::number(count), std::nullopt);
 }
 
+void PhoneNotifier::onSavesFailing(const QString& reason)
+{
+    tell(NotifyCause::SavesFailing, reason, std::nullopt);
+}
+
+void PhoneNotifier::onSavesResumed(qsizetype lateLines)
+{
+    tell(NotifyCause::SavesResumed, QString::number(lateLines), std::nullopt);
+}
+
 void PhoneNotifier::begin(NotifyCause cause, const QString& detail)
 {
     Persisting& state = m_persisting[int(cause)];

@@ -63,6 +63,10 @@ public:
     void onPortBack(const QString& portName);
     /// Lines recovered from the journal at start; none sends nothing.
     void onSamplesRecovered(qsizetype count);
+    /// Daily saves have kept failing, for this reason.
+    void onSavesFailing(const QString& reason);
+    /// Daily saves work again; lateLines were written late.
+    void onSavesResumed(qsizetype lateLines);
 
     /// Sends the repeats that are due by the clock. The notifier's own timer calls it every
     /// second while a cause persists.

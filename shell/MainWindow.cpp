@@ -133,6 +133,21 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     });
     connect(m_notifier, &PhoneNotifier::failureCleared, this,
             [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
+    connect(m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
+        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
+        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
+        m_notice->showLasting(m_saveNotice);
+        m_notifier->onSavesFailing(reason);
+    });
+    connect(m_statistics, &DailyStatistics::savesResumed, this, [this](qsizetype lateLines) {
+        m_notice->withdraw(std::exchange(m_saveNotice, QString()));
+        m_trayIcon->showBalloon(
+            kCaption,
+            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
+                .arg(lateLines),
+            TrayIcon::BalloonIcon::Information, 10);
+        m_notifier->onSavesResumed(lateLines);
+    });
     connect(m_logFiles, &LogFileCommands::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,

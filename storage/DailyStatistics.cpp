@@ -13,8 +13,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
+
+// A failed save stays silent (a file locked for a moment by another program) until saves
+// have kept failing this long.
+constexpr qint64 kFailingTold = 10 * 60;
 
 /// How much of the encoded buffer is whole lines when `reached` bytes of it were written: each
 /// line goes out after its line break, so a line ends where the next break begins.
@@ -109,16 +114,27 @@ QString DailyStatistics::todaysFilePath() const
 
 bool DailyStatistics::runSaveStep()
 {
+    const SaveOutcome outcome = writePending();
+    trackFailures(outcome);
+    return outcome.whole;
+}
+
+DailyStatistics::SaveOutcome DailyStatistics::writePending()
+{
     QDir folder(m_folder);
     if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log")))
-        return false;
+        return {false, 0,
+                QStringLiteral("Unable to write to ") + folder.filePath(QStringLiteral("log"))};
 
     // Unbuffered, so that what a full disk took is what the file's size says.
     QFile file(todaysFilePath());
+    const auto failure = [&file] {
+        return file.fileName() + QStringLiteral(": ") + file.errorString();
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return false;
+        return {false, 0, failure()};
     if (m_pending.isEmpty())
-        return true;
+        return {true, 0, {}};
 
     const qint64 sizeBefore = file.size();
     const QByteArray bytes = CodePage1251::encode(m_pending);
@@ -133,17 +149,41 @@ bool DailyStatistics::runSaveStep()
     // full, and a line written twice or cut would spoil the file.
     const qsizetype saved = whole ? bytes.size() : wholeLines(bytes, file.size() - sizeBefore);
     if ((!whole && !file.resize(sizeBefore + saved)) || !DiskSync::syncToDisk(file)) {
+        const QString reason = failure();
         file.resize(sizeBefore);
-        return false;
+        return {false, 0, reason};
     }
     stepDone();
     if (saved == 0)
-        return false;
-    // One character of the buffer is one byte of the code page.
+        return {false, 0, failure()};
+    // One character of the buffer is one byte of the code page; each line follows its CR LF.
+    const qsizetype linesSaved = QStringView(m_pending).first(saved).count(TextLines::kCrLf);
     m_pending.remove(0, saved);
     m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
     stepDone();
-    return whole;
+    return {whole, linesSaved, whole ? QString() : failure()};
+}
+
+void DailyStatistics::trackFailures(const SaveOutcome& outcome)
+{
+    const QDateTime now = m_clock.now();
+    if (!outcome.whole) {
+        if (!m_failingSince) {
+            m_failingSince = now;
+            m_lateLines = 0;
+        }
+        m_lateLines += outcome.linesSaved;
+        if (!m_failingTold && m_failingSince->secsTo(now) >= kFailingTold) {
+            m_failingTold = true;
+            Q_EMIT savesFailing(outcome.reason);
+        }
+        return;
+    }
+    if (!m_failingSince)
+        return;
+    m_failingSince.reset();
+    if (std::exchange(m_failingTold, false))
+        Q_EMIT savesResumed(m_lateLines + outcome.linesSaved);
 }
 
 void DailyStatistics::stepDone()

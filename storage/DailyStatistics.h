@@ -2,11 +2,13 @@
 
 #include "storage/RecoveryJournal.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class IniFile;
@@ -53,7 +55,8 @@ public:
 
     /// The save step, run by the timer and once at exit. Creates the folder "log" (one
     /// level) and today's file when missing, even with nothing to write. Returns whether the
-    /// whole buffer reached the disk; a failure is silent to the user by design.
+    /// whole buffer reached the disk. A failure is silent to the user until saves have kept
+    /// failing for ten minutes by the clock: then savesFailing() tells it once.
     bool runSaveStep();
 
     /// The save timer, for inspection: active only while the interval is not 0.
@@ -66,7 +69,23 @@ public:
         m_stepObserver = std::move(observer);
     }
 
+Q_SIGNALS:
+    /// Saves have kept failing for ten minutes; the reason is the latest failure's (the file
+    /// and the system's message). Told once until savesResumed().
+    void savesFailing(const QString& reason);
+    /// The first whole save after savesFailing(): lateLines went to the daily files since the
+    /// failures began.
+    void savesResumed(qsizetype lateLines);
+
 private:
+    struct SaveOutcome {
+        bool whole = false;
+        qsizetype linesSaved = 0;
+        QString reason;
+    };
+
+    SaveOutcome writePending();
+    void trackFailures(const SaveOutcome& outcome);
     /// Of the buffer replayed from the journal, the part the mark's daily file already holds;
     /// a piece of a line after it is cut off the file.
     qsizetype linesAlreadySaved();
@@ -79,4 +98,7 @@ private:
     QTimer m_timer;
     RecoveryJournal m_journal;
     std::function<void()> m_stepObserver;
+    std::optional<QDateTime> m_failingSince;
+    bool m_failingTold = false;
+    qsizetype m_lateLines = 0;
 };

@@ -204,6 +204,24 @@ private Q_SLOTS:
             << QStringLiteral("Ферма: Восстановлено строк из журнала: 17.\n") + shown +
                    QStringLiteral("\n22.12.2026 3:00:12")
             << false;
+        QTest::newRow("saves failing")
+            << NotifyEvent{NotifyCause::SavesFailing,
+                           QStringLiteral("/srv/log/2026-12-22.txt: No space left on device"),
+                           kReadings,
+                           at,
+                           {}}
+            << QStringLiteral("Ферма: Статистика не сохраняется")
+            << QStringLiteral("Ферма: Статистика не сохраняется: /srv/log/2026-12-22.txt: No space "
+                              "left on device\n") +
+                   shown + QStringLiteral("\n22.12.2026 3:00:12")
+            << true;
+        QTest::newRow("saves resumed")
+            << NotifyEvent{NotifyCause::SavesResumed, QStringLiteral("600"), kReadings, at, {}}
+            << QStringLiteral("Ферма: Статистика снова сохраняется")
+            << QStringLiteral("Ферма: Статистика снова сохраняется, записано с опозданием строк: "
+                              "600.\n") +
+                   shown + QStringLiteral("\n22.12.2026 3:00:12")
+            << false;
     }
 
     void messages()
@@ -333,16 +351,22 @@ private Q_SLOTS:
         m_notifier->onPortBack(QStringLiteral("COM1"));
         m_notifier->onSamplesRecovered(0);
         QTRY_COMPARE(m_ntfy->requests().size(), 4);
+        m_notifier->onSavesFailing(QStringLiteral("disk full"));
+        m_notifier->onSavesResumed(12);
+        QTRY_COMPARE(m_ntfy->requests().size(), 6);
         QTest::qWait(100);
         QCOMPARE(heads(*m_ntfy),
                  QStringList({QStringLiteral("Инкубатор 2: Нет данных от инкубатора."),
                               QStringLiteral("Инкубатор 2: Потеряна связь с ком портом \"COM1\"."),
                               QStringLiteral("Инкубатор 2: Данные от инкубатора снова поступают."),
-                              QStringLiteral("Инкубатор 2: Ком порт \"COM1\" снова открыт.")}));
+                              QStringLiteral("Инкубатор 2: Ком порт \"COM1\" снова открыт."),
+                              QStringLiteral("Инкубатор 2: Статистика не сохраняется: disk full"),
+                              QStringLiteral("Инкубатор 2: Статистика снова сохраняется, записано "
+                                             "с опозданием строк: 12.")}));
         m_clock.advance(3600);
         m_notifier->checkRepeats();
         QTest::qWait(100);
-        QCOMPARE(m_ntfy->requests().size(), 4);
+        QCOMPARE(m_ntfy->requests().size(), 6);
     }
 
     void nothingIsSentWithoutChannels()

@@ -208,6 +208,34 @@ private Q_SLOTS:
                      .contains(QStringLiteral("Несохранённый")));
     }
 
+    // Daily saves refused for ten minutes: told on the notice line until the next whole save,
+    // which says how many lines came late.
+    void failingDailySavesAreToldAndWithdrawn()
+    {
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+                  "[LogFile]\r\nTime=1\r\n");
+        MainWindow form(context());
+        auto* notice = form.findChild<QLabel*>(QStringLiteral("Notice"));
+        const QString blocker = m_dir->filePath(QStringLiteral("log"));
+        QVERIFY(QDir(blocker).removeRecursively());
+        writeFile(blocker, QByteArray());
+        form.statistics().addSample(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
+        QVERIFY(!form.statistics().runSaveStep());
+        m_clock.advance(600);
+        QVERIFY(!form.statistics().runSaveStep());
+        QVERIFY(notice->text().startsWith(QStringLiteral("Статистика не сохраняется: ") +
+                                          form.statistics().todaysFilePath()));
+
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(form.statistics().runSaveStep());
+        QVERIFY(!notice->text().startsWith(QStringLiteral("Статистика не сохраняется")));
+        if (!TrayIcon::balloonsVisible())
+            QCOMPARE(notice->text(), QStringLiteral("Монитор инкубатора Статистика снова "
+                                                    "сохраняется, записано с опозданием строк: 1"));
+    }
+
     void portLostComesBack_data()
     {
         QTest::addColumn<bool>("autoReconnect");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -232,6 +233,83 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(blockerPath));
         QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
+    }
+
+    // A folder that refuses the save (its name taken by a file) for a while: silent for the
+    // first ten minutes, told once after, withdrawn by the first whole save with the count of
+    // the lines that waited.
+    void savesThatKeepFailingAreToldOnceAndTheirEnd()
+    {
+        const QString blocker = m_dir.filePath(QStringLiteral("log"));
+        writeFile(blocker, QByteArray());
+        TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(10, 0)));
+        DailyStatistics statistics(m_dir.path(), clock);
+        QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
+        QSignalSpy resumed(&statistics, &DailyStatistics::savesResumed);
+        statistics.setSaveInterval(1);
+
+        // Failures that end within ten minutes stay silent, and so does their end.
+        statistics.addSample(kLine1);
+        QVERIFY(!statistics.runSaveStep());
+        clock.advance(9 * 60 + 59);
+        QVERIFY(!statistics.runSaveStep());
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(failing.size() + resumed.size(), 0);
+
+        QVERIFY(QDir(blocker).removeRecursively());
+        writeFile(blocker, QByteArray());
+        statistics.addSample(kLine2);
+        QVERIFY(!statistics.runSaveStep());
+        for (int minute = 1; minute < 10; ++minute) {
+            clock.advance(60);
+            statistics.addSample(kLine3);
+            QVERIFY(!statistics.runSaveStep());
+        }
+        QCOMPARE(failing.size(), 0);
+        clock.advance(60);
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+        QVERIFY(failing.first().first().toString().startsWith(statistics.todaysFilePath() +
+                                                              QStringLiteral(": ")));
+        clock.advance(3600);
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(resumed.first().first().value<qsizetype>(), 10);
+        QCOMPARE(readAll(statistics.todaysFilePath()).count("\r\n"), 10);
+        statistics.addSample(kLine1);
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+        QCOMPARE(resumed.size(), 1);
+    }
+
+    // Partial saves on a full disk are failures too; what they took counts as late.
+    void linesSavedInPartsCountAsLate()
+    {
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
+        QSignalSpy resumed(&statistics, &DailyStatistics::savesResumed);
+        statistics.setSaveInterval(1);
+        QVERIFY(statistics.runSaveStep()); // today's file, empty
+        for (int i = 0; i < 4; ++i)
+            statistics.addSample(kLine1);
+        const qint64 line = dailyFile({kLine1}).size();
+        {
+            const FileSizeLimit limit{rlim_t(line + 10)};
+            QVERIFY(!statistics.runSaveStep());
+            clock.advance(600);
+            QVERIFY(!statistics.runSaveStep());
+        }
+        QCOMPARE(failing.size(), 1);
+        QVERIFY(failing.first().first().toString().startsWith(statistics.todaysFilePath()));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(resumed.first().first().value<qsizetype>(), 4);
     }
 
     void fullDiskTakesTheWholeLinesThatFit_data()
