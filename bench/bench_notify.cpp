@@ -4,7 +4,6 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestClock.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -54,13 +53,3 @@ void endlessReply(benchmark::State& state)
 BENCHMARK(endlessReply)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The network layer wants an application object, as in the program.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
