@@ -91,7 +91,7 @@ qsizetype DailyStatistics::linesAlreadySaved()
         return 0;
     QFile file(QDir(m_folder).filePath(QStringLiteral("log/") + mark->fileName));
     const QByteArray bytes = CodePage1251::encode(m_pending);
-    if (!file.open(QIODevice::ReadWrite) || file.size() <= mark->sizeBefore ||
+    if (!file.exists() || !file.open(QIODevice::ReadWrite) || file.size() <= mark->sizeBefore ||
         file.size() - mark->sizeBefore > bytes.size() || !file.seek(mark->sizeBefore))
         return 0;
     // What follows the mark is the start of the journal's lines, unless another hand wrote

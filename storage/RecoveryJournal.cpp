@@ -96,6 +96,8 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     // The new journal is written beside the old one and takes its place once on the disk.
     QDir().mkdir(QFileInfo(m_file.fileName()).path());
     QSaveFile file(m_file.fileName());
+    // In a folder that refuses new files the journal is still rewritten, in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         file.write(bytes) != bytes.size())
         return;
