@@ -15,6 +15,7 @@
 #include "overview/OverviewWindow.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
@@ -171,8 +172,10 @@ private Q_SLOTS:
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Внимание! Не могу открыть порт: /dev/nonexistent-port"));
+            QVERIFY(form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                            "Внимание! Не могу открыть порт: /dev/nonexistent-port")));
 
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.portControls().toggleConnection();
@@ -676,11 +679,12 @@ private Q_SLOTS:
         if (TrayIcon::balloonsVisible())
             QSKIP("This desktop shows real balloons; the notice line is for those without");
         auto form = startWindow();
-        auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
+        auto* notice = form->findChild<NoticeLine*>(QStringLiteral("Notice"));
         form->trayIcon().showBalloon(QStringLiteral("Внимание!"), QStringLiteral("a\rb"),
                                      TrayIcon::BalloonIcon::Warning, 1);
-        QCOMPARE(notice->text(), QStringLiteral("Внимание! a b"));
-        QTRY_VERIFY_WITH_TIMEOUT(notice->text().isEmpty(), 3000);
+        QVERIFY(notice->notices().contains(QStringLiteral("Внимание! a b")));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->notices().contains(QStringLiteral("Внимание! a b")),
+                                 3000);
     }
 
     void trayClicksMakeADoubleClickOnlyWithinTheInterval()

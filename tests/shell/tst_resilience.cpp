@@ -10,6 +10,7 @@
 #include "intake/SampleText.h"
 #include "programs/simulator/IncubatorModel.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
@@ -162,8 +163,10 @@ private Q_SLOTS:
                        "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
         // The balloon came during construction; without a tray the notice line keeps it.
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Монитор инкубатора Восстановлено после сбоя: 2 записей"));
+            QVERIFY(form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                            "Монитор инкубатора: Восстановлено после сбоя: 2 записей")));
     }
 
     void portLostComesBack_data()
