@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 enum class ColorTarget { Curve, Background, Grid };
@@ -249,6 +251,13 @@ void ChartPanel::onHistoryScrolled(int)
         m_historyBar->setSliderPosition(outcome.position);
     if (outcome.rebuildAt)
         showError(m_history->rebuildAround(*outcome.rebuildAt));
+}
+
+void ChartPanel::showLine(qsizetype line)
+{
+    const qsizetype newest = std::min(line + m_history->windowLength() / 2, m_log.lineCount() - 1);
+    m_historyBar->setValue(int(newest));
+    onHistoryScrolled(QAbstractSlider::SliderMove);
 }
 
 void ChartPanel::onHistoryPositionChanged(int position)

@@ -405,7 +405,11 @@ void OverviewChart::leaveEvent(QEvent*)
 
 void OverviewChart::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QDate day = dayAt(event->position().toPoint().x());
-    if (day.isValid())
-        Q_EMIT dayDoubleClicked(day);
+    const qsizetype c = columnAt(event->position().toPoint().x());
+    if (c >= 0) {
+        // The column's middle: nearest on average to the moment under the pointer.
+        const Column& column = m_columns[size_t(c)];
+        const QDateTime at = m_overview->timeAt((column.firstMinute + column.endMinute) * 30);
+        Q_EMIT dayDoubleClicked(at.date(), at.time());
+    }
 }

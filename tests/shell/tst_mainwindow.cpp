@@ -18,6 +18,7 @@
 #include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
 #include "shell/TrayIcon.h"
+#include "shell/WindowsOnScreen.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
@@ -29,6 +30,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,6 +591,59 @@ private Q_SLOTS:
         QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
         overview->trigger();
         QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
+    }
+
+    void windowsOpenWhollyOnTheScreenCentredOnTheMainWindow()
+    {
+        auto form = startWindow();
+        // Low on the screen, where the overview centred on it would reach past the bottom.
+        form->move(500, 560);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY(available.contains(window->frameGeometry()));
+        // As near to the main window's centre as the screen lets it be.
+        const QRect expected = WindowsOnScreen::placedOver(
+            window->frameGeometry().size(), form->frameGeometry(), available, QSize());
+        QCOMPARE(window->frameGeometry(), expected);
+        QVERIFY(expected.left() > 0);
+    }
+
+    void dayOpenedFromTheOverviewIsShownAtTheTimeClickedInFront()
+    {
+        QByteArray day;
+        for (int second = 0; second < 3600; ++second)
+            day += "\r\n" + lineAt(QTime(9, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
+        auto form = startWindow();
+        QVERIFY(QDir().mkpath(QFileInfo(form->statistics().todaysFilePath()).path()));
+        writeFile(form->statistics().todaysFilePath(), day);
+        form->show();
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+
+        m_prompts.answers = {QMessageBox::Yes};
+        QSignalSpy requested(window, &OverviewWindow::dayFileRequested);
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {},
+                           QPoint(chart->xOf(20 * 86400 + 9 * 3600 + 1800), 50));
+        QCOMPARE(requested.size(), 1);
+        QTRY_COMPARE(form->sampleLog().lineCount(), 3601);
+        // The line of the time clicked lies within the window the chart shows.
+        const qsizetype clicked = 1 + QTime(9, 0).secsTo(requested[0][1].toTime());
+        QVERIFY(clicked > 1 && clicked < 3600);
+        const HistoryWindow& history = form->findChild<ChartPanel*>()->history();
+        QVERIFY2(history.firstShownLine() <= clicked && clicked <= history.lastShownLine(),
+                 qPrintable(QStringLiteral("%1..%2")
+                                .arg(history.firstShownLine())
+                                .arg(history.lastShownLine())));
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
     }
 
     void overviewMarksReadingsOutsideTodaysLimits()
