@@ -213,6 +213,7 @@ Result ChartPanel::storeSettings(IniFile& settings) const
 void ChartPanel::clear()
 {
     m_history->clear();
+    m_currentStr->clear();
 }
 
 void ChartPanel::onLinesAppended()

@@ -9,6 +9,7 @@
 #include "storage/LogFileOpener.h"
 #include "storage/LogFileWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -64,8 +65,9 @@ QString LogFileCommands::askTarget(const QString& proposedName, const QString& f
 
 LogFileCommands::SaveAsOutcome LogFileCommands::saveAs()
 {
-    const QString path = askTarget(QFileInfo(m_statistics.todaysFilePath()).fileName(),
-                                   QStringLiteral("*.txt"), QStringLiteral("txt"));
+    // Today's file's name in the log folder, where the daily files are.
+    const QString path =
+        askTarget(m_statistics.todaysFilePath(), QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (path.isEmpty())
         return SaveAsOutcome::Cancelled;
     const Result saved = LogFileWriter::save(m_log, path);
@@ -93,7 +95,8 @@ void LogFileCommands::openLog()
 {
     if (!mayReplaceLog())
         return;
-    const QString path = m_prompts.openFileName(m_window, QStringLiteral("txt (*.txt)"), QString());
+    const QString path = m_prompts.openFileName(m_window, QStringLiteral("txt (*.txt)"),
+                                                QFileInfo(m_statistics.todaysFilePath()).path());
     if (!path.isEmpty()) {
         m_dayTime = QTime();
         openFile(path);
@@ -120,9 +123,10 @@ void LogFileCommands::offerDayFile(const QString& path, QTime time, QWidget* ask
 
 void LogFileCommands::exportCsv()
 {
-    const QString path = askTarget(QFileInfo(m_statistics.todaysFilePath()).completeBaseName() +
-                                       QStringLiteral(".csv"),
-                                   QStringLiteral("*.csv"), QStringLiteral("csv"));
+    const QFileInfo today(m_statistics.todaysFilePath());
+    const QString path =
+        askTarget(today.dir().filePath(today.completeBaseName() + QStringLiteral(".csv")),
+                  QStringLiteral("*.csv"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     CsvExport::Counts counts;

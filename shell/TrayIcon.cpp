@@ -75,7 +75,9 @@ bool TrayIcon::isIconVisible() const
 void TrayIcon::setHint(const QString& hint)
 {
     m_hint = hint.left(kHintLength);
-    m_icon.setToolTip(m_hint);
+    QString shown = m_hint;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    m_icon.setToolTip(shown);
 }
 
 QString TrayIcon::hint() const

@@ -38,6 +38,9 @@ public:
     /// The tooltip, cut to 127 characters.
     void setHint(const QString& hint);
     QString hint() const;
+    /// The tooltip as the tray shows it: the hint's carriage returns, which are not line
+    /// breaks here, as line breaks.
+    QString shownHint() const { return m_icon.toolTip(); }
 
     /// Restores and shows the main window and brings the program to the foreground.
     void showFromTray();

@@ -140,6 +140,8 @@ private Q_SLOTS:
         QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
         QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
         QCOMPARE(form->trayIcon().hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
+        QCOMPARE(form->trayIcon().shownHint(),
+                 QStringLiteral("T1=37,5°C\nT2=36,8°C\nT3=29,6°C  54"));
         QVERIFY(form->sampleLog().isModified());
     }
 
@@ -529,6 +531,9 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
+        // In the log folder, where the daily files are.
+        const QString logFolder = QFileInfo(form->statistics().todaysFilePath()).path();
+        QCOMPARE(m_prompts.dialogFolders, QStringList{logFolder});
         QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
         QVERIFY(!form->sampleLog().isModified());
     }
@@ -570,6 +575,8 @@ private Q_SLOTS:
         form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
 
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        QCOMPARE(m_prompts.dialogFolders,
+                 QStringList{QFileInfo(form->statistics().todaysFilePath()).path()});
         const QByteArray csv = readFile(path);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
         QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
