@@ -63,14 +63,16 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-// What a panel shows, in its top right corner, readable over what is drawn beneath.
+// What a panel shows, in its top right corner, readable over what is drawn beneath; a text
+// too long for the panel's width goes on in a second line.
 void paintLegend(QPainter& painter, const QRect& area, const QString& text)
 {
     const QRect room = area.adjusted(kLeftMargin, 2, -6, 0);
-    QRect box = painter.fontMetrics().boundingRect(room, Qt::AlignRight | Qt::AlignTop, text);
+    const int flags = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect box = painter.fontMetrics().boundingRect(room, flags, text);
     painter.fillRect(box.adjusted(-4, 0, 4, 0), QColor(255, 255, 255, 210));
     painter.setPen(QColor(30, 30, 30));
-    painter.drawText(room, Qt::AlignRight | Qt::AlignTop, text);
+    painter.drawText(room, flags, text);
 }
 
 // One vertical stroke per column from low to high, red where it reaches a limit.
@@ -317,9 +319,10 @@ void OverviewChart::paintTemperatures(QPainter& painter, const Scale& scale) con
         painter.setPen(QPen(colour, 1.2));
         painter.drawPath(mean);
     }
-    paintLegend(painter, scale.area,
-                QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от наименьшей "
-                               "до наибольшей, линия — средняя, красным — за пределами"));
+    paintLegend(
+        painter, scale.area,
+        QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. "
+                       "за столбец, линия — средняя, красным — за пределами"));
 }
 
 void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
@@ -341,9 +344,10 @@ void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
     }
     painter.setPen(QPen(kHumidityColour, 1.2));
     painter.drawPath(mean);
-    paintLegend(painter, scale.area,
-                QStringLiteral("Влажность, %: полоса — от наименьшей до наибольшей, линия — "
-                               "средняя, красным — за пределами"));
+    paintLegend(
+        painter, scale.area,
+        QStringLiteral("Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, "
+                       "красным — за пределами"));
 }
 
 void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const

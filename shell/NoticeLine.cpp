@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-const QString kSeparator = QStringLiteral("   |   ");
-
-} // namespace
-
 NoticeLine::NoticeLine(QWidget* parent)
     : QLabel(parent)
 {
@@ -73,10 +67,11 @@ void NoticeLine::dropExpired()
 
 void NoticeLine::showNotices()
 {
-    const QStringList texts = notices();
-    setText(texts.join(kSeparator));
-    // The whole of each, should the line be too short for them all.
-    setToolTip(texts.join(u'\n'));
+    // One line each, so that none pushes another out of sight; the status bar grows to fit.
+    const QString texts = notices().join(u'\n');
+    setText(texts);
+    // The whole of each, should the window be too narrow for one.
+    setToolTip(texts);
     m_timer.stop();
     const auto next =
         std::min_element(m_notices.cbegin(), m_notices.cend(),

@@ -8,8 +8,9 @@
 /// The status bar's line `Notice` that stands in for balloons where the desktop cannot show
 /// them, and holds the lasting notices (no sound device, phone messages not sent).
 ///
-/// Every notice shown stays readable for its time: a newer one is shown after the older ones,
-/// never in their place, and the lasting notices keep their places before the balloons.
+/// Every notice shown stays readable for its time, each on a line of its own: a newer one is
+/// shown below the older ones, never in their place, and the lasting notices keep their
+/// places above the balloons.
 class NoticeLine : public QLabel {
     Q_OBJECT
 public:
