@@ -38,6 +38,7 @@ QVariant imageData()
 DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* parent)
     : QObject(parent)
     , m_bus(bus)
+    , m_image(imageData())
 {
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
@@ -58,13 +59,12 @@ void DesktopNotifications::show(const QString& cause, const QString& title, cons
 
 void DesktopNotifications::send(const QString& cause, const Request& request)
 {
-    static const QVariant image = imageData();
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(request.urgency))},
         {QStringLiteral("desktop-entry"), kDesktopName},
-        {QStringLiteral("image-data"), image}};
+        {QStringLiteral("image-data"), m_image}};
     call << QCoreApplication::applicationName() << m_ids.value(cause) << kDesktopName
          << request.title << request.text << QStringList{kDefaultAction, QStringLiteral("Показать")}
          << hints << request.seconds * 1000;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 /// Balloons as the desktop's own notifications (`org.freedesktop.Notifications` on the
 /// session bus), for desktops whose tray cannot show them.
@@ -42,6 +43,8 @@ private:
     void send(const QString& cause, const Request& request);
 
     QDBusConnection m_bus;
+    /// The program's icon as the notification's image.
+    QVariant m_image;
     /// The service's id of the notification last shown for each cause.
     QHash<QString, uint> m_ids;
     /// A cause whose call is still unanswered keeps its newest request here until the id to
