@@ -5,6 +5,7 @@ INCUBATOR_PACKAGES=(
     qt6-multimedia-dev pulseaudio pulseaudio-utils sox
     dbus-daemon
     libbenchmark-dev libqcustomplot-dev procps
+    libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 
 # Installs whichever of the packages are missing (as root, or through sudo).
