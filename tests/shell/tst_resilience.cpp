@@ -16,6 +16,8 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
