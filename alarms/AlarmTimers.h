@@ -11,7 +11,6 @@ class AlarmSound;
 class AlarmState;
 class IniFile;
 class NoDataWatchdog;
-class ReadingPanel;
 class ReadingPanels;
 class QWidget;
 
@@ -28,7 +27,7 @@ public:
     AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
                 ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
 
-    /// "Sound", "TimeSound" and the three enables of section "Alarm".
+    /// "Sound" and "TimeSound" of section "Alarm".
     void loadSettings(const IniFile& settings);
 
     /// Writes "Sound"; the dialog that changes the rest writes them itself.
@@ -43,9 +42,6 @@ public:
     int timeSound() const { return m_timeSound; }
 
     bool soundTimerRunning() const { return m_soundTimer.isActive(); }
-
-    /// The panel that shows a channel.
-    ReadingPanel* panel(AlarmChannel channel) const;
 
 public Q_SLOTS:
     /// `TimerAlarmTimer`.

@@ -29,6 +29,9 @@ const CauseText& causeText(NotifyCause cause)
          false, false},
         {QStringLiteral("Строки восстановлены"),
          QStringLiteral("Восстановлено строк из журнала: %1."), false, false},
+        {QStringLiteral("Приём остановлен"), QStringLiteral("Приём остановлен пользователем"),
+         false, false},
+        {QStringLiteral("Приём возобновлён"), QStringLiteral("Приём возобновлён"), false, false},
     };
     return kTexts[int(cause)];
 }

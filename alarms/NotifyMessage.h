@@ -18,9 +18,11 @@ enum class NotifyCause {
     DataBack,
     PortBack,
     SamplesRecovered,
+    UserStopped,
+    UserResumed,
 };
 
-inline constexpr int kNotifyCauseCount = int(NotifyCause::SamplesRecovered) + 1;
+inline constexpr int kNotifyCauseCount = int(NotifyCause::UserResumed) + 1;
 
 /// True for the causes that repeat while they persist.
 bool isPersistent(NotifyCause cause);

@@ -158,6 +158,18 @@ void PhoneNotifier::onPortBack(const QString& portName)
     tell(NotifyCause::PortBack, portName, std::nullopt);
 }
 
+void PhoneNotifier::onUserStopped()
+{
+    end(NotifyCause::NoData);
+    end(NotifyCause::PortLost);
+    tell(NotifyCause::UserStopped, QString(), std::nullopt);
+}
+
+void PhoneNotifier::onUserResumed()
+{
+    tell(NotifyCause::UserResumed, QString(), std::nullopt);
+}
+
 void PhoneNotifier::onSamplesRecovered(qsizetype count)
 {
     if (count > 0)

@@ -31,8 +31,10 @@ ComPort::ComPort(QObject* parent)
     , m_port(this)
 {
     setObjectName(QStringLiteral("ComPort1"));
-    connect(&m_port, &QSerialPort::readyRead, this,
-            [this] { Q_EMIT rxChar(static_cast<int>(m_port.bytesAvailable())); });
+    connect(&m_port, &QSerialPort::readyRead, this, [this] {
+        if (const QByteArray bytes = m_port.readAll(); !bytes.isEmpty())
+            Q_EMIT bytesArrived(bytes);
+    });
     connect(&m_port, &QSerialPort::errorOccurred, this, &ComPort::onError);
     m_reconnectTimer.setInterval(kReconnectInterval);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ComPort::tryReconnect);
@@ -118,11 +120,6 @@ void ComPort::setAutoReconnect(bool on)
     if (!on) {
         m_reconnectTimer.stop();
     }
-}
-
-QByteArray ComPort::read(qint64 count)
-{
-    return m_port.read(count);
 }
 
 void ComPort::loadSettings(const IniFile& file)

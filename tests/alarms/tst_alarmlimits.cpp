@@ -1,4 +1,4 @@
-#include "alarms/AlarmLimits.h"
+#include "intake/AlarmLimits.h"
 
 #include "base/IniFile.h"
 
