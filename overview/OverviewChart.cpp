@@ -63,15 +63,20 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-// One vertical stroke per column from low to high, red when the alarm would have latched in
-// that minute.
+// One vertical stroke per column from low to high; red, and long enough to show beside the
+// mean's line, when the alarm would have latched in that minute.
 void paintBand(QPainter& painter, int x, double yLow, double yHigh, bool outside,
                const QColor& colour)
 {
     const int top = int(std::floor(yHigh));
     const int bottom = std::max(top, int(std::ceil(yLow)));
-    painter.setPen(outside ? kOutsideColour : colour);
-    painter.drawLine(x, top, x, bottom);
+    if (!outside) {
+        painter.setPen(colour);
+        painter.drawLine(x, top, x, bottom);
+        return;
+    }
+    painter.setPen(kOutsideColour);
+    painter.drawLine(x, top - 2, x, bottom + 2);
 }
 
 QColor light(QColor colour)

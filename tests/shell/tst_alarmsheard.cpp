@@ -161,18 +161,18 @@ private Q_SLOTS:
         auto form = startWindow(
             port, {}, "[Alarm]\r\nTimeSound=1\r\nSound=" + soundFile.toLocal8Bit() + "\r\n");
         QVERIFY(form);
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 3);
 
         // The simulator holds 37.7 °C and 54 to 59 %: inside the default limits.
         QCOMPARE(listen(2 * kSoundTickMs + kAudioLatencyMs), 0.0);
         QVERIFY(!panel1(*form)->hasAlarmColour());
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
 
         // The user brings the high limit below the reading: the next packet latches T1.
         typeLimit(*form, "EditT1H", QStringLiteral("37,0"));
         QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("EditT1H"))->text(),
                  QStringLiteral("37,0"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->alarms().raised(AlarmChannel::T1), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().raised(AlarmChannel::T1), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         const double heard = listen(kSoundTickMs + kAudioLatencyMs);
         QVERIFY2(qAbs(heard - peak) < kTolerance, qPrintable(QString::number(heard)));
@@ -180,8 +180,8 @@ private Q_SLOTS:
 
         // The reading is inside the limits again, and the alarm stays.
         typeLimit(*form, "EditT1H", QStringLiteral("39,0"));
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 20);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 20);
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
         QTRY_VERIFY_WITH_TIMEOUT(!panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - peak) < kTolerance);
@@ -206,11 +206,11 @@ private Q_SLOTS:
                         "[Alarm]\r\nTimeSound=1\r\nSound=" +
                             m_dir->filePath(QStringLiteral("missing.wav")).toLocal8Bit() + "\r\n");
         QVERIFY(form);
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
-        QVERIFY(!form->alarms().noData());
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QVERIFY(!form->session().alarms().noData());
 
         // Three seconds after the last packet the watchdog warns and the sound begins.
-        QTRY_VERIFY_WITH_TIMEOUT(form->alarms().noData(), 2000 + 3000 + 500);
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(), 2000 + 3000 + 500);
         QCOMPARE(m_balloons->last().at(0).toString(), QStringLiteral("Внимание!"));
         QCOMPARE(m_balloons->last().at(1).toString(), QStringLiteral("Нет данных от инкубатора."));
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
 
         // The next bytes silence it.
-        QTRY_VERIFY_WITH_TIMEOUT(!form->alarms().noData(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 8000);
         QTest::qWait(kToneMs + kAudioLatencyMs);
         QCOMPARE(listen(kSoundTickMs), 0.0);
     }

@@ -91,11 +91,11 @@ private:
     // Sends bytes as the controller would, and lets the window take them in.
     void send(MainWindow& form, const QByteArray& bytes)
     {
-        const qsizetype linesBefore = form.sampleLog().lineCount();
-        const int pendingBefore = form.receiver().pendingByteCount();
+        const qsizetype linesBefore = form.session().sampleLog().lineCount();
+        const int pendingBefore = form.session().receiver().pendingByteCount();
         QVERIFY(m_pty->write(bytes));
-        QTRY_VERIFY(form.sampleLog().lineCount() != linesBefore ||
-                    form.receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
+        QTRY_VERIFY(form.session().sampleLog().lineCount() != linesBefore ||
+                    form.session().receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
     }
 
     QStringList balloonTexts() const
@@ -126,27 +126,27 @@ private Q_SLOTS:
     void packetFromTheLineReachesPanelsLogAndTray()
     {
         auto form = startWindow();
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Стоп"));
 
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().lineCount(), 1);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().lineCount(), 1);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
         QCOMPARE(panelText(*form, "Panel1"), QStringLiteral("37,5°C"));
         QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
         QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
         QCOMPARE(form->trayIcon().hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
-        QVERIFY(form->sampleLog().isModified());
+        QVERIFY(form->session().sampleLog().isModified());
     }
 
     void packetSplitOverTwoEventsIsAssembled()
     {
         auto form = startWindow();
         send(*form, kPacket.left(3));
-        QCOMPARE(form->receiver().pendingByteCount(), 3);
+        QCOMPARE(form->session().receiver().pendingByteCount(), 3);
         send(*form, kPacket.mid(3));
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
     }
 
     void badChecksumShowsItsBalloonAndLogsNothing()
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(balloonTexts(),
                  QStringList{QStringLiteral("Ошибка в данных!|Не совпадает контрольная сумма.")});
         QCOMPARE(m_balloons->at(0).at(3).toInt(), 20);
-        QCOMPARE(form->sampleLog().lineCount(), 0);
+        QCOMPARE(form->session().sampleLog().lineCount(), 0);
         QCOMPARE(panelText(*form, "Panel1"), QString());
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
         MainWindow form(context());
         // The balloon was shown during construction; the notice line keeps it here.
-        QVERIFY(!form.comPort().isConnected());
+        QVERIFY(!form.session().port().isConnected());
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         if (!TrayIcon::balloonsVisible())
@@ -187,23 +187,23 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket.left(4));
         form->portControls().toggleConnection();
-        QVERIFY(!form->comPort().isConnected());
-        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        QVERIFY(!form->session().port().isConnected());
+        QCOMPARE(form->session().receiver().pendingByteCount(), 0);
         form->portControls().toggleConnection();
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
     }
 
     void portSettingsAnOpenPortRefusesAreReported()
     {
         auto form = startWindow();
         send(*form, kPacket.left(5));
-        ComPortSettings moved = form->comPort().settings();
+        ComPortSettings moved = form->session().port().settings();
         moved.port = QStringLiteral("/dev/nonexistent-port");
-        form->portControls().applyPortSettings(moved);
-        QVERIFY(!form->comPort().isConnected());
-        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        form->session().applyPortSettings(moved);
+        QVERIFY(!form->session().port().isConnected());
+        QCOMPARE(form->session().receiver().pendingByteCount(), 0);
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral(
                                      "Внимание!|Не могу открыть порт: /dev/nonexistent-port")});
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
@@ -216,7 +216,7 @@ private Q_SLOTS:
         send(*form, kPacket);
         const std::clock_t cpuBefore = std::clock();
         m_pty->closeMaster();
-        QTRY_VERIFY(!form->comPort().isConnected());
+        QTRY_VERIFY(!form->session().port().isConnected());
         // A port left open after its device went away spins in an error loop; a closed one
         // leaves the program idle.
         QTest::qWait(500);
@@ -240,13 +240,13 @@ private Q_SLOTS:
         writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
         MainWindow form(context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        QVERIFY(form.comPort().isConnected());
-        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+        QVERIFY(form.session().port().isConnected());
+        QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
         QVERIFY(panelText(form, "Panel1").endsWith(QStringLiteral("°C")));
 
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
-        QTRY_VERIFY(!form.comPort().isConnected());
+        QTRY_VERIFY(!form.session().port().isConnected());
         const std::clock_t cpuBefore = std::clock();
         QTest::qWait(500);
         const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -341,10 +341,10 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, text);
         MainWindow form(context());
-        form.sampleLog().appendLine(kLine);
-        form.sampleLog().appendLine(
+        form.session().sampleLog().appendLine(kLine);
+        form.session().sampleLog().appendLine(
             QStringLiteral("T1=05.0  T2=36,8  T3=29,7  HM=100  OUT=________  21.12.24 9:05:08"));
-        form.sampleLog().appendLine(u"");
+        form.session().sampleLog().appendLine(u"");
         QAction* copy = form.findChild<QAction*>(item);
         QVERIFY(copy && copy->isEnabled());
         copy->trigger();
@@ -355,9 +355,9 @@ private Q_SLOTS:
     {
         MainWindow form(context());
         for (int i = 0; i < 3; ++i)
-            form.sampleLog().appendLine(kLine);
+            form.session().sampleLog().appendLine(kLine);
         form.findChild<QAction*>(QStringLiteral("NClear"))->trigger();
-        QCOMPARE(form.sampleLog().lineCount(), 0);
+        QCOMPARE(form.session().sampleLog().lineCount(), 0);
         const ChartCurves& curves = form.findChild<ChartPanel*>()->curves();
         QVERIFY(curves.points(0).empty());
         QCOMPARE(curves.points(3).size(), size_t(3));
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(chart->history().windowLength(), 5050);
         QCOMPARE(chart->history().offsetText(), QStringLiteral("20"));
         QCOMPARE(chart->curves().colorGraph(1), 255);
-        form.sampleLog().appendLine(kLine);
+        form.session().sampleLog().appendLine(kLine);
         QCOMPARE(chart->curves().points(3).front(), QPointF(5049, 20.5));
     }
 
@@ -456,13 +456,13 @@ private Q_SLOTS:
         send(*form, kPacket);
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         const QString path = m_dir->filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
 
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
                                      lineAt("9:05:09"));
     }
@@ -472,11 +472,11 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
-        QVERIFY(!form->statistics().runSaveStep());
+        QVERIFY(!form->session().statistics().runSaveStep());
         QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("log"))));
         m_clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
     }
 
@@ -486,7 +486,7 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
         m_clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
         QVERIFY(readFile(m_dir->filePath(QStringLiteral("log/2024-12-22.txt")))
                     .endsWith("21.12.24 23:59:00"));
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QCOMPARE(form->confirmClose(), closes);
         QCOMPARE(m_prompts.shown,
                  QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
-        QCOMPARE(form->comPort().isConnected(), !closes);
+        QCOMPARE(form->session().port().isConnected(), !closes);
     }
 
     void yesAtExitSavesTheLogUnderTheChosenName()
@@ -525,7 +525,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
         QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
-        QVERIFY(!form->sampleLog().isModified());
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
     void saveAsOntoAnExistingFileAsksFirst_data()
@@ -552,14 +552,14 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown.last(),
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
-        QCOMPARE(form->sampleLog().isModified(), modified);
+        QCOMPARE(form->session().sampleLog().isModified(), modified);
     }
 
     void csvExportWritesTheSamplesAndCountsTheRestInTheStatusBar()
     {
         auto form = startWindow();
         send(*form, kPacket);
-        form->sampleLog().appendLine(u"открыл дверцу"_qs);
+        form->session().sampleLog().appendLine(u"открыл дверцу"_qs);
         const QString path = m_dir->filePath(QStringLiteral("export.csv"));
         m_prompts.saveNames = {path};
         form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
@@ -576,7 +576,7 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
         overview->trigger();
         auto* window = form->findChild<OverviewWindow*>();
@@ -592,7 +592,7 @@ private Q_SLOTS:
     {
         auto form = startWindow("[Alarm]\r\nT1_HI=370\r\nT3_LOW=40\r\n");
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
-        const OverviewLimits& limits = form->findChild<OverviewChart*>()->limits();
+        const AlarmLimits& limits = form->findChild<OverviewChart*>()->limits();
         QCOMPARE(limits.t1High, 370);
         QCOMPARE(limits.t1Low, 350);
         QCOMPARE(limits.hmLow, 40);
@@ -619,7 +619,7 @@ private Q_SLOTS:
         QFETCH(qsizetype, lines);
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
         auto* window = form->findChild<OverviewWindow*>();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -630,8 +630,8 @@ private Q_SLOTS:
         QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
         QCOMPARE(m_prompts.shown, asked);
         // The daily file: an empty first line, then the sample.
-        QTRY_COMPARE(form->sampleLog().lineCount(), lines);
-        QCOMPARE(form->sampleLog().line(lines - 1), kLine);
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), lines);
+        QCOMPARE(form->session().sampleLog().line(lines - 1), kLine);
     }
 
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
@@ -642,7 +642,7 @@ private Q_SLOTS:
         m_prompts.whileAsking = [&] {
             m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
             QVERIFY(m_pty->write(kPacket));
-            QVERIFY(QTest::qWaitFor([&] { return form->sampleLog().lineCount() == 2; }));
+            QVERIFY(QTest::qWaitFor([&] { return form->session().sampleLog().lineCount() == 2; }));
         };
         QVERIFY(form->confirmClose());
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
@@ -754,7 +754,7 @@ private Q_SLOTS:
         send(*form, kPacket);
         form->terminateQuietly();
         QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(!form->comPort().isConnected());
+        QVERIFY(!form->session().port().isConnected());
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + kLine.toLatin1());
         QVERIFY(readFile(settingsPath()).contains("[Form]"));
@@ -764,7 +764,7 @@ private Q_SLOTS:
     {
         auto form = startWindow();
         for (int i = 0; i < 3; ++i)
-            form->sampleLog().appendLine(kLine);
+            form->session().sampleLog().appendLine(kLine);
         auto* memo = form->findChild<QAbstractScrollArea*>(QStringLiteral("Memo1"));
         const int lineHeight = memo->fontMetrics().lineSpacing();
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
@@ -778,16 +778,16 @@ private Q_SLOTS:
         // kPacket's T1 is 37,5: exactly the high limit.
         auto form = startWindow("[Alarm]\r\nT1_HI=375\r\n");
         send(*form, kPacket);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
-        QVERIFY(!form->alarms().raised(AlarmChannel::T2));
-        QVERIFY(!form->alarms().raised(AlarmChannel::Humidity));
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T2));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::Humidity));
         auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
         QTRY_VERIFY_WITH_TIMEOUT(panel1->hasAlarmColour(), 800);
         QTRY_VERIFY_WITH_TIMEOUT(balloonTexts().contains(QStringLiteral(
                                      "Температура T1|За пределами допустимых значений!")),
                                  800);
         form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
         QTRY_VERIFY_WITH_TIMEOUT(!panel1->hasAlarmColour(), 800);
     }
 
@@ -806,7 +806,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral(
                                       "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
         QCOMPARE(edit->text(), QStringLiteral("0,0"));
-        QCOMPARE(form->limitEdits().limits().t2Low, 0);
+        QCOMPARE(form->session().limits().t2Low, 0);
         QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("EditT3H"))->hasFocus());
     }
 
@@ -815,10 +815,10 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket.left(5));
         QTest::qWait(2000);
-        QCOMPARE(form->receiver().pendingByteCount(), 5);
-        QTRY_COMPARE_WITH_TIMEOUT(form->receiver().pendingByteCount(), 0, 1500);
+        QCOMPARE(form->session().receiver().pendingByteCount(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(form->session().receiver().pendingByteCount(), 0, 1500);
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
         // SignalOffData is off: no warning.
         QVERIFY(m_balloons->isEmpty());
     }
@@ -836,7 +836,7 @@ private Q_SLOTS:
             QCOMPARE(balloon.at(3).toInt(), 10);
         }
         // Without SignalOffDataSound the pause raises no sound.
-        QVERIFY(!form.alarms().noData());
+        QVERIFY(!form.session().alarms().noData());
     }
 
     void noAudioOutputIsNoticed()
@@ -852,10 +852,10 @@ private Q_SLOTS:
     void reportFromTheAnalysisMenuOpensItsWindowOverTheLog()
     {
         auto form = startWindow();
-        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
-        form->sampleLog().appendLine(
+        form->session().sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
+        form->session().sampleLog().appendLine(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=61  OUT=_2_4____  21.12.24 9:05:08"));
-        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
+        form->session().sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
         QString shown;
         QPoint centre;
         m_prompts.whileModal = [&](QDialog& dialog) {
@@ -864,7 +864,7 @@ private Q_SLOTS:
         };
         form->show();
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|AnalysisWindow")});
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
         QCOMPARE(shown, QStringLiteral("- Влажность -\n"
                                        "21.12.24  9:05:08    Увлажнение включено  61%\n"
                                        "21.12.24  9:05:09    _Выключение  54%"));
@@ -874,7 +874,7 @@ private Q_SLOTS:
         QVERIFY(!form->findChild<AnalysisWindow*>());
 
         // Opened again: a fresh report over the log of that moment.
-        form->sampleLog().appendLine(
+        form->session().sampleLog().appendLine(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=70  OUT=___4____  21.12.24 9:05:10"));
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
         QVERIFY(shown.endsWith(QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  70%")));

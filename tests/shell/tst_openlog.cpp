@@ -84,7 +84,7 @@ private:
         auto form = startWindow(m_pty->slavePath().toLatin1());
         if (!m_pty->write(kPacket))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return form->sampleLog().lineCount() == 1; }))
+        if (!QTest::qWaitFor([&] { return form->session().sampleLog().lineCount() == 1; }))
             return nullptr;
         return form;
     }
@@ -117,19 +117,19 @@ private Q_SLOTS:
     {
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
-        form->sampleLog().setModified(false);
+        form->session().sampleLog().setModified(false);
         QVERIFY(openItem(*form)->isEnabled());
         m_prompts.openNames = {path("week.txt")};
         openItem(*form)->trigger();
         QTRY_COMPARE(m_opened->count(), 1);
         QCOMPARE(m_prompts.shown, QStringList{kOpenDialog});
-        QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
-        QVERIFY(!form->sampleLog().isModified());
+        QCOMPARE(linesOf(form->session().sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
+        QVERIFY(!form->session().sampleLog().isModified());
         // The port goes on: the next sample follows the opened lines.
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
         QVERIFY(m_pty->write(kPacket));
-        QTRY_COMPARE(form->sampleLog().lineCount(), 4);
-        QCOMPARE(form->sampleLog().line(3), kLine);
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), 4);
+        QCOMPARE(form->session().sampleLog().line(3), kLine);
     }
 
     void unsavedLogIsOfferedASaveBeforeTheOpen_data()
@@ -179,8 +179,8 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown, shown);
         const QStringList expected =
             opens ? QStringList{QString(), kOlderLine, kOlderLine} : QStringList{kLine};
-        QCOMPARE(linesOf(form->sampleLog()), expected);
-        QCOMPARE(form->sampleLog().isModified(), !opens);
+        QCOMPARE(linesOf(form->session().sampleLog()), expected);
+        QCOMPARE(form->session().sampleLog().isModified(), !opens);
         if (saveTo == u"saved.txt")
             QCOMPARE(readFile(path("saved.txt")), kLine.toLatin1() + "\r\n");
     }
@@ -260,8 +260,8 @@ private Q_SLOTS:
         if (!error.isEmpty())
             QCOMPARE(m_prompts.shown.mid(2),
                      QStringList{QStringLiteral("Монитор инкубатора|") + error});
-        QCOMPARE(linesOf(form->sampleLog()), lines);
-        QCOMPARE(form->sampleLog().isModified(), !error.isEmpty());
+        QCOMPARE(linesOf(form->session().sampleLog()), lines);
+        QCOMPARE(form->session().sampleLog().isModified(), !error.isEmpty());
     }
 
     void fileNamedAtStartOpensWithoutADialog()
@@ -270,8 +270,8 @@ private Q_SLOTS:
         form->logFiles().openFile(path("week.txt"));
         QTRY_COMPARE(m_opened->count(), 1);
         QVERIFY(m_prompts.shown.isEmpty());
-        QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
-        QVERIFY(!form->sampleLog().isModified());
+        QCOMPARE(linesOf(form->session().sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
     void exitAfterYesDependsOnTheSave_data()
@@ -294,10 +294,10 @@ private Q_SLOTS:
         m_prompts.saveNames = {saveTo.isEmpty() ? QString() : m_dir->filePath(saveTo)};
         QCOMPARE(form->confirmClose(), closes);
         QCOMPARE(m_prompts.shown.mid(0, 2), (QStringList{kAskAtExit, kSaveDialog}));
-        QCOMPARE(form->comPort().isConnected(), !closes);
+        QCOMPARE(form->session().port().isConnected(), !closes);
         if (!closes) {
             QCOMPARE(m_prompts.shown.size(), 3); // the refusal, with the system's message
-            QVERIFY(form->sampleLog().isModified());
+            QVERIFY(form->session().sampleLog().isModified());
             // The user can try again, elsewhere.
             m_prompts.answers = {QMessageBox::Yes};
             m_prompts.saveNames = {path("saved.txt")};
@@ -317,25 +317,25 @@ private Q_SLOTS:
         QVERIFY(simulator.waitForStarted());
         QTRY_VERIFY(simulator.canReadLine());
         auto form = startWindow(simulator.readLine().trimmed(), "[LogFile]\r\nTime=1\r\n");
-        QVERIFY(form->comPort().isConnected());
-        QVERIFY(form->statistics().saveTimer().isActive());
-        QCOMPARE(form->statistics().saveTimer().interval(), 60'000);
+        QVERIFY(form->session().port().isConnected());
+        QVERIFY(form->session().statistics().saveTimer().isActive());
+        QCOMPARE(form->session().statistics().saveTimer().interval(), 60'000);
 
         // Each minute the timer runs the save step; the clock moves on between them.
         for (int minute = 0; minute < 3; ++minute) {
-            const qsizetype before = form->sampleLog().lineCount();
-            QTRY_VERIFY(form->sampleLog().lineCount() >= before + 5);
+            const qsizetype before = form->session().sampleLog().lineCount();
+            QTRY_VERIFY(form->session().sampleLog().lineCount() >= before + 5);
             m_clock.advance(60);
-            QVERIFY(form->statistics().runSaveStep());
+            QVERIFY(form->session().statistics().runSaveStep());
         }
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
-        QTRY_VERIFY(!form->comPort().isConnected());
-        QVERIFY(form->statistics().runSaveStep());
+        QTRY_VERIFY(!form->session().port().isConnected());
+        QVERIFY(form->session().statistics().runSaveStep());
 
-        const QStringList kept = linesOf(form->sampleLog());
+        const QStringList kept = linesOf(form->session().sampleLog());
         QVERIFY(kept.size() >= 15);
-        const QString daily = form->statistics().todaysFilePath();
+        const QString daily = form->session().statistics().todaysFilePath();
         QCOMPARE(readFile(daily),
                  CodePage1251::encode(QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n"))));
 
@@ -344,8 +344,8 @@ private Q_SLOTS:
         form->logFiles().openLog();
         QTRY_COMPARE(m_opened->count(), 1);
         QCOMPARE(m_prompts.shown, (QStringList{kAskToSave, kOpenDialog}));
-        QCOMPARE(linesOf(form->sampleLog()), QStringList{QString()} + kept);
-        QVERIFY(!form->sampleLog().isModified());
+        QCOMPARE(linesOf(form->session().sampleLog()), QStringList{QString()} + kept);
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "ScriptedPrompts.h"
 
 #include "alarms/AlarmState.h"
-#include "alarms/NoDataWatchdog.h"
+#include "session/MonitorSession.h"
 #include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "intake/ComPort.h"
@@ -87,7 +87,7 @@ private:
         if (!writeFile(settingsPath(), settings))
             return nullptr;
         auto form = std::make_unique<MainWindow>(context());
-        form->notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
+        form->session().notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
                                     std::chrono::milliseconds(400)});
         return form;
     }
@@ -138,7 +138,7 @@ private Q_SLOTS:
                                 QStringLiteral("--pause-every"), QStringLiteral("400"),
                                 QStringLiteral("--pause-seconds"), QStringLiteral("5")}));
         auto form = startWindow("SignalOffData=1\r\n", "[Alarm]\r\nT1_HI=380\r\nT2_HI=450\r\n");
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
 
         QElapsedTimer clock;
         clock.start();
@@ -147,11 +147,11 @@ private Q_SLOTS:
         QList<qint64> arrivals;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (latchedAt < 0 && form->alarms().raised(AlarmChannel::T1))
+            if (latchedAt < 0 && form->session().alarms().raised(AlarmChannel::T1))
                 latchedAt = clock.elapsed();
         });
         watch.start(20);
-        connect(&form->watchdog(), &NoDataWatchdog::warned, &watch, [&] {
+        connect(&form->session(), &MonitorSession::noDataWarned, &watch, [&] {
             if (silentAt < 0)
                 silentAt = clock.elapsed();
         });
@@ -190,7 +190,7 @@ private Q_SLOTS:
         // T1 37,5: at the high limit.
         QVERIFY(line.write(QByteArray("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8)));
         QTRY_COMPARE(m_server.requests().size(), 1);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
 
         m_clock.advance(30 * 60);
         QTRY_COMPARE(m_server.requests().size(), 2);
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         QTest::mouseDClick(form->findChild<ReadingPanel*>(QStringLiteral("Panel1")),
                            Qt::LeftButton);
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
         m_clock.advance(30 * 60);
         QTest::qWait(1500);
         QCOMPARE(m_server.requests().size(), 2);
@@ -213,8 +213,8 @@ private Q_SLOTS:
         m_link = line.slavePath();
         auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
         const QByteArray packet("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
-        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
-        QSignalSpy cleared(&form->notifier(), &PhoneNotifier::failureCleared);
+        QSignalSpy notices(&form->session().notifier(), &PhoneNotifier::failureNoticed);
+        QSignalSpy cleared(&form->session().notifier(), &PhoneNotifier::failureCleared);
         QVERIFY(line.write(packet));
         QTRY_COMPARE(m_server.requests().size(), 1);
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
             QTest::qWait(100);
             blinks += std::exchange(red, panel1->hasAlarmColour()) != red;
         }
-        QCOMPARE(form->sampleLog().lineCount(), 11);
+        QCOMPARE(form->session().sampleLog().lineCount(), 11);
         QVERIFY(blinks >= 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
@@ -244,8 +244,8 @@ private Q_SLOTS:
     {
         QVERIFY(startSimulator());
         auto form = startWindow();
-        QVERIFY(form->comPort().isConnected());
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
+        QVERIFY(form->session().port().isConnected());
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 3);
 
         stopSimulator();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(linesOf(back).value(0), QStringLiteral("Инкубатор: Ком порт \"") + m_link +
                                              QStringLiteral("\" снова открыт."));
         QVERIFY(!back.headers.contains("priority"));
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
     }
 
     void recoveredLinesAreTold()
@@ -301,14 +301,14 @@ private Q_SLOTS:
 
         QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
         QCOMPARE(m_server.requests().size(), 2);
-        QCOMPARE(form->notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
+        QCOMPARE(form->session().notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
         const IniFile file(settingsPath());
         QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
         QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
         QCOMPARE(QFile::permissions(settingsPath()) & QFile::Permissions(0x7077),
                  QFile::ReadOwner | QFile::WriteOwner);
 
-        form->notifier().onSamplesRecovered(1);
+        form->session().notifier().onSamplesRecovered(1);
         QTRY_COMPARE(m_server.requests().size(), 4);
         QStringList targets;
         for (const LocalHttpServer::Request& request : m_server.requests())
@@ -320,8 +320,8 @@ private Q_SLOTS:
     {
         QVERIFY(startSimulator());
         auto form = startWindow();
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
-        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QSignalSpy notices(&form->session().notifier(), &PhoneNotifier::failureNoticed);
         m_server.close();
 
         stopSimulator();

@@ -157,7 +157,7 @@ private Q_SLOTS:
                   "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n");
         MainWindow form(context());
         QCOMPARE(
-            readFile(form.statistics().todaysFilePath()),
+            readFile(form.session().statistics().todaysFilePath()),
             QByteArray("\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"
                        "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
         // The balloon came during construction; without a tray the notice line keeps it.
@@ -185,15 +185,15 @@ private Q_SLOTS:
         QProcess simulator;
         QVERIFY(startSimulator(simulator, m_link, fast));
         MainWindow form(context());
-        QVERIFY(form.comPort().isConnected());
+        QVERIFY(form.session().port().isConnected());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+        QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
 
         // Ended, it takes its link with it, as an adapter unplugged takes its device name.
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
-        QTRY_VERIFY(!form.comPort().isConnected());
-        const qsizetype before = form.sampleLog().lineCount();
+        QTRY_VERIFY(!form.session().port().isConnected());
+        const qsizetype before = form.session().sampleLog().lineCount();
         QVERIFY(startSimulator(simulator, m_link, fast));
         QTest::qWait(6000);
 
@@ -204,15 +204,15 @@ private Q_SLOTS:
         QVERIFY2(texts.count(QStringLiteral("Потеряна связь с портом: ") + m_link) == 1,
                  qPrintable(texts.join(u'/')));
         if (!autoReconnect) {
-            QVERIFY(!form.comPort().isConnected());
+            QVERIFY(!form.session().port().isConnected());
             QCOMPARE(button->text(), QStringLiteral("Старт"));
-            QCOMPARE(form.sampleLog().lineCount(), before);
+            QCOMPARE(form.session().sampleLog().lineCount(), before);
             QVERIFY(!texts.join(u'/').contains(QStringLiteral("восстановлена")));
             return;
         }
-        QVERIFY(form.comPort().isConnected());
+        QVERIFY(form.session().port().isConnected());
         QCOMPARE(button->text(), QStringLiteral("Стоп"));
-        QVERIFY(form.sampleLog().lineCount() > before);
+        QVERIFY(form.session().sampleLog().lineCount() > before);
         QCOMPARE(texts.count(QStringLiteral("Связь с портом восстановлена: ") + m_link), 1);
         const QList<QVariant>& back = balloons.last();
         QCOMPARE(back.at(2).value<TrayIcon::BalloonIcon>(), TrayIcon::BalloonIcon::Information);
@@ -221,12 +221,12 @@ private Q_SLOTS:
         // The daily file holds the lines from before and after the loss, none twice.
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
-        QTRY_VERIFY(!form.comPort().isConnected());
-        QVERIFY(form.statistics().runSaveStep());
+        QTRY_VERIFY(!form.session().port().isConnected());
+        QVERIFY(form.session().statistics().runSaveStep());
         QByteArray expected;
-        for (qsizetype i = 0; i < form.sampleLog().lineCount(); ++i)
-            expected += "\r\n" + CodePage1251::encode(form.sampleLog().line(i));
-        QCOMPARE(readFile(form.statistics().todaysFilePath()), expected);
+        for (qsizetype i = 0; i < form.session().sampleLog().lineCount(); ++i)
+            expected += "\r\n" + CodePage1251::encode(form.session().sampleLog().line(i));
+        QCOMPARE(readFile(form.session().statistics().todaysFilePath()), expected);
     }
 
 private:

@@ -352,19 +352,19 @@ private Q_SLOTS:
         });
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormSettings")});
         QCOMPARE(stored("Form", "SkipData"), QStringLiteral("1"));
-        QCOMPARE(form->receiver().skipCount(), 1);
+        QCOMPARE(form->session().receiver().skipCount(), 1);
     }
 
     void skipCountChangesWithoutRestartingTheCounter()
     {
         auto form = startWindow("[Form]\r\nSkipData=10\r\n");
-        const int counter = form->receiver().skipCounter();
+        const int counter = form->session().receiver().skipCounter();
         inSettings(*form, [](QDialog& dialog) {
             spin(&dialog, "UpDwSkipRx")->setValue(4);
             pressYes(&dialog);
         });
-        QCOMPARE(form->receiver().skipCount(), 4);
-        QCOMPARE(form->receiver().skipCounter(), counter);
+        QCOMPARE(form->session().receiver().skipCount(), 4);
+        QCOMPARE(form->session().receiver().skipCounter(), counter);
     }
 
     void saveIntervalStopsOrStartsThePeriodicSaveAtOnce_data()
@@ -382,15 +382,15 @@ private Q_SLOTS:
         QFETCH(int, after);
         QFETCH(bool, running);
         auto form = startWindow("[LogFile]\r\nTime=" + QByteArray::number(before) + "\r\n");
-        QCOMPARE(form->statistics().saveTimer().isActive(), before != 0);
+        QCOMPARE(form->session().statistics().saveTimer().isActive(), before != 0);
         inSettings(*form, [&](QDialog& dialog) {
             QCOMPARE(spin(&dialog, "UpDwTimeSaveFile")->value(), before);
             spin(&dialog, "UpDwTimeSaveFile")->setValue(after);
             pressYes(&dialog);
         });
-        QCOMPARE(form->statistics().saveTimer().isActive(), running);
+        QCOMPARE(form->session().statistics().saveTimer().isActive(), running);
         if (running)
-            QCOMPARE(form->statistics().saveTimer().interval(), 300000);
+            QCOMPARE(form->session().statistics().saveTimer().interval(), 300000);
         QCOMPARE(stored("LogFile", "Time"), QString::number(after));
     }
 
@@ -493,7 +493,7 @@ private Q_SLOTS:
         // file and its repeat stay as they were.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
         QCOMPARE(stored("Alarm", "TimeSound"), QStringLiteral("7"));
-        QVERIFY(form->statistics().saveTimer().isActive());
+        QVERIFY(form->session().statistics().saveTimer().isActive());
         QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
         QCOMPARE(form->alarmTimers().timeSound(), 3);
     }
@@ -514,11 +514,11 @@ private Q_SLOTS:
         });
         QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("/sounds/new.wav"));
         QCOMPARE(form->alarmTimers().timeSound(), 9);
-        QVERIFY(form->alarms().enables().t1);
-        QVERIFY(!form->alarms().enables().t2);
-        QVERIFY(form->alarms().enables().hm);
-        QVERIFY(form->watchdog().warns());
-        QVERIFY(form->watchdog().sounds());
+        QVERIFY(form->session().alarms().enables().t1);
+        QVERIFY(!form->session().alarms().enables().t2);
+        QVERIFY(form->session().alarms().enables().hm);
+        QVERIFY(form->session().watchdog().warns());
+        QVERIFY(form->session().watchdog().sounds());
         // The sound file reaches the settings file at exit; the dialog shows the one in force.
         QCOMPARE(stored("Alarm", "Sound"), QStringLiteral("old.wav"));
         inSettings(*form, [](QDialog& dialog) {
@@ -557,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
                               QStringLiteral("Настройки|Unable to write to ") + settingsPath()}));
-        QVERIFY(!form->statistics().saveTimer().isActive());
+        QVERIFY(!form->session().statistics().saveTimer().isActive());
         QVERIFY(!QFile::exists(autorunEntry()));
     }
 
