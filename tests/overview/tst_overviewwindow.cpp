@@ -130,8 +130,8 @@ private Q_SLOTS:
         chart.setLimits(limits);
         const QImage image = chart.grab().toImage();
         const QRect steady(chart.xOf(0), 0, chart.xOf(6 * 3600 - 60) - chart.xOf(0), 500);
-        const QRect outOfTable(chart.xOf(6 * 3600), 0, chart.xOf(12 * 3600 - 60) - chart.xOf(6 * 3600),
-                               500);
+        const QRect outOfTable(chart.xOf(6 * 3600), 0,
+                               chart.xOf(12 * 3600 - 60) - chart.xOf(6 * 3600), 500);
         QCOMPARE(redPixels(image, steady), 0);
         QCOMPARE(redPixels(image, outOfTable) > 0, marked);
     }

@@ -95,7 +95,8 @@ private:
         const int pendingBefore = form.session().receiver().pendingByteCount();
         QVERIFY(m_pty->write(bytes));
         QTRY_VERIFY(form.session().sampleLog().lineCount() != linesBefore ||
-                    form.session().receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
+                    form.session().receiver().pendingByteCount() != pendingBefore ||
+                    m_balloons->count() > 0);
     }
 
     QStringList balloonTexts() const

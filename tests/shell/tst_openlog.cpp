@@ -123,7 +123,8 @@ private Q_SLOTS:
         openItem(*form)->trigger();
         QTRY_COMPARE(m_opened->count(), 1);
         QCOMPARE(m_prompts.shown, QStringList{kOpenDialog});
-        QCOMPARE(linesOf(form->session().sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
+        QCOMPARE(linesOf(form->session().sampleLog()),
+                 (QStringList{QString(), kOlderLine, kOlderLine}));
         QVERIFY(!form->session().sampleLog().isModified());
         // The port goes on: the next sample follows the opened lines.
         QVERIFY(form->session().port().isConnected());
@@ -270,7 +271,8 @@ private Q_SLOTS:
         form->logFiles().openFile(path("week.txt"));
         QTRY_COMPARE(m_opened->count(), 1);
         QVERIFY(m_prompts.shown.isEmpty());
-        QCOMPARE(linesOf(form->session().sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
+        QCOMPARE(linesOf(form->session().sampleLog()),
+                 (QStringList{QString(), kOlderLine, kOlderLine}));
         QVERIFY(!form->session().sampleLog().isModified());
     }
 

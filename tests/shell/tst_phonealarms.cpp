@@ -1,12 +1,12 @@
 #include "ScriptedPrompts.h"
 
 #include "alarms/AlarmState.h"
-#include "session/MonitorSession.h"
 #include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
+#include "session/MonitorSession.h"
 #include "shell/MainWindow.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PseudoTerminal.h"
@@ -87,8 +87,9 @@ private:
         if (!writeFile(settingsPath(), settings))
             return nullptr;
         auto form = std::make_unique<MainWindow>(context());
-        form->session().notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
-                                    std::chrono::milliseconds(400)});
+        form->session().notifier().setTiming({std::chrono::milliseconds(2000),
+                                              std::chrono::milliseconds(100),
+                                              std::chrono::milliseconds(400)});
         return form;
     }
 
@@ -301,7 +302,8 @@ private Q_SLOTS:
 
         QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
         QCOMPARE(m_server.requests().size(), 2);
-        QCOMPARE(form->session().notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
+        QCOMPARE(form->session().notifier().settings().telegramToken,
+                 QStringLiteral("5:typed-token"));
         const IniFile file(settingsPath());
         QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
         QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
