@@ -13,10 +13,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Alarm");
-const QString kDefaultSound = QStringLiteral("Windows XP - ошибка.wav");
-constexpr int kDefaultTimeSound = 3;
-
 ReadingPanels::Panel panelOf(AlarmChannel channel)
 {
     switch (channel) {
@@ -40,7 +36,7 @@ AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, Alar
     , m_sound(sound)
     , m_panels(panels)
     , m_window(window)
-    , m_soundFile(kDefaultSound)
+    , m_soundFile(kSoundKey.defaultValue.toString())
 {
     m_blinkTimer.setInterval(kBlinkIntervalMs);
     connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmTimers::blinkTick);
@@ -59,13 +55,13 @@ AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, Alar
 
 void AlarmTimers::loadSettings(const IniFile& settings)
 {
-    m_soundFile = settings.readString(kSection, u"Sound", kDefaultSound);
-    setTimeSound(settings.readInteger(kSection, u"TimeSound", kDefaultTimeSound));
+    m_soundFile = settings.read(kSoundKey);
+    setTimeSound(settings.read(kTimeSoundKey));
 }
 
 Result AlarmTimers::storeSettings(IniFile& settings) const
 {
-    return settings.writeString(kSection, u"Sound", m_soundFile);
+    return settings.write(kSoundKey, m_soundFile);
 }
 
 void AlarmTimers::setTimeSound(int seconds)

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmChannel.h"
 #include "base/Result.h"
+#include "base/SettingKey.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,10 @@ class AlarmTimers : public QObject {
     Q_OBJECT
 public:
     static constexpr int kBlinkIntervalMs = 700;
+
+    static constexpr SettingKey<QStringView> kSoundKey{u"Alarm", u"Sound",
+                                                       u"Windows XP - ошибка.wav"};
+    static constexpr SettingKey<int> kTimeSoundKey{u"Alarm", u"TimeSound", 3, 1, 99};
 
     /// Starts both timers. The collaborators must outlive this object; window is the one
     /// whose taskbar button flashes.

@@ -12,8 +12,8 @@ NoDataWatchdog::NoDataWatchdog(int intervalMs, QObject* parent)
 
 void NoDataWatchdog::loadSettings(const IniFile& settings)
 {
-    m_sounds = settings.readBool(u"ComPort1", u"SignalOffDataSound", false);
-    m_warns = settings.readBool(u"ComPort1", u"SignalOffData", false);
+    m_sounds = settings.read(kSoundsKey);
+    m_warns = settings.read(kWarnsKey);
 }
 
 void NoDataWatchdog::dataReceived()

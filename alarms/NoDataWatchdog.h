@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingKey.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,6 +18,9 @@ class NoDataWatchdog : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 3000;
+
+    static constexpr SettingKey<bool> kWarnsKey{u"ComPort1", u"SignalOffData", false};
+    static constexpr SettingKey<bool> kSoundsKey{u"ComPort1", u"SignalOffDataSound", false};
 
     /// Starts the timer with the given interval.
     explicit NoDataWatchdog(int intervalMs = kIntervalMs, QObject* parent = nullptr);

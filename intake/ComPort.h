@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SettingKey.h"
 #include "intake/ComPortSettings.h"
 
 #include <QByteArray>
@@ -28,6 +29,18 @@ public:
     explicit ComPort(QObject* parent = nullptr);
 
     static constexpr int kReconnectInterval = 5000; ///< ms between two tries after a loss
+
+    // The keys of section "ComPort1". A missing line key keeps the current value, so only the
+    // switches declare a default.
+    static constexpr SettingKey<QStringView> kPortKey{u"ComPort1", u"Port"};
+    static constexpr SettingKey<QStringView> kBaudRateKey{u"ComPort1", u"BaudRate"};
+    static constexpr SettingKey<int> kCustomBaudRateKey{u"ComPort1", u"CustomBaudRate"};
+    static constexpr SettingKey<QStringView> kStopBitsKey{u"ComPort1", u"StopBits"};
+    static constexpr SettingKey<QStringView> kDataBitsKey{u"ComPort1", u"DataBits"};
+    static constexpr SettingKey<QStringView> kParityKey{u"ComPort1", u"Parity"};
+    static constexpr SettingKey<QStringView> kFlowControlKey{u"ComPort1", u"FlowControl"};
+    static constexpr SettingKey<bool> kOpenStartKey{u"ComPort1", u"OpenStart", false};
+    static constexpr SettingKey<bool> kAutoReconnectKey{u"ComPort1", u"AutoReconnect", true};
 
     /// The time between two tries after a loss, in milliseconds.
     void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
@@ -102,7 +115,7 @@ private:
     QSerialPort m_port;
     ComPortSettings m_settings;
     bool m_lossPending = false;
-    bool m_opensAtStart = false;
-    bool m_autoReconnect = true;
+    bool m_opensAtStart = kOpenStartKey.defaultValue;
+    bool m_autoReconnect = kAutoReconnectKey.defaultValue;
     QTimer m_reconnectTimer;
 };

@@ -43,11 +43,8 @@ void MonitorSession::loadPortSettings(const IniFile& settings)
 
 void MonitorSession::loadAlarmSettings(const IniFile& settings)
 {
-    AlarmEnables enables;
-    enables.t1 = settings.readBool(u"Alarm", u"T1_enable", true);
-    enables.t2 = settings.readBool(u"Alarm", u"T2_enable", true);
-    enables.hm = settings.readBool(u"Alarm", u"HM_enable", true);
-    m_alarms.setEnables(enables);
+    m_alarms.setEnables({settings.read(AlarmEnables::kT1Key), settings.read(AlarmEnables::kT2Key),
+                         settings.read(AlarmEnables::kHmKey)});
     m_watchdog.loadSettings(settings);
 }
 

@@ -111,5 +111,5 @@ bool DailyStatistics::runSaveStep()
 
 void DailyStatistics::loadSettings(const IniFile& settings)
 {
-    setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
+    setSaveInterval(settings.read(kSaveIntervalKey));
 }
