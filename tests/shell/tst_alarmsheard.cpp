@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
 #include "intake/ComPort.h"
@@ -7,7 +7,6 @@
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "tests/support/NullSink.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -42,12 +41,6 @@ class TestAlarmsHeard : public QObject {
     Q_OBJECT
 
 private:
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
     // Starts the simulator with the given extra options; the terminal's path.
     QByteArray startSimulator(const QStringList& options)
     {
@@ -70,9 +63,9 @@ private:
     std::unique_ptr<MainWindow> startWindow(const QByteArray& port, const QByteArray& portLines,
                                             const QByteArray& sections)
     {
-        writeFile(settingsPath(),
+        writeFile(m_f->settingsPath(),
                   "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n" + portLines + sections);
-        auto form = std::make_unique<MainWindow>(context());
+        auto form = std::make_unique<MainWindow>(m_f->context());
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -115,9 +108,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
     }
 
     void cleanup()
@@ -128,7 +120,7 @@ private Q_SLOTS:
             m_simulator->waitForFinished();
             m_simulator.reset();
         }
-        m_dir.reset();
+        m_f.reset();
     }
 
     void cleanupTestCase() { m_sink.reset(); }
@@ -150,11 +142,11 @@ private Q_SLOTS:
         sox.start(QStringLiteral("sox"),
                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
                    QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                   QStringLiteral("16"), m_dir->filePath(QStringLiteral("alarm.wav")),
+                   QStringLiteral("16"), m_f->dir.filePath(QStringLiteral("alarm.wav")),
                    QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"),
                    QStringLiteral("440"), QStringLiteral("vol"), QString::number(kFilePeak)});
         QVERIFY(sox.waitForFinished() && sox.exitCode() == 0);
-        soundFile.replace(u'@', m_dir->path());
+        soundFile.replace(u'@', m_f->dir.path());
 
         const QByteArray port = startSimulator({});
         QVERIFY(!port.isEmpty());
@@ -201,10 +193,10 @@ private Q_SLOTS:
             startSimulator({QStringLiteral("--pause-every"), QStringLiteral("10"),
                             QStringLiteral("--pause-seconds"), QStringLiteral("8")});
         QVERIFY(!port.isEmpty());
-        auto form =
-            startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
-                        "[Alarm]\r\nTimeSound=1\r\nSound=" +
-                            m_dir->filePath(QStringLiteral("missing.wav")).toLocal8Bit() + "\r\n");
+        auto form = startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+                                "[Alarm]\r\nTimeSound=1\r\nSound=" +
+                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                                    "\r\n");
         QVERIFY(form);
         QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
         QVERIFY(!form->session().alarms().noData());
@@ -226,11 +218,9 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<NullSink> m_sink;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     std::unique_ptr<QProcess> m_simulator;
     std::unique_ptr<QSignalSpy> m_balloons;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestAlarmsHeard)

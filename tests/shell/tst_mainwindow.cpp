@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
@@ -18,8 +18,6 @@
 #include "shell/PortControls.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractScrollArea>
@@ -69,21 +67,11 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
-    // The window's files in the test's folder, its clock and its scripted dialogs.
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-
-    // A window whose settings file opens the pseudo-terminal at start, with the given extra
-    // settings lines.
+    // A window on the fixture's terminal, with the given extra settings lines; its balloons
+    // are recorded.
     std::unique_ptr<MainWindow> startWindow(const QByteArray& moreSettings = {})
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
-                                      "\r\nOpenStart=1\r\n" + moreSettings);
-        auto form = std::make_unique<MainWindow>(context());
+        auto form = m_f->startWindow(moreSettings);
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         return form;
     }
@@ -93,7 +81,7 @@ private:
     {
         const qsizetype linesBefore = form.session().sampleLog().lineCount();
         const int pendingBefore = form.session().receiver().pendingByteCount();
-        QVERIFY(m_pty->write(bytes));
+        QVERIFY(m_f->pty.write(bytes));
         QTRY_VERIFY(form.session().sampleLog().lineCount() != linesBefore ||
                     form.session().receiver().pendingByteCount() != pendingBefore ||
                     m_balloons->count() > 0);
@@ -110,18 +98,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_pty = std::make_unique<PseudoTerminal>();
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
     }
 
     void cleanup()
     {
         m_balloons.reset();
-        m_pty.reset();
-        m_dir.reset();
+        m_f.reset();
     }
 
     void packetFromTheLineReachesPanelsLogAndTray()
@@ -165,8 +149,9 @@ private Q_SLOTS:
 
     void portThatCannotBeOpenedIsReported()
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
+        MainWindow form(m_f->context());
         // The balloon was shown during construction; the notice line keeps it here.
         QVERIFY(!form.session().port().isConnected());
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
@@ -216,14 +201,14 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket);
         const std::clock_t cpuBefore = std::clock();
-        m_pty->closeMaster();
+        m_f->pty.closeMaster();
         QTRY_VERIFY(!form->session().port().isConnected());
         // A port left open after its device went away spins in an error loop; a closed one
         // leaves the program idle.
         QTest::qWait(500);
         const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral("Внимание!|Потеряна связь с портом: ") +
-                                             m_pty->slavePath()});
+                                             m_f->pty.slavePath()});
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         QVERIFY2(cpuSeconds < 0.4, qPrintable(QString::number(cpuSeconds)));
@@ -238,8 +223,8 @@ private Q_SLOTS:
         QVERIFY(simulator.waitForStarted());
         QTRY_VERIFY(simulator.canReadLine());
         const QByteArray port = simulator.readLine().trimmed();
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QVERIFY(form.session().port().isConnected());
         QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
@@ -259,8 +244,8 @@ private Q_SLOTS:
 
     void startInTrayShowsOnlyTheIconUntilDoubleClicked()
     {
-        writeFile(settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
+        MainWindow form(m_f->context());
         QVERIFY(!form.showMainForm());
         QVERIFY(form.trayIcon().isIconVisible());
         QVERIFY(!form.isVisible());
@@ -283,8 +268,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, minToTray);
         QFETCH(bool, hides);
-        writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
+        MainWindow form(m_f->context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setWindowState(Qt::WindowMinimized);
@@ -297,7 +282,7 @@ private Q_SLOTS:
 
     void hideFromTheTrayMenuNeverLosesTheWindow()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.trayIcon().hideToTray();
@@ -341,7 +326,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, item);
         QFETCH(QString, text);
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         form.session().sampleLog().appendLine(kLine);
         form.session().sampleLog().appendLine(
             QStringLiteral("T1=05.0  T2=36,8  T3=29,7  HM=100  OUT=________  21.12.24 9:05:08"));
@@ -354,7 +339,7 @@ private Q_SLOTS:
 
     void clearEmptiesTheLogAndTheTemperatureCurves()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         for (int i = 0; i < 3; ++i)
             form.session().sampleLog().appendLine(kLine);
         form.findChild<QAction*>(QStringLiteral("NClear"))->trigger();
@@ -366,48 +351,49 @@ private Q_SLOTS:
 
     void fontDialogAppliesAndStoresOnlyOnOk()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QWidget* memo = form.findChild<QWidget*>(QStringLiteral("Memo1"));
         QAction* fontItem = form.findChild<QAction*>(QStringLiteral("NFont"));
         QFont applied(QStringLiteral("Courier"), 14);
         applied.setBold(true);
         // Apply, then cancel: the applied font stays, nothing is written.
-        m_prompts.fontsWithApply = {{{applied}, std::nullopt}};
+        m_f->prompts.fontsWithApply = {{{applied}, std::nullopt}};
         fontItem->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
         QCOMPARE(memo->font().family(), QStringLiteral("Courier"));
         QCOMPARE(memo->font().pointSize(), 14);
         QVERIFY(!memo->font().bold());
-        QVERIFY(!QFile::exists(settingsPath()));
+        QVERIFY(!QFile::exists(m_f->settingsPath()));
 
         // OK: name and size are written, then applied; style is not.
         QFont chosen(QStringLiteral("DejaVu Sans Mono"), 11);
         chosen.setItalic(true);
-        m_prompts.fontsWithApply = {{{}, chosen}};
+        m_f->prompts.fontsWithApply = {{{}, chosen}};
         fontItem->trigger();
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 11);
         QVERIFY(!memo->font().italic());
-        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
+        QCOMPARE(CodePage1251::decode(readFile(m_f->settingsPath())),
                  QStringLiteral("[Font]\r\nName=DejaVu Sans Mono\r\nSize=11\r\n"));
     }
 
     void refusedFontWriteKeepsTheOldFont()
     {
-        MainWindow form(context());
-        QVERIFY(QDir().mkdir(settingsPath()));
-        m_prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
+        MainWindow form(m_f->context());
+        QVERIFY(QDir().mkdir(m_f->settingsPath()));
+        m_f->prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
         form.findChild<QAction*>(QStringLiteral("NFont"))->trigger();
         QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Memo1"))->font().pointSize(), 8);
-        QCOMPARE(m_prompts.shown.last(),
-                 QStringLiteral("Монитор инкубатора|Unable to write to ") + settingsPath());
+        QCOMPARE(m_f->prompts.shown.last(),
+                 QStringLiteral("Монитор инкубатора|Unable to write to ") + m_f->settingsPath());
     }
 
     void chartViewAndColoursComeFromTheSettingsFile()
     {
-        writeFile(settingsPath(), "[ScrollBar]\r\nGainY=0\r\nXScale=5000\r\nOfsetNagreCurve=20\r\n"
-                                  "[Color]\r\nT2=255\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[ScrollBar]\r\nGainY=0\r\nXScale=5000\r\nOfsetNagreCurve=20\r\n"
+                  "[Color]\r\nT2=255\r\n");
+        MainWindow form(m_f->context());
         auto* chart = form.findChild<ChartPanel*>();
         QCOMPARE(chart->history().windowLength(), 5050);
         QCOMPARE(chart->history().offsetText(), QStringLiteral("20"));
@@ -431,9 +417,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, size);
         QFETCH(int, shown);
-        writeFile(settingsPath(), "[Font]\r\nName=Courier\r\n" +
-                                      (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[Font]\r\nName=Courier\r\n" +
+                      (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
+        MainWindow form(m_f->context());
         const QFont font = form.findChild<QWidget*>(QStringLiteral("Memo1"))->font();
         QCOMPARE(font.family(), QStringLiteral("Courier"));
         QCOMPARE(font.pointSize(), shown);
@@ -441,7 +428,7 @@ private Q_SLOTS:
 
     void trayCutsHintAndBalloonTexts()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.trayIcon().setHint(QString(200, u'h'));
         QCOMPARE(form.trayIcon().hint().size(), 127);
@@ -455,13 +442,13 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
-        m_clock.advance(1);
+        m_f->clock.advance(1);
         send(*form, kPacket);
         QVERIFY(form->session().statistics().runSaveStep());
-        const QString path = m_dir->filePath(QStringLiteral("log/2024-12-21.txt"));
+        const QString path = m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
 
-        m_clock.advance(1);
+        m_f->clock.advance(1);
         send(*form, kPacket);
         QVERIFY(form->session().statistics().runSaveStep());
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
@@ -471,25 +458,26 @@ private Q_SLOTS:
     void unwritableLogFolderKeepsLinesForTheNextSave()
     {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
-        writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
+        writeFile(m_f->dir.filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
         QVERIFY(!form->session().statistics().runSaveStep());
-        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("log"))));
-        m_clock.advance(1);
+        QVERIFY(QFile::remove(m_f->dir.filePath(QStringLiteral("log"))));
+        m_f->clock.advance(1);
         send(*form, kPacket);
         QVERIFY(form->session().statistics().runSaveStep());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"),
+                 2);
     }
 
     void savesIntoTheFileOfTheDateOfTheSave()
     {
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
+        m_f->clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
-        m_clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
+        m_f->clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
         QVERIFY(form->session().statistics().runSaveStep());
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
-        QVERIFY(readFile(m_dir->filePath(QStringLiteral("log/2024-12-22.txt")))
+        QVERIFY(!QFile::exists(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
+        QVERIFY(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-22.txt")))
                     .endsWith("21.12.24 23:59:00"));
     }
 
@@ -507,9 +495,9 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         auto form = startWindow();
         send(*form, kPacket);
-        m_prompts.answers = {answer};
+        m_f->prompts.answers = {answer};
         QCOMPARE(form->confirmClose(), closes);
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
         QCOMPARE(form->session().port().isConnected(), !closes);
     }
@@ -518,11 +506,11 @@ private Q_SLOTS:
     {
         auto form = startWindow();
         send(*form, kPacket);
-        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
-        m_prompts.answers = {QMessageBox::Yes};
-        m_prompts.saveNames = {path};
+        const QString path = m_f->dir.filePath(QStringLiteral("saved.txt"));
+        m_f->prompts.answers = {QMessageBox::Yes};
+        m_f->prompts.saveNames = {path};
         QVERIFY(form->confirmClose());
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
         QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
@@ -545,12 +533,12 @@ private Q_SLOTS:
         QFETCH(bool, modified);
         auto form = startWindow();
         send(*form, kPacket);
-        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
+        const QString path = m_f->dir.filePath(QStringLiteral("saved.txt"));
         writeFile(path, "old");
-        m_prompts.answers = {answer};
-        m_prompts.saveNames = {path};
+        m_f->prompts.answers = {answer};
+        m_f->prompts.saveNames = {path};
         form->logFiles().saveAs();
-        QCOMPARE(m_prompts.shown.last(),
+        QCOMPARE(m_f->prompts.shown.last(),
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
         QCOMPARE(form->session().sampleLog().isModified(), modified);
@@ -561,11 +549,11 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket);
         form->session().sampleLog().appendLine(u"открыл дверцу"_qs);
-        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
-        m_prompts.saveNames = {path};
+        const QString path = m_f->dir.filePath(QStringLiteral("export.csv"));
+        m_f->prompts.saveNames = {path};
         form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
 
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
         const QByteArray csv = readFile(path);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
         QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
@@ -626,10 +614,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(window->overview());
 
-        m_prompts.answers = answers;
+        m_f->prompts.answers = answers;
         auto* chart = window->findChild<OverviewChart*>();
         QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
-        QCOMPARE(m_prompts.shown, asked);
+        QCOMPARE(m_f->prompts.shown, asked);
         // The daily file: an empty first line, then the sample.
         QTRY_COMPARE(form->session().sampleLog().lineCount(), lines);
         QCOMPARE(form->session().sampleLog().line(lines - 1), kLine);
@@ -639,21 +627,21 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        m_prompts.answers = {QMessageBox::No};
-        m_prompts.whileAsking = [&] {
-            m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
-            QVERIFY(m_pty->write(kPacket));
+        m_f->prompts.answers = {QMessageBox::No};
+        m_f->prompts.whileAsking = [&] {
+            m_f->clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
+            QVERIFY(m_f->pty.write(kPacket));
             QVERIFY(QTest::qWaitFor([&] { return form->session().sampleLog().lineCount() == 2; }));
         };
         QVERIFY(form->confirmClose());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
     }
 
     void firstStartShowsTheControlsAtTheirDesignSize()
     {
-        QFile::remove(settingsPath());
-        MainWindow form(context());
+        QFile::remove(m_f->settingsPath());
+        MainWindow form(m_f->context());
         QCOMPARE(form.pos(), QPoint(100, 100));
         const QSize available = form.screen()->availableGeometry().size();
         if (available.width() < 882 + 100 || available.height() < 600)
@@ -665,9 +653,9 @@ private Q_SLOTS:
 
     void placementOutOfReachIsBroughtBack()
     {
-        writeFile(settingsPath(), "[Form]\r\nLeft=-20000\r\nTop=5\r\nWidth=100000\r\n"
-                                  "Height=100000\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nLeft=-20000\r\nTop=5\r\nWidth=100000\r\n"
+                                       "Height=100000\r\n");
+        MainWindow form(m_f->context());
         const QRect available = form.screen()->availableGeometry();
         QVERIFY(available.contains(QRect(form.pos(), form.size())));
     }
@@ -711,22 +699,22 @@ private Q_SLOTS:
 
     void refusedSettingsWriteAtSessionEndIsShown()
     {
-        const QString unwritable = m_dir->filePath(QStringLiteral("missing/monitor.ini"));
-        MainWindow form({unwritable, m_dir->path(), m_clock, m_prompts});
+        const QString unwritable = m_f->dir.filePath(QStringLiteral("missing/monitor.ini"));
+        MainWindow form({unwritable, m_f->dir.path(), m_f->clock, m_f->prompts});
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.saveForSessionEnd();
         QCOMPARE(balloons.count(), 1);
         QCOMPARE(balloons.at(0).at(1).toString(),
                  QStringLiteral("Unable to write to ") + unwritable);
-        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(m_f->prompts.shown.isEmpty());
     }
 
     void exitWithNothingNewAsksNothingAndStillSaves()
     {
         auto form = startWindow();
         QVERIFY(form->confirmClose());
-        QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
+        QVERIFY(m_f->prompts.shown.isEmpty());
+        QVERIFY(QFile::exists(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
     }
 
     void settingsAreWrittenAtExitInOrder()
@@ -735,8 +723,8 @@ private Q_SLOTS:
         form->move(120, 130);
         form->resize(600, 710);
         form->close();
-        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
-                 QStringLiteral("[ComPort1]\r\nPort=") + m_pty->slavePath() +
+        QCOMPARE(CodePage1251::decode(readFile(m_f->settingsPath())),
+                 QStringLiteral("[ComPort1]\r\nPort=") + m_f->pty.slavePath() +
                      QStringLiteral(
                          "\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
                          "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
@@ -754,11 +742,11 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
         form->terminateQuietly();
-        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(m_f->prompts.shown.isEmpty());
         QVERIFY(!form->session().port().isConnected());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + kLine.toLatin1());
-        QVERIFY(readFile(settingsPath()).contains("[Form]"));
+        QVERIFY(readFile(m_f->settingsPath()).contains("[Form]"));
     }
 
     void caretLineShowsInTheStatusBar()
@@ -804,8 +792,8 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("50,1"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral(
-                                      "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral(
+                                         "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
         QCOMPARE(edit->text(), QStringLiteral("0,0"));
         QCOMPARE(form->session().limits().t2Low, 0);
         QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("EditT3H"))->hasFocus());
@@ -826,8 +814,8 @@ private Q_SLOTS:
 
     void noDataWarningWithThePortClosedRepeats()
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QTRY_COMPARE_WITH_TIMEOUT(balloons.count(), 2, 6500);
         for (const QList<QVariant>& balloon : balloons) {
@@ -844,8 +832,8 @@ private Q_SLOTS:
     {
         if (AlarmSound::hasAudioOutput())
             QSKIP("This machine has an audio output.");
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
+        MainWindow form(m_f->context());
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
                  QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     }
@@ -859,13 +847,13 @@ private Q_SLOTS:
         form->session().sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
         QString shown;
         QPoint centre;
-        m_prompts.whileModal = [&](QDialog& dialog) {
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
             shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
             centre = dialog.frameGeometry().center();
         };
         form->show();
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
         QCOMPARE(shown, QStringLiteral("- Влажность -\n"
                                        "21.12.24  9:05:08    Увлажнение включено  61%\n"
                                        "21.12.24  9:05:09    _Выключение  54%"));
@@ -883,7 +871,7 @@ private Q_SLOTS:
 
     void analysisMenuListsTheSevenReportsThenTheHelpThenTheOverview()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QMenu* menu = nullptr;
         for (QAction* action : form.menuBar()->actions()) {
             if (action->text() == QStringLiteral("Анализ"))
@@ -910,8 +898,8 @@ private Q_SLOTS:
     void analysisFontSurvivesARestartAndLeavesTheLogFont()
     {
         auto form = startWindow();
-        m_prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
-        m_prompts.whileModal = [](QDialog& dialog) {
+        m_f->prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
+        m_f->prompts.whileModal = [](QDialog& dialog) {
             dialog.findChild<QAction*>(QStringLiteral("N13"))->trigger();
         };
         form->findChild<QAction*>(QStringLiteral("N16"))->trigger();
@@ -921,11 +909,11 @@ private Q_SLOTS:
         QVERIFY(form->close());
         form.reset();
 
-        MainWindow restarted(context());
+        MainWindow restarted(m_f->context());
         QCOMPARE(restarted.findChild<QWidget*>(QStringLiteral("Memo1"))->font().family(),
                  QStringLiteral("MS Sans Serif"));
         QFont shown;
-        m_prompts.whileModal = [&shown](QDialog& dialog) {
+        m_f->prompts.whileModal = [&shown](QDialog& dialog) {
             shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->font();
         };
         restarted.findChild<QAction*>(QStringLiteral("N13"))->trigger();
@@ -934,11 +922,8 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<WindowFixture> m_f;
     std::unique_ptr<QSignalSpy> m_balloons;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
 #include "alarms/PhoneNotifier.h"
@@ -9,8 +9,6 @@
 #include "session/MonitorSession.h"
 #include "shell/MainWindow.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QDialog>
@@ -51,13 +49,6 @@ class TestPhoneAlarms : public QObject {
     Q_OBJECT
 
 private:
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-
     // Starts the simulator on the link m_link, with the given options.
     bool startSimulator(const QStringList& options = {QStringLiteral("--rate"),
                                                       QStringLiteral("20")})
@@ -84,9 +75,9 @@ private:
                                     "\r\nOpenStart=1\r\nAutoReconnect=1\r\n" + portLines +
                                     "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() +
                                     kTopic.toLatin1() + "\r\n" + sections;
-        if (!writeFile(settingsPath(), settings))
+        if (!writeFile(m_f->settingsPath(), settings))
             return nullptr;
-        auto form = std::make_unique<MainWindow>(context());
+        auto form = std::make_unique<MainWindow>(m_f->context());
         form->session().notifier().setTiming({std::chrono::milliseconds(2000),
                                               std::chrono::milliseconds(100),
                                               std::chrono::milliseconds(400)});
@@ -98,10 +89,8 @@ private:
         return form.findChild<QLabel*>(QStringLiteral("Notice"))->text();
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     QString m_link;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
     LocalHttpServer m_server;
     QProcess m_simulator;
 
@@ -114,10 +103,9 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_link = m_dir->filePath(QStringLiteral("ttyINC"));
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        m_link = m_f->dir.filePath(QStringLiteral("ttyINC"));
         m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
         m_server.clearRequests();
     }
@@ -193,7 +181,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server.requests().size(), 1);
         QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
 
-        m_clock.advance(30 * 60);
+        m_f->clock.advance(30 * 60);
         QTRY_COMPARE(m_server.requests().size(), 2);
         QVERIFY(QString::fromUtf8(m_server.requests().at(1).body)
                     .endsWith(QStringLiteral("Продолжается с 21.12.2024 9:05:07.")));
@@ -201,7 +189,7 @@ private Q_SLOTS:
         QTest::mouseDClick(form->findChild<ReadingPanel*>(QStringLiteral("Panel1")),
                            Qt::LeftButton);
         QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
-        m_clock.advance(30 * 60);
+        m_f->clock.advance(30 * 60);
         QTest::qWait(1500);
         QCOMPARE(m_server.requests().size(), 2);
     }
@@ -270,8 +258,8 @@ private Q_SLOTS:
 
     void recoveredLinesAreTold()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
-        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+        QVERIFY(QDir(m_f->dir.path()).mkdir(QStringLiteral("log")));
+        QVERIFY(writeFile(m_f->dir.filePath(QStringLiteral("log/pending.journal")),
                           "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
                           "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n"));
         auto form = startWindow();
@@ -286,7 +274,7 @@ private Q_SLOTS:
     {
         auto form = startWindow({}, "TelegramApi=" + m_server.baseUrl().toLatin1() + "\r\n");
         QString answer;
-        m_prompts.whileModal = [&](QDialog& dialog) {
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
             dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramToken"))
                 ->setText(QStringLiteral("5:typed-token"));
             dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramChat"))
@@ -298,16 +286,16 @@ private Q_SLOTS:
             dialog.findChild<QPushButton*>(QStringLiteral("BtnYes"))->click();
         };
         form->findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
-        m_prompts.whileModal = {};
+        m_f->prompts.whileModal = {};
 
         QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
         QCOMPARE(m_server.requests().size(), 2);
         QCOMPARE(form->session().notifier().settings().telegramToken,
                  QStringLiteral("5:typed-token"));
-        const IniFile file(settingsPath());
+        const IniFile file(m_f->settingsPath());
         QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
         QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
-        QCOMPARE(QFile::permissions(settingsPath()) & QFile::Permissions(0x7077),
+        QCOMPARE(QFile::permissions(m_f->settingsPath()) & QFile::Permissions(0x7077),
                  QFile::ReadOwner | QFile::WriteOwner);
 
         form->session().notifier().onSamplesRecovered(1);

@@ -1,7 +1,7 @@
 // End to end: the monitor over the real simulator, through the faults a night in an incubator
 // room brings, a power cut (the monitor killed) and an adapter that drops out.
 
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
@@ -12,7 +12,6 @@
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -76,24 +75,24 @@ class TestResilience : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_link = m_dir->filePath(QStringLiteral("controller"));
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        m_link = m_f->dir.filePath(QStringLiteral("controller"));
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_f.reset(); }
 
     // A power cut between two periodic saves: the monitor killed outright with the lines of
     // the last minutes in memory only. The next start puts them in the daily file, once.
     void linesOfAKilledRunReachTheDailyFileAtTheNextStart()
     {
         // The program keeps its settings and daily files beside itself.
-        const QString monitor = m_dir->filePath(QStringLiteral("incubator-monitor"));
+        const QString monitor = m_f->dir.filePath(QStringLiteral("incubator-monitor"));
         QVERIFY(QFile::copy(kMonitor, monitor));
-        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+        writeFile(m_f->dir.filePath(QStringLiteral("incubator-monitor.ini")),
                   "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
                       "\r\nOpenStart=1\r\n[LogFile]\r\nTime=5\r\n");
-        const QString journal = m_dir->filePath(QStringLiteral("log/pending.journal"));
+        const QString journal = m_f->dir.filePath(QStringLiteral("log/pending.journal"));
 
         constexpr std::uint32_t kSeed = 5;
         QProcess simulator;
@@ -128,7 +127,7 @@ private Q_SLOTS:
             QVERIFY2(at >= 0, qPrintable(line));
             ++at;
         }
-        const QDir log(m_dir->filePath(QStringLiteral("log")));
+        const QDir log(m_f->dir.filePath(QStringLiteral("log")));
         QCOMPARE(log.entryList({QStringLiteral("*.txt")}), QStringList()); // no save ran yet
 
         QProcess second;
@@ -151,11 +150,11 @@ private Q_SLOTS:
 
     void recoveryIsAnnounced()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
-        writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+        QVERIFY(QDir(m_f->dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(m_f->dir.filePath(QStringLiteral("log/pending.journal")),
                   "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
                   "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n");
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QCOMPARE(
             readFile(form.session().statistics().todaysFilePath()),
             QByteArray("\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"
@@ -177,14 +176,14 @@ private Q_SLOTS:
     void portLostComesBack()
     {
         QFETCH(bool, autoReconnect);
-        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+        writeFile(m_f->dir.filePath(QStringLiteral("incubator-monitor.ini")),
                   "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
                       "\r\nOpenStart=1\r\nAutoReconnect=" + (autoReconnect ? "1" : "0") +
                       "\r\n[LogFile]\r\nTime=5\r\n");
         const QStringList fast = {QStringLiteral("--rate"), QStringLiteral("10")};
         QProcess simulator;
         QVERIFY(startSimulator(simulator, m_link, fast));
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QVERIFY(form.session().port().isConnected());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
@@ -230,16 +229,8 @@ private Q_SLOTS:
     }
 
 private:
-    ShellContext context()
-    {
-        return {m_dir->filePath(QStringLiteral("incubator-monitor.ini")), m_dir->path(), m_clock,
-                m_prompts};
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     QString m_link;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestResilience)

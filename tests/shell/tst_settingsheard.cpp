@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 
 #include "shell/MainWindow.h"
 #include "tests/support/NullSink.h"
