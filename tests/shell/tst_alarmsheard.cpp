@@ -1,6 +1,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
@@ -188,10 +189,12 @@ private Q_SLOTS:
 
     void pauseOnTheLineIsHeardUntilDataComesBack()
     {
-        // Ten packets in two seconds, then eight seconds of silence, again and again.
+        // Twenty packets in four seconds, then six seconds of silence, again and again; the
+        // watchdog's silence is a sixth of the product's.
         const QByteArray port =
-            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("10"),
-                            QStringLiteral("--pause-seconds"), QStringLiteral("8")});
+            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("20"),
+                            QStringLiteral("--pause-seconds"), QStringLiteral("6")});
+        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
         QVERIFY(!port.isEmpty());
         auto form = startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
                                 "[Alarm]\r\nTimeSound=1\r\nSound=" +
@@ -201,8 +204,9 @@ private Q_SLOTS:
         QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
         QVERIFY(!form->session().alarms().noData());
 
-        // Three seconds after the last packet the watchdog warns and the sound begins.
-        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(), 2000 + 3000 + 500);
+        // A silence after the last packet the watchdog warns and the sound begins.
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(),
+                                 4000 + m_f->intervals.watchdogMs + 500);
         QCOMPARE(m_balloons->last().at(0).toString(), QStringLiteral("Внимание!"));
         QCOMPARE(m_balloons->last().at(1).toString(), QStringLiteral("Нет данных от инкубатора."));
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
@@ -211,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
 
         // The next bytes silence it.
-        QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 6000);
         QTest::qWait(kToneMs + kAudioLatencyMs);
         QCOMPARE(listen(kSoundTickMs), 0.0);
     }

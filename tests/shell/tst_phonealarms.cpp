@@ -1,6 +1,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "intake/ComPort.h"
@@ -8,6 +9,7 @@
 #include "intake/SampleLog.h"
 #include "session/MonitorSession.h"
 #include "shell/MainWindow.h"
+#include "shell/TrayIcon.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -77,6 +80,8 @@ private:
                                     kTopic.toLatin1() + "\r\n" + sections;
         if (!writeFile(m_f->settingsPath(), settings))
             return nullptr;
+        // A sixth of the product's silence and a tenth of its reconnection interval.
+        m_f->intervals = {NoDataWatchdog::kIntervalMs / 6, ComPort::kReconnectInterval / 10};
         auto form = std::make_unique<MainWindow>(m_f->context());
         form->session().notifier().setTiming({std::chrono::milliseconds(2000),
                                               std::chrono::milliseconds(100),
@@ -125,7 +130,7 @@ private Q_SLOTS:
                                 QStringLiteral("--seed"), QStringLiteral("7"),
                                 QStringLiteral("--excursion-every"), QStringLiteral("3"),
                                 QStringLiteral("--pause-every"), QStringLiteral("400"),
-                                QStringLiteral("--pause-seconds"), QStringLiteral("5")}));
+                                QStringLiteral("--pause-seconds"), QStringLiteral("2")}));
         auto form = startWindow("SignalOffData=1\r\n", "[Alarm]\r\nT1_HI=380\r\nT2_HI=450\r\n");
         QVERIFY(form->session().port().isConnected());
 
@@ -254,6 +259,39 @@ private Q_SLOTS:
                                              QStringLiteral("\" снова открыт."));
         QVERIFY(!back.headers.contains("priority"));
         QVERIFY(form->session().port().isConnected());
+    }
+
+    // "Стоп" is the user's: the phone hears it once and is not paged for the silence that
+    // follows, though the balloons warn as ever; "Старт" tells it the record goes on.
+    void userStopIsToldOnceAndPagesNothing()
+    {
+        QVERIFY(startSimulator());
+        auto form = startWindow("SignalOffData=1\r\n");
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QSignalSpy balloons(&form->trayIcon(), &TrayIcon::balloonShown);
+        auto* button = form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"));
+        QCOMPARE(button->text(), QStringLiteral("Стоп"));
+        button->click();
+        QVERIFY(!form->session().port().isConnected());
+        const auto heads = [this] {
+            QStringList heads;
+            for (const LocalHttpServer::Request& request : m_server.requests())
+                heads.append(linesOf(request).value(0));
+            return heads;
+        };
+        QTRY_COMPARE(heads(),
+                     QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем")});
+        // Three silences' worth of balloons, and still the one message.
+        QTRY_VERIFY(balloons.count() >= 3);
+        QCOMPARE(balloons.last().at(1).toString().section(u'\r', 0, 0),
+                 QStringLiteral("Нет данных от инкубатора."));
+        QCOMPARE(m_server.requests().size(), 1);
+
+        button->click();
+        QVERIFY(form->session().port().isConnected());
+        QTRY_COMPARE(heads(),
+                     (QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем"),
+                                  QStringLiteral("Инкубатор: Приём возобновлён")}));
     }
 
     void recoveredLinesAreTold()

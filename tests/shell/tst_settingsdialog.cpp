@@ -79,8 +79,7 @@ private:
     {
         if (!settings.isEmpty())
             writeFile(m_f->settingsPath(), settings);
-        return std::make_unique<MainWindow>(
-            ShellContext{m_f->settingsPath(), m_f->dir.path(), m_f->clock, m_f->prompts});
+        return std::make_unique<MainWindow>(m_f->context());
     }
 
     // Opens "Настройки" on the window; the test acts in it as the user, then it closes by its
