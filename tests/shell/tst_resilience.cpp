@@ -183,6 +183,8 @@ private Q_SLOTS:
         const QStringList fast = {QStringLiteral("--rate"), QStringLiteral("10")};
         QProcess simulator;
         QVERIFY(startSimulator(simulator, m_link, fast));
+        // A tenth of the product's interval between the tries.
+        m_f->intervals.reconnectMs = ComPort::kReconnectInterval / 10;
         MainWindow form(m_f->context());
         QVERIFY(form.session().port().isConnected());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
@@ -194,7 +196,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.session().port().isConnected());
         const qsizetype before = form.session().sampleLog().lineCount();
         QVERIFY(startSimulator(simulator, m_link, fast));
-        QTest::qWait(6000);
+        // Long enough for several tries, and for packets after the one that succeeds.
+        QTest::qWait(3 * m_f->intervals.reconnectMs + 1000);
 
         auto* button = form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"));
         QStringList texts;
