@@ -210,6 +210,7 @@ void PhoneNotifier::tell(NotifyCause cause, const QString& detail, std::optional
 {
     const NotifyMessage message = composeMessage(
         m_settings.name, NotifyEvent{cause, detail, m_readings, m_clock.now(), since});
+    Q_EMIT told(cause, message);
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         if (channelOn(kKinds[i], m_settings))
             m_channels[i]->send(message);

@@ -88,6 +88,8 @@ Q_SIGNALS:
     void failureCleared();
     /// The outcome of sendTest(), one line per channel ("Telegram: отправлено").
     void testAnswered(const QString& answer);
+    /// A message was made, a repeat included, whether or not a channel is set up to send it.
+    void told(NotifyCause cause, const NotifyMessage& message);
 
 private:
     struct Persisting {

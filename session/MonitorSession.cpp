@@ -21,6 +21,7 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
     m_port.setReconnectInterval(intervals.reconnectMs);
     connect(&m_port, &ComPort::bytesArrived, this, &MonitorSession::onBytesArrived);
     connect(&m_watchdog, &NoDataWatchdog::silence, this, &MonitorSession::onSilence);
+    connect(&m_notifier, &PhoneNotifier::told, this, &MonitorSession::eventTold);
     connect(&m_port, &ComPort::connectionLost, this, [this] {
         m_notifier.onPortLost(m_port.portName());
         Q_EMIT portLost(m_port.portName());
@@ -121,6 +122,12 @@ void MonitorSession::alarmsWereReset()
 {
     m_notifier.onAlarmsChanged(m_alarms);
     Q_EMIT alarmsChanged();
+}
+
+void MonitorSession::closeAtExit()
+{
+    Q_EMIT exiting();
+    m_port.close();
 }
 
 Result MonitorSession::storePortSettings(IniFile& settings) const

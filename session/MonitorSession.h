@@ -71,6 +71,8 @@ public:
     void openPortAtStart();
     /// The skip count and the save interval.
     void loadRecordSettings(const IniFile& settings);
+    /// The last step: started() tells that the session runs.
+    void finishStartUp() { Q_EMIT started(); }
 
     // What the user does.
 
@@ -95,8 +97,8 @@ public:
 
     /// Saves the pending lines to today's file; whether all of them reached the disk.
     bool runSaveStep() { return m_statistics.runSaveStep(); }
-    /// Closes the port at exit: no message to the phone.
-    void closePort() { m_port.close(); }
+    /// Closes the port at exit, after exiting(): no message to the phone.
+    void closeAtExit();
     /// Writes the port's settings, before the window's own keys.
     Result storePortSettings(IniFile& settings) const;
     /// Writes the limits.
@@ -123,6 +125,13 @@ Q_SIGNALS:
     /// The user stopped the record with "Стоп", or started it again after one.
     void receivingStopped();
     void receivingResumed();
+    /// Every message of an event as the phone gets it (or would, set up): alarms, missing
+    /// data, the port lost and back, data back, lines recovered, the user's stop and start.
+    void eventTold(NotifyCause cause, const NotifyMessage& message);
+    /// The start-up sequence has run.
+    void started();
+    /// The exit sequence closes the port: nothing more comes.
+    void exiting();
 
 private:
     void onBytesArrived(const QByteArray& bytes);

@@ -305,6 +305,7 @@ void MainWindow::runStartUp()
     m_session->loadRecordSettings(settings);
     m_trayIcon->setHint(trayHint(m_session->lastReadings()));
     m_chartPanel->applyView();
+    m_session->finishStartUp();
 }
 
 void MainWindow::showAsStarted()
@@ -379,7 +380,7 @@ bool MainWindow::confirmClose()
             m_logFiles->saveAs() == LogFileCommands::SaveAsOutcome::Failed)
             return false;
     }
-    m_session->closePort();
+    m_session->closeAtExit();
     // Samples kept while the question or the save dialog was open are saved too.
     m_session->runSaveStep();
     return true;
@@ -426,7 +427,7 @@ void MainWindow::terminateQuietly()
         return;
     m_closing = true;
     m_session->runSaveStep();
-    m_session->closePort();
+    m_session->closeAtExit();
     storeSettings();
     m_trayIcon->setIconVisible(false);
     QCoreApplication::quit();

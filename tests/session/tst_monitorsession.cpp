@@ -58,6 +58,7 @@ private:
         session->recoverJournal();
         session->openPortAtStart();
         session->loadRecordSettings(settings);
+        session->finishStartUp();
         return session;
     }
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
         QVERIFY(session->port().isConnected());
         QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
         QSignalSpy alarmsChanged(session.get(), &MonitorSession::alarmsChanged);
+        QSignalSpy told(session.get(), &MonitorSession::eventTold);
         QVERIFY(m_pty->write(kPacket));
         QVERIFY(decoded.wait(2000));
         QCOMPARE(decoded.first().at(0).value<Readings>().t1, 375);
@@ -119,6 +121,8 @@ private Q_SLOTS:
         QCOMPARE(daily.readAll(), (u"\r\n"_s + kLine + u"\r\n"_s + kLine).toLatin1());
         QTRY_COMPARE(heads(), QStringList{QStringLiteral(
                                   "Инкубатор: Температура T1 за пределами допустимых значений!")});
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).value<NotifyCause>(), NotifyCause::T1Alarm);
     }
 
     void checksumFailureIsToldAndDropped()
