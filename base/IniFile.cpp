@@ -222,6 +222,21 @@ QString IniFile::read(const SettingKey<QStringView>& key) const
     return readString(key.section, key.key, key.defaultValue.toString());
 }
 
+bool IniFile::read(const SettingKey<bool>& key, bool current) const
+{
+    return readBool(key.section, key.key, current);
+}
+
+int IniFile::read(const SettingKey<int>& key, int current) const
+{
+    return readInteger(key.section, key.key, current);
+}
+
+QString IniFile::read(const SettingKey<QStringView>& key, const QString& current) const
+{
+    return readString(key.section, key.key, current);
+}
+
 Result IniFile::write(const SettingKey<bool>& key, bool value)
 {
     return writeBool(key.section, key.key, value);

@@ -56,6 +56,10 @@ public:
     bool read(const SettingKey<bool>& key) const;
     int read(const SettingKey<int>& key) const;
     QString read(const SettingKey<QStringView>& key) const;
+    /// A declared key's value, or `current` when missing: for a value that keeps what it has.
+    bool read(const SettingKey<bool>& key, bool current) const;
+    int read(const SettingKey<int>& key, int current) const;
+    QString read(const SettingKey<QStringView>& key, const QString& current) const;
 
     /// Writes a declared key, as the three writers above write.
     Result write(const SettingKey<bool>& key, bool value);

@@ -18,7 +18,7 @@ template <typename T, std::size_t N>
 T readNamed(const IniFile& file, const SettingKey<QStringView>& key,
             const std::array<ComPortName<T>, N>& names, T current, T fallback)
 {
-    const QString text = file.readString(key.section, key.key, comNameOf(names, current));
+    const QString text = file.read(key, comNameOf(names, current));
     return comValueNamed(names, text).value_or(fallback);
 }
 
@@ -123,11 +123,10 @@ void ComPort::setAutoReconnect(bool on)
 void ComPort::loadSettings(const IniFile& file)
 {
     ComPortSettings s = m_settings;
-    s.port = file.readString(kPortKey.section, kPortKey.key, s.port);
+    s.port = file.read(kPortKey, s.port);
     s.baudRate = readNamed(file, kBaudRateKey, comBaudRateNames, s.baudRate, 9600);
     if (s.baudRate == ComPortSettings::CustomBaudRate) {
-        s.customBaudRate =
-            file.readInteger(kCustomBaudRateKey.section, kCustomBaudRateKey.key, s.customBaudRate);
+        s.customBaudRate = file.read(kCustomBaudRateKey, s.customBaudRate);
     }
     s.stopBits = readNamed(file, kStopBitsKey, comStopBitsNames, s.stopBits, QSerialPort::OneStop);
     s.dataBits = readNamed(file, kDataBitsKey, comDataBitsNames, s.dataBits, QSerialPort::Data8);
@@ -135,9 +134,8 @@ void ComPort::loadSettings(const IniFile& file)
     s.flowControl =
         readNamed(file, kFlowControlKey, comFlowControlNames, s.flowControl, s.flowControl);
     setSettings(s);
-    m_opensAtStart = file.readBool(kOpenStartKey.section, kOpenStartKey.key, m_opensAtStart);
-    setAutoReconnect(
-        file.readBool(kAutoReconnectKey.section, kAutoReconnectKey.key, m_autoReconnect));
+    m_opensAtStart = file.read(kOpenStartKey, m_opensAtStart);
+    setAutoReconnect(file.read(kAutoReconnectKey, m_autoReconnect));
 }
 
 Result ComPort::storeSettings(IniFile& file) const

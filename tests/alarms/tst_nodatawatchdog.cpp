@@ -71,10 +71,11 @@ void TestNoDataWatchdog::silenceAfterTheIntervalAndAgain()
     NoDataWatchdog watchdog(kInterval);
     QVERIFY(watchdog.isRunning());
     QSignalSpy silences(&watchdog, &NoDataWatchdog::silence);
+    // A coarse timer may fire up to a twentieth early.
     QVERIFY(silences.wait(10 * kInterval));
-    QVERIFY(clock.elapsed() >= kInterval - 10);
+    QVERIFY(clock.elapsed() >= kInterval * 19 / 20);
     QVERIFY(silences.wait(10 * kInterval));
-    QVERIFY(clock.elapsed() >= 2 * kInterval - 10);
+    QVERIFY(clock.elapsed() >= 2 * kInterval * 19 / 20);
 }
 
 void TestNoDataWatchdog::dataKeepsItQuiet()
