@@ -4,11 +4,8 @@
 #include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
-#include "intake/ComPort.h"
-#include "intake/PacketReceiver.h"
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -286,7 +283,6 @@ private:
         }
 
         QTemporaryDir dir;
-        TestClock clock;
         AlarmState state;
         NoDataWatchdog watchdog;
         AlarmSound sound;
