@@ -18,6 +18,8 @@ enum class NotifyCause {
     DataBack,
     PortBack,
     SamplesRecovered,
+    SavesFailing,
+    SavesResumed,
     UserStopped,
     UserResumed,
 };

@@ -3,6 +3,7 @@
 #include "alarms/AlarmTrips.h"
 #include "base/IniFile.h"
 #include "intake/ControllerPacket.h"
+#include "storage/UnsavedLog.h"
 
 #include <QRandomGenerator>
 
@@ -13,6 +14,8 @@
 MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
                                const Intervals& intervals, QObject* parent)
     : QObject(parent)
+    , m_dataFolder(dataFolder)
+    , m_clock(clock)
     , m_receiver(clock)
     , m_watchdog(intervals.watchdogMs)
     , m_statistics(dataFolder, clock)
@@ -22,6 +25,14 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
     connect(&m_port, &ComPort::bytesArrived, this, &MonitorSession::onBytesArrived);
     connect(&m_watchdog, &NoDataWatchdog::silence, this, &MonitorSession::onSilence);
     connect(&m_notifier, &PhoneNotifier::told, this, &MonitorSession::eventTold);
+    connect(&m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
+        m_notifier.onSavesFailing(reason);
+        Q_EMIT savesFailing(reason);
+    });
+    connect(&m_statistics, &DailyStatistics::savesResumed, this, [this](qsizetype lateLines) {
+        m_notifier.onSavesResumed(lateLines);
+        Q_EMIT savesResumed(lateLines);
+    });
     connect(&m_port, &ComPort::connectionLost, this, [this] {
         m_notifier.onPortLost(m_port.portName());
         Q_EMIT portLost(m_port.portName());
@@ -60,6 +71,12 @@ void MonitorSession::recoverJournal()
         m_notifier.onSamplesRecovered(recovered);
         Q_EMIT samplesRecovered(recovered);
     }
+}
+
+void MonitorSession::findUnsavedLogs()
+{
+    if (const QStringList kept = UnsavedLog::takeUntold(m_dataFolder); !kept.isEmpty())
+        Q_EMIT unsavedLogsFound(kept);
 }
 
 void MonitorSession::openPortAtStart()
@@ -122,6 +139,13 @@ void MonitorSession::alarmsWereReset()
 {
     m_notifier.onAlarmsChanged(m_alarms);
     Q_EMIT alarmsChanged();
+}
+
+void MonitorSession::keepUnsavedLog()
+{
+    if (m_statistics.saveInterval() == 0 && m_log.isModified() &&
+        UnsavedLog::write(m_log, m_dataFolder, m_clock.now()))
+        m_log.setModified(false);
 }
 
 void MonitorSession::closeAtExit()

@@ -67,6 +67,9 @@ public:
     /// The lines a crash kept from the daily file go there before anything new arrives;
     /// samplesRecovered() tells how many, when there were any.
     void recoverJournal();
+    /// The unsaved-log files an exit without the question wrote: unsavedLogsFound() names
+    /// them, each once.
+    void findUnsavedLogs();
     /// Opens the port when `OpenStart` asks for it, as "Старт" does.
     void openPortAtStart();
     /// The skip count and the save interval.
@@ -97,6 +100,10 @@ public:
 
     /// Saves the pending lines to today's file; whether all of them reached the disk.
     bool runSaveStep() { return m_statistics.runSaveStep(); }
+    /// Where the exit question cannot be asked and periodic saving is off, what it would have
+    /// saved goes to an unsaved-log file of its own; the log then counts as saved, so a later
+    /// end of the same session writes no second copy.
+    void keepUnsavedLog();
     /// Closes the port at exit, after exiting(): no message to the phone.
     void closeAtExit();
     /// Writes the port's settings, before the window's own keys.
@@ -116,6 +123,12 @@ Q_SIGNALS:
     void noDataWarned(const QString& title, const QString& text, int seconds);
     /// Lines recovered from the journal at start.
     void samplesRecovered(int count);
+    /// Unsaved-log files written by an earlier exit, oldest first.
+    void unsavedLogsFound(const QStringList& files);
+    /// The daily saves have been failing for a while, and why; told once until savesResumed().
+    void savesFailing(const QString& reason);
+    /// The first whole save after savesFailing(); lateLines reached the files late.
+    void savesResumed(qsizetype lateLines);
     /// The port could not be opened, or refused new settings.
     void portRefused(const QString& portName);
     /// The open port failed and was closed.
@@ -138,6 +151,8 @@ private:
     void onSilence();
     void handleDecoded(const DecodeResult& result);
 
+    QString m_dataFolder;
+    const Clock& m_clock;
     PacketReceiver m_receiver;
     ComPort m_port;
     NoDataWatchdog m_watchdog;

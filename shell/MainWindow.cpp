@@ -139,6 +139,26 @@ void MainWindow::connectSession()
                                 TrayIcon::BalloonIcon::Warning, 20);
     });
     connect(m_session, &MonitorSession::noDataWarned, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_session, &MonitorSession::savesFailing, this, [this](const QString& reason) {
+        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
+        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
+        m_notice->showLasting(m_saveNotice);
+    });
+    connect(m_session, &MonitorSession::savesResumed, this, [this](qsizetype lateLines) {
+        m_notice->withdraw(std::exchange(m_saveNotice, QString()));
+        m_trayIcon->showBalloon(
+            kCaption,
+            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
+                .arg(lateLines),
+            TrayIcon::BalloonIcon::Information, 10);
+    });
+    connect(m_session, &MonitorSession::unsavedLogsFound, m_trayIcon,
+            [this](const QStringList& files) {
+                m_trayIcon->showBalloon(kCaption,
+                                        QStringLiteral("Несохранённый журнал записан в файл ") +
+                                            files.join(u'\n'),
+                                        TrayIcon::BalloonIcon::Information, 10);
+            });
     connect(m_session, &MonitorSession::samplesRecovered, m_trayIcon, [this](int recovered) {
         m_trayIcon->showBalloon(
             kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
@@ -301,6 +321,7 @@ void MainWindow::runStartUp()
     m_logView->loadFont(settings);
     m_session->loadNotifierSettings(settings);
     m_session->recoverJournal();
+    m_session->findUnsavedLogs();
     m_session->openPortAtStart();
     m_session->loadRecordSettings(settings);
     m_trayIcon->setHint(trayHint(m_session->lastReadings()));
@@ -427,6 +448,7 @@ void MainWindow::terminateQuietly()
         return;
     m_closing = true;
     m_session->runSaveStep();
+    m_session->keepUnsavedLog();
     m_session->closeAtExit();
     storeSettings();
     m_trayIcon->setIconVisible(false);
@@ -436,6 +458,7 @@ void MainWindow::terminateQuietly()
 void MainWindow::saveForSessionEnd()
 {
     m_session->runSaveStep();
+    m_session->keepUnsavedLog();
     // The user may still be there to see it; the session end may yet be cancelled.
     const Result stored = storeSettings();
     if (!stored)

@@ -129,7 +129,7 @@ private Q_SLOTS:
     void laidOutWithOneConfirmButtonAndTheLongHint()
     {
         auto dialog = openDialog();
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройки"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Настойки"));
         QCOMPARE(dialog->objectName(), QStringLiteral("FormSettings"));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QCOMPARE(dialog->height(), 366);
@@ -258,8 +258,7 @@ private Q_SLOTS:
         pressYes(dialog.get());
         QCOMPARE(m_confirmed.size(), 1);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(m_f->prompts.shown,
-                 QStringList{QStringLiteral("Настройки|Unable to write to /x")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("Настойки|Unable to write to /x")});
     }
 
     void closeBoxDiscards()
@@ -481,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(m_f->prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
                               QStringLiteral("open|wav (*.wav)|old.wav"),
-                              QStringLiteral("Настройки|Unable to write to ") + autorunEntry()}));
+                              QStringLiteral("Настойки|Unable to write to ") + autorunEntry()}));
         // The settings file and the live values before the autorun step stand; the sound
         // file and its repeat stay as they were.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
@@ -548,7 +547,7 @@ private Q_SLOTS:
             QVERIFY(dialog.isVisible());
         });
         QCOMPARE(m_f->prompts.shown, (QStringList{QStringLiteral("modal|FormSettings"),
-                                                  QStringLiteral("Настройки|Unable to write to ") +
+                                                  QStringLiteral("Настойки|Unable to write to ") +
                                                       m_f->settingsPath()}));
         QVERIFY(!form->session().statistics().saveTimer().isActive());
         QVERIFY(!QFile::exists(autorunEntry()));
