@@ -68,17 +68,15 @@ void AlarmLimitEdits::loadSettings(const IniFile& settings)
     readLimits();
 }
 
-Result AlarmLimitEdits::storeSettings(IniFile& settings) const
-{
-    return m_limits.storeSettings(settings);
-}
-
 void AlarmLimitEdits::readLimits()
 {
     std::array<QString, 6> texts;
     for (std::size_t i = 0; i < m_edits.size(); ++i)
         texts[i] = m_edits[i]->text();
+    const AlarmLimits before = m_limits;
     LimitText::parseLimits(texts, m_limits);
+    if (m_limits != before)
+        Q_EMIT limitsChanged(m_limits);
 }
 
 void AlarmLimitEdits::leave(LimitEdit* edit)

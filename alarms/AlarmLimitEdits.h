@@ -1,7 +1,6 @@
 #pragma once
 
-#include "alarms/AlarmLimits.h"
-#include "base/Result.h"
+#include "intake/AlarmLimits.h"
 
 #include <QObject>
 
@@ -34,10 +33,10 @@ public:
     /// Shows the stored limits (section "Alarm") in the edits, which reads them.
     void loadSettings(const IniFile& settings);
 
-    /// Writes the six limits as integers.
-    Result storeSettings(IniFile& settings) const;
-
 Q_SIGNALS:
+    /// The edits were read again and give other limits than before.
+    void limitsChanged(const AlarmLimits& limits);
+
     /// A value was refused on leaving its edit: the message to show the user. Emitted before
     /// the edit is reset, so a modal box connected here is answered first.
     void valueRefused(const QString& message);

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmChannel.h"
 #include "alarms/AlarmTrips.h"
+#include "base/SettingKey.h"
 
 #include <QList>
 
@@ -12,6 +13,10 @@ struct AlarmEnables {
     bool t1 = true;
     bool t2 = true;
     bool hm = true;
+
+    static constexpr SettingKey<bool> kT1Key{u"Alarm", u"T1_enable", true};
+    static constexpr SettingKey<bool> kT2Key{u"Alarm", u"T2_enable", true};
+    static constexpr SettingKey<bool> kHmKey{u"Alarm", u"HM_enable", true};
 };
 
 /// Where a channel stands between readings, ticks, resets and its enable.

@@ -4,7 +4,6 @@
 #include "alarms/AlarmState.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
-#include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
 
 #include <QApplication>
@@ -14,9 +13,18 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Alarm");
-const QString kDefaultSound = QStringLiteral("Windows XP - ошибка.wav");
-constexpr int kDefaultTimeSound = 3;
+ReadingPanels::Panel panelOf(AlarmChannel channel)
+{
+    switch (channel) {
+    case AlarmChannel::Humidity:
+        return ReadingPanels::Panel::WetBulb;
+    case AlarmChannel::T2:
+        return ReadingPanels::Panel::T2;
+    case AlarmChannel::T1:
+        break;
+    }
+    return ReadingPanels::Panel::T1;
+}
 
 } // namespace
 
@@ -28,7 +36,7 @@ AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, Alar
     , m_sound(sound)
     , m_panels(panels)
     , m_window(window)
-    , m_soundFile(kDefaultSound)
+    , m_soundFile(kSoundKey.defaultValue.toString())
 {
     m_blinkTimer.setInterval(kBlinkIntervalMs);
     connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmTimers::blinkTick);
@@ -36,28 +44,24 @@ AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, Alar
     m_blinkTimer.start();
     setTimeSound(m_timeSound);
 
-    for (AlarmChannel channel : kBlinkOrder) {
-        connect(panel(channel), &ReadingPanel::doubleClicked, this, [this, channel] {
-            m_state.reset(channel);
-            Q_EMIT alarmsReset();
-        });
-    }
+    connect(&m_panels, &ReadingPanels::doubleClicked, this, [this](ReadingPanels::Panel panel) {
+        for (AlarmChannel channel : kBlinkOrder) {
+            if (panelOf(channel) == panel)
+                m_state.reset(channel);
+        }
+        Q_EMIT alarmsReset();
+    });
 }
 
 void AlarmTimers::loadSettings(const IniFile& settings)
 {
-    m_soundFile = settings.readString(kSection, u"Sound", kDefaultSound);
-    setTimeSound(settings.readInteger(kSection, u"TimeSound", kDefaultTimeSound));
-    AlarmEnables enables;
-    enables.t1 = settings.readBool(kSection, u"T1_enable", true);
-    enables.t2 = settings.readBool(kSection, u"T2_enable", true);
-    enables.hm = settings.readBool(kSection, u"HM_enable", true);
-    m_state.setEnables(enables);
+    m_soundFile = settings.read(kSoundKey);
+    setTimeSound(settings.read(kTimeSoundKey));
 }
 
 Result AlarmTimers::storeSettings(IniFile& settings) const
 {
-    return settings.writeString(kSection, u"Sound", m_soundFile);
+    return settings.write(kSoundKey, m_soundFile);
 }
 
 void AlarmTimers::setTimeSound(int seconds)
@@ -71,19 +75,6 @@ void AlarmTimers::setTimeSound(int seconds)
     m_soundTimer.start(int(ms));
 }
 
-ReadingPanel* AlarmTimers::panel(AlarmChannel channel) const
-{
-    switch (channel) {
-    case AlarmChannel::Humidity:
-        return m_panels.wetBulb();
-    case AlarmChannel::T2:
-        return m_panels.t2();
-    case AlarmChannel::T1:
-        return m_panels.t1();
-    }
-    return nullptr;
-}
-
 void AlarmTimers::blinkTick()
 {
     const BlinkStep step = m_state.blinkTick();
@@ -95,7 +86,7 @@ void AlarmTimers::blinkTick()
         Q_EMIT flashed();
     }
     for (AlarmChannel channel : kBlinkOrder)
-        panel(channel)->setAlarmColour(m_state.red(channel));
+        m_panels.setAlarmColour(panelOf(channel), m_state.red(channel));
 }
 
 void AlarmTimers::soundTick()

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmChannel.h"
 #include "base/Result.h"
+#include "base/SettingKey.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,6 @@ class AlarmSound;
 class AlarmState;
 class IniFile;
 class NoDataWatchdog;
-class ReadingPanel;
 class ReadingPanels;
 class QWidget;
 
@@ -23,12 +23,16 @@ class AlarmTimers : public QObject {
 public:
     static constexpr int kBlinkIntervalMs = 700;
 
+    static constexpr SettingKey<QStringView> kSoundKey{u"Alarm", u"Sound",
+                                                       u"Windows XP - ошибка.wav"};
+    static constexpr SettingKey<int> kTimeSoundKey{u"Alarm", u"TimeSound", 3, 1, 99};
+
     /// Starts both timers. The collaborators must outlive this object; window is the one
     /// whose taskbar button flashes.
     AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
                 ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
 
-    /// "Sound", "TimeSound" and the three enables of section "Alarm".
+    /// "Sound" and "TimeSound" of section "Alarm".
     void loadSettings(const IniFile& settings);
 
     /// Writes "Sound"; the dialog that changes the rest writes them itself.
@@ -43,9 +47,6 @@ public:
     int timeSound() const { return m_timeSound; }
 
     bool soundTimerRunning() const { return m_soundTimer.isActive(); }
-
-    /// The panel that shows a channel.
-    ReadingPanel* panel(AlarmChannel channel) const;
 
 public Q_SLOTS:
     /// `TimerAlarmTimer`.

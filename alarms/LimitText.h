@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/AlarmLimits.h"
+#include "intake/AlarmLimits.h"
 
 #include <QString>
 

@@ -1,62 +1,56 @@
 #pragma once
 
+#include "base/SettingKey.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-class AlarmState;
-class ComPort;
 class IniFile;
-class PacketReceiver;
 
-/// The missing-data watchdog `TimerSignalOFFData`: three seconds without a received byte
-/// drop a partly received packet and, when the user asked for it, warn and sound the alarm.
+/// The missing-data watchdog `TimerSignalOFFData`: its interval without received bytes
+/// (three seconds) is a silence, told by silence(). It changes nothing itself; its owner drops
+/// a partly received packet and, as warns() and sounds() ask, warns and sounds the alarm.
 ///
-/// The receive handler calls stop() before it reads and dataReceived() after it has handled
-/// the bytes, so the three seconds run from the end of the last receive event.
+/// The timer runs from construction; dataReceived() starts the interval again, so it runs
+/// from the end of the last receive event.
 class NoDataWatchdog : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 3000;
 
-    /// Starts the timer. The collaborators must outlive the watchdog.
-    NoDataWatchdog(PacketReceiver& receiver, const ComPort& port, AlarmState& alarms,
-                   QObject* parent = nullptr);
+    static constexpr SettingKey<bool> kWarnsKey{u"ComPort1", u"SignalOffData", false};
+    static constexpr SettingKey<bool> kSoundsKey{u"ComPort1", u"SignalOffDataSound", false};
+
+    /// Starts the timer with the given interval.
+    explicit NoDataWatchdog(int intervalMs = kIntervalMs, QObject* parent = nullptr);
 
     /// "SignalOffData" and "SignalOffDataSound" of section "ComPort1", both off by default.
     void loadSettings(const IniFile& settings);
 
-    /// Whether a pause warns (`SignalOffData`); takes effect at the next tick.
+    /// Whether a silence warns (`SignalOffData`); takes effect at the next tick.
     void setWarns(bool on) { m_warns = on; }
     bool warns() const { return m_warns; }
 
-    /// Whether the warning also sounds the alarm (`SignalOffDataSound`).
+    /// Whether the warning also sounds the alarm (`SignalOffDataSound`); only with warns().
     void setSounds(bool on) { m_sounds = on; }
     bool sounds() const { return m_sounds; }
 
-    void stop();
-
-    /// Restarts the three seconds and clears the no-data flag.
+    /// Starts the interval again.
     void dataReceived();
 
     bool isRunning() const { return m_timer.isActive(); }
+    int interval() const { return m_timer.interval(); }
 
     /// The balloon's text: the warning, and when the port is closed, after a carriage
     /// return, which port is not open.
     static QString warningText(bool portOpen, const QString& portName);
 
-public Q_SLOTS:
-    /// One tick, `TimerSignalOFFDataTimer`.
-    void tick();
-
 Q_SIGNALS:
-    /// The warning to show as a tray balloon with the warning icon.
-    void warned(const QString& title, const QString& text, int seconds);
+    /// The interval passed without received bytes; again at every further interval.
+    void silence();
 
 private:
-    PacketReceiver& m_receiver;
-    const ComPort& m_port;
-    AlarmState& m_alarms;
     QTimer m_timer;
     bool m_warns = false;
     bool m_sounds = false;

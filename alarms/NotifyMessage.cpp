@@ -34,6 +34,9 @@ const CauseText& causeText(NotifyCause cause)
         {QStringLiteral("Статистика снова сохраняется"),
          QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1."), false,
          false},
+        {QStringLiteral("Приём остановлен"), QStringLiteral("Приём остановлен пользователем"),
+         false, false},
+        {QStringLiteral("Приём возобновлён"), QStringLiteral("Приём возобновлён"), false, false},
     };
     return kTexts[int(cause)];
 }

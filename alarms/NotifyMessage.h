@@ -20,9 +20,11 @@ enum class NotifyCause {
     SamplesRecovered,
     SavesFailing,
     SavesResumed,
+    UserStopped,
+    UserResumed,
 };
 
-inline constexpr int kNotifyCauseCount = int(NotifyCause::SavesResumed) + 1;
+inline constexpr int kNotifyCauseCount = int(NotifyCause::UserResumed) + 1;
 
 /// True for the causes that repeat while they persist.
 bool isPersistent(NotifyCause cause);

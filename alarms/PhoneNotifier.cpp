@@ -12,7 +12,20 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Notify");
+// The keys of section "Notify" in the order they are written; the defaults are
+// NotifySettings' own.
+struct TextKey {
+    SettingKey<QStringView> key;
+    QString NotifySettings::*value;
+};
+const TextKey kTextKeys[] = {
+    {{u"Notify", u"Name"}, &NotifySettings::name},
+    {{u"Notify", u"TelegramToken"}, &NotifySettings::telegramToken},
+    {{u"Notify", u"TelegramChat"}, &NotifySettings::telegramChat},
+    {{u"Notify", u"TelegramApi"}, &NotifySettings::telegramApi},
+    {{u"Notify", u"NtfyUrl"}, &NotifySettings::ntfyUrl},
+};
+constexpr SettingKey<int> kRepeatMinutesKey{u"Notify", u"RepeatMinutes"};
 const QString kNoticePrefix = QStringLiteral("Уведомление не отправлено: ");
 constexpr std::array kKinds = {NotifyChannelKind::Telegram, NotifyChannelKind::Ntfy};
 
@@ -62,13 +75,9 @@ void PhoneNotifier::loadSettings(const IniFile& file)
 {
     const NotifySettings defaults;
     NotifySettings settings;
-    settings.name = file.readString(kSection, u"Name", defaults.name);
-    settings.telegramToken = file.readString(kSection, u"TelegramToken", defaults.telegramToken);
-    settings.telegramChat = file.readString(kSection, u"TelegramChat", defaults.telegramChat);
-    settings.telegramApi = file.readString(kSection, u"TelegramApi", defaults.telegramApi);
-    settings.ntfyUrl = file.readString(kSection, u"NtfyUrl", defaults.ntfyUrl);
-    settings.repeatMinutes =
-        std::max(0, file.readInteger(kSection, u"RepeatMinutes", defaults.repeatMinutes));
+    for (const TextKey& key : kTextKeys)
+        settings.*key.value = file.read(key.key, defaults.*key.value);
+    settings.repeatMinutes = std::max(0, file.read(kRepeatMinutesKey, defaults.repeatMinutes));
     // Refused only where the file cannot be changed at all; the program goes on without it.
     if (settings.holdsSecret())
         IniFile(file.path()).restrictToOwner();
@@ -82,12 +91,9 @@ Result PhoneNotifier::storeSettings(IniFile& file) const
         if (!restricted)
             return restricted;
     }
-    file.writeString(kSection, u"Name", m_settings.name);
-    file.writeString(kSection, u"TelegramToken", m_settings.telegramToken);
-    file.writeString(kSection, u"TelegramChat", m_settings.telegramChat);
-    file.writeString(kSection, u"TelegramApi", m_settings.telegramApi);
-    file.writeString(kSection, u"NtfyUrl", m_settings.ntfyUrl);
-    return file.writeInteger(kSection, u"RepeatMinutes", m_settings.repeatMinutes);
+    for (const TextKey& key : kTextKeys)
+        file.write(key.key, m_settings.*key.value);
+    return file.write(kRepeatMinutesKey, m_settings.repeatMinutes);
 }
 
 void PhoneNotifier::setSettings(const NotifySettings& settings)
@@ -158,6 +164,18 @@ void PhoneNotifier::onPortBack(const QString& portName)
     tell(NotifyCause::PortBack, portName, std::nullopt);
 }
 
+void PhoneNotifier::onUserStopped()
+{
+    end(NotifyCause::NoData);
+    end(NotifyCause::PortLost);
+    tell(NotifyCause::UserStopped, QString(), std::nullopt);
+}
+
+void PhoneNotifier::onUserResumed()
+{
+    tell(NotifyCause::UserResumed, QString(), std::nullopt);
+}
+
 void PhoneNotifier::onSamplesRecovered(qsizetype count)
 {
     if (count > 0)
@@ -208,6 +226,7 @@ void PhoneNotifier::tell(NotifyCause cause, const QString& detail, std::optional
 {
     const NotifyMessage message = composeMessage(
         m_settings.name, NotifyEvent{cause, detail, m_readings, m_clock.now(), since});
+    Q_EMIT told(cause, message);
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         if (channelOn(kKinds[i], m_settings))
             m_channels[i]->send(message);

@@ -61,6 +61,11 @@ public:
     void onPortLost(const QString& portName);
     /// The port is open again; tells so only after it was lost.
     void onPortBack(const QString& portName);
+    /// The user stopped the record ("Стоп"): told once; a missing-data or port-lost message
+    /// repeating until then ends, for the silence is the user's.
+    void onUserStopped();
+    /// The user started the record again after a stop.
+    void onUserResumed();
     /// Lines recovered from the journal at start; none sends nothing.
     void onSamplesRecovered(qsizetype count);
     /// Daily saves have kept failing, for this reason.
@@ -87,6 +92,8 @@ Q_SIGNALS:
     void failureCleared();
     /// The outcome of sendTest(), one line per channel ("Telegram: отправлено").
     void testAnswered(const QString& answer);
+    /// A message was made, a repeat included, whether or not a channel is set up to send it.
+    void told(NotifyCause cause, const NotifyMessage& message);
 
 private:
     struct Persisting {

@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr SettingKey<QStringView> kFontNameKey{u"Font", u"NameLog"};
+constexpr SettingKey<int> kFontSizeKey{u"Font", u"SizeLog"};
+
 const QSize kSize(543, 455);
 constexpr int kMaxFontSize = 200;
 
@@ -121,9 +124,9 @@ void AnalysisWindow::chooseFont()
 void AnalysisWindow::loadSettings(const IniFile& settings)
 {
     QFont font = m_logView->font();
-    font.setFamily(settings.readString(u"Font", u"NameLog", font.family()));
+    font.setFamily(settings.read(kFontNameKey, font.family()));
     // Far beyond any readable size, font metrics turn negative and the text could not be used.
-    const int size = settings.readInteger(u"Font", u"SizeLog", font.pointSize());
+    const int size = settings.read(kFontSizeKey, font.pointSize());
     if (size >= 1 && size <= kMaxFontSize)
         font.setPointSize(size);
     m_logView->setFont(font);
@@ -132,7 +135,7 @@ void AnalysisWindow::loadSettings(const IniFile& settings)
 Result AnalysisWindow::storeSettings(IniFile& settings) const
 {
     const QFont font = m_logView->font();
-    settings.writeString(u"Font", u"NameLog", font.family());
-    settings.writeInteger(u"Font", u"SizeLog", font.pointSize());
+    settings.write(kFontNameKey, font.family());
+    settings.write(kFontSizeKey, font.pointSize());
     return settings.writeStatus();
 }

@@ -206,3 +206,48 @@ Result IniFile::writeBool(QStringView section, QStringView key, bool value)
 {
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
+
+bool IniFile::read(const SettingKey<bool>& key) const
+{
+    return readBool(key.section, key.key, key.defaultValue);
+}
+
+int IniFile::read(const SettingKey<int>& key) const
+{
+    return readInteger(key.section, key.key, key.defaultValue);
+}
+
+QString IniFile::read(const SettingKey<QStringView>& key) const
+{
+    return readString(key.section, key.key, key.defaultValue.toString());
+}
+
+bool IniFile::read(const SettingKey<bool>& key, bool current) const
+{
+    return readBool(key.section, key.key, current);
+}
+
+int IniFile::read(const SettingKey<int>& key, int current) const
+{
+    return readInteger(key.section, key.key, current);
+}
+
+QString IniFile::read(const SettingKey<QStringView>& key, const QString& current) const
+{
+    return readString(key.section, key.key, current);
+}
+
+Result IniFile::write(const SettingKey<bool>& key, bool value)
+{
+    return writeBool(key.section, key.key, value);
+}
+
+Result IniFile::write(const SettingKey<int>& key, int value)
+{
+    return writeInteger(key.section, key.key, value);
+}
+
+Result IniFile::write(const SettingKey<QStringView>& key, const QString& value)
+{
+    return writeString(key.section, key.key, value);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SettingKey.h"
 
 #include <QString>
 
@@ -49,6 +50,21 @@ public:
 
     /// Writes "1" or "0", as writeString() does.
     Result writeBool(QStringView section, QStringView key, bool value);
+
+    /// A declared key's value, read as the three readers above read, the declared default
+    /// when missing.
+    bool read(const SettingKey<bool>& key) const;
+    int read(const SettingKey<int>& key) const;
+    QString read(const SettingKey<QStringView>& key) const;
+    /// A declared key's value, or `current` when missing: for a value that keeps what it has.
+    bool read(const SettingKey<bool>& key, bool current) const;
+    int read(const SettingKey<int>& key, int current) const;
+    QString read(const SettingKey<QStringView>& key, const QString& current) const;
+
+    /// Writes a declared key, as the three writers above write.
+    Result write(const SettingKey<bool>& key, bool value);
+    Result write(const SettingKey<int>& key, int value);
+    Result write(const SettingKey<QStringView>& key, const QString& value);
 
     /// Makes the file readable and writable by its owner alone, creating it empty when it is
     /// missing; every later write keeps that. For a file that is to hold a secret: call it

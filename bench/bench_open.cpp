@@ -99,7 +99,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
         openAndWait(form.logFiles().opener(), file.path);
         form.render(&image);
     }
-    if (form.sampleLog().lineCount() != state.range(0) + 1)
+    if (form.session().sampleLog().lineCount() != state.range(0) + 1)
         state.SkipWithError("the file did not open whole");
     state.counters["window_MB"] = residentBytes() / (1024.0 * 1024.0) - before;
 }

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The chart's view in section "ScrollBar"; the scroll bars keep their own values when a key
+// is missing.
+constexpr SettingKey<int> kGainYKey{u"ScrollBar", u"GainY"};
+constexpr SettingKey<int> kPosYKey{u"ScrollBar", u"PosY"};
+constexpr SettingKey<int> kXScaleKey{u"ScrollBar", u"XScale"};
+constexpr SettingKey<QStringView> kHeatingOffsetKey{u"ScrollBar", u"OfsetNagreCurve", u"38"};
+constexpr QStringView kColorSection = u"Color";
+
 enum class ColorTarget { Curve, Background, Grid };
 
 // The colour labels of Panel4: what each one colours and where its choice is kept.
@@ -135,7 +143,7 @@ void ChartPanel::buildControls()
     m_currentStr->setIndent(16);
     m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    m_offset = new QLineEdit(QStringLiteral("38"), this);
+    m_offset = new QLineEdit(kHeatingOffsetKey.defaultValue.toString(), this);
     m_offset->setObjectName(QStringLiteral("EdOfsetNagreCurve"));
     m_offset->setToolTip(QStringLiteral("Смещение графика нагрева"));
     m_offset->setMaximumWidth(48);
@@ -185,14 +193,14 @@ void ChartPanel::buildControls()
 
 void ChartPanel::loadSettings(const IniFile& settings)
 {
-    m_gainY->setValue(settings.readInteger(u"ScrollBar", u"GainY", m_gainY->value()));
-    m_posY->setValue(settings.readInteger(u"ScrollBar", u"PosY", m_posY->value()));
-    m_xScale->setValue(settings.readInteger(u"ScrollBar", u"XScale", m_xScale->value()));
+    m_gainY->setValue(settings.read(kGainYKey, m_gainY->value()));
+    m_posY->setValue(settings.read(kPosYKey, m_posY->value()));
+    m_xScale->setValue(settings.read(kXScaleKey, m_xScale->value()));
     for (int entry = 0; entry < int(kColors.size()); ++entry) {
         const ColorEntry& color = kColors[size_t(entry)];
-        showColor(entry, settings.readInteger(u"Color", color.key, color.defaultColor));
+        showColor(entry, settings.readInteger(kColorSection, color.key, color.defaultColor));
     }
-    m_offset->setText(settings.readString(u"ScrollBar", u"OfsetNagreCurve", QStringLiteral("38")));
+    m_offset->setText(settings.read(kHeatingOffsetKey));
 }
 
 void ChartPanel::applyView()
@@ -203,10 +211,10 @@ void ChartPanel::applyView()
 
 Result ChartPanel::storeSettings(IniFile& settings) const
 {
-    settings.writeInteger(u"ScrollBar", u"GainY", m_gainY->value());
-    settings.writeInteger(u"ScrollBar", u"PosY", m_posY->value());
-    settings.writeInteger(u"ScrollBar", u"XScale", m_xScale->value());
-    settings.writeString(u"ScrollBar", u"OfsetNagreCurve", m_offset->text());
+    settings.write(kGainYKey, m_gainY->value());
+    settings.write(kPosYKey, m_posY->value());
+    settings.write(kXScaleKey, m_xScale->value());
+    settings.write(kHeatingOffsetKey, m_offset->text());
     return settings.writeStatus();
 }
 
@@ -373,7 +381,7 @@ void ChartPanel::chooseColor(const QString& labelName)
         const int bgr = ChartColor::fromQColor(*chosen);
         showColor(entry, bgr);
         IniFile settings(m_settingsPath);
-        showError(settings.writeInteger(u"Color", color.key, bgr));
+        showError(settings.writeInteger(kColorSection, color.key, bgr));
         return;
     }
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr QStringView kSection = u"ComPort1";
-
 bool isFailure(QSerialPort::SerialPortError error)
 {
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
@@ -17,10 +15,10 @@ bool isFailure(QSerialPort::SerialPortError error)
 
 /// A line name as read from the file: an unknown text gives the fallback.
 template <typename T, std::size_t N>
-T readNamed(const IniFile& file, QStringView key, const std::array<ComPortName<T>, N>& names,
-            T current, T fallback)
+T readNamed(const IniFile& file, const SettingKey<QStringView>& key,
+            const std::array<ComPortName<T>, N>& names, T current, T fallback)
 {
-    const QString text = file.readString(kSection, key, comNameOf(names, current));
+    const QString text = file.read(key, comNameOf(names, current));
     return comValueNamed(names, text).value_or(fallback);
 }
 
@@ -31,8 +29,10 @@ ComPort::ComPort(QObject* parent)
     , m_port(this)
 {
     setObjectName(QStringLiteral("ComPort1"));
-    connect(&m_port, &QSerialPort::readyRead, this,
-            [this] { Q_EMIT rxChar(static_cast<int>(m_port.bytesAvailable())); });
+    connect(&m_port, &QSerialPort::readyRead, this, [this] {
+        if (const QByteArray bytes = m_port.readAll(); !bytes.isEmpty())
+            Q_EMIT bytesArrived(bytes);
+    });
     connect(&m_port, &QSerialPort::errorOccurred, this, &ComPort::onError);
     m_reconnectTimer.setInterval(kReconnectInterval);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ComPort::tryReconnect);
@@ -120,42 +120,36 @@ void ComPort::setAutoReconnect(bool on)
     }
 }
 
-QByteArray ComPort::read(qint64 count)
-{
-    return m_port.read(count);
-}
-
 void ComPort::loadSettings(const IniFile& file)
 {
     ComPortSettings s = m_settings;
-    s.port = file.readString(kSection, u"Port", s.port);
-    s.baudRate = readNamed(file, u"BaudRate", comBaudRateNames, s.baudRate, 9600);
+    s.port = file.read(kPortKey, s.port);
+    s.baudRate = readNamed(file, kBaudRateKey, comBaudRateNames, s.baudRate, 9600);
     if (s.baudRate == ComPortSettings::CustomBaudRate) {
-        s.customBaudRate = file.readInteger(kSection, u"CustomBaudRate", s.customBaudRate);
+        s.customBaudRate = file.read(kCustomBaudRateKey, s.customBaudRate);
     }
-    s.stopBits = readNamed(file, u"StopBits", comStopBitsNames, s.stopBits, QSerialPort::OneStop);
-    s.dataBits = readNamed(file, u"DataBits", comDataBitsNames, s.dataBits, QSerialPort::Data8);
-    s.parity = readNamed(file, u"Parity", comParityNames, s.parity, QSerialPort::NoParity);
+    s.stopBits = readNamed(file, kStopBitsKey, comStopBitsNames, s.stopBits, QSerialPort::OneStop);
+    s.dataBits = readNamed(file, kDataBitsKey, comDataBitsNames, s.dataBits, QSerialPort::Data8);
+    s.parity = readNamed(file, kParityKey, comParityNames, s.parity, QSerialPort::NoParity);
     s.flowControl =
-        readNamed(file, u"FlowControl", comFlowControlNames, s.flowControl, s.flowControl);
+        readNamed(file, kFlowControlKey, comFlowControlNames, s.flowControl, s.flowControl);
     setSettings(s);
-    m_opensAtStart = file.readBool(kSection, u"OpenStart", m_opensAtStart);
-    setAutoReconnect(file.readBool(kSection, u"AutoReconnect", m_autoReconnect));
+    m_opensAtStart = file.read(kOpenStartKey, m_opensAtStart);
+    setAutoReconnect(file.read(kAutoReconnectKey, m_autoReconnect));
 }
 
 Result ComPort::storeSettings(IniFile& file) const
 {
-    file.writeString(kSection, u"Port", m_settings.port);
-    file.writeString(kSection, u"BaudRate", comNameOf(comBaudRateNames, m_settings.baudRate));
+    file.write(kPortKey, m_settings.port);
+    file.write(kBaudRateKey, comNameOf(comBaudRateNames, m_settings.baudRate));
     if (m_settings.baudRate == ComPortSettings::CustomBaudRate) {
-        file.writeInteger(kSection, u"CustomBaudRate", m_settings.customBaudRate);
+        file.write(kCustomBaudRateKey, m_settings.customBaudRate);
     }
-    file.writeString(kSection, u"StopBits", comNameOf(comStopBitsNames, m_settings.stopBits));
-    file.writeString(kSection, u"DataBits", comNameOf(comDataBitsNames, m_settings.dataBits));
-    file.writeString(kSection, u"Parity", comNameOf(comParityNames, m_settings.parity));
-    file.writeString(kSection, u"FlowControl",
-                     comNameOf(comFlowControlNames, m_settings.flowControl));
-    file.writeBool(kSection, u"AutoReconnect", m_autoReconnect);
+    file.write(kStopBitsKey, comNameOf(comStopBitsNames, m_settings.stopBits));
+    file.write(kDataBitsKey, comNameOf(comDataBitsNames, m_settings.dataBits));
+    file.write(kParityKey, comNameOf(comParityNames, m_settings.parity));
+    file.write(kFlowControlKey, comNameOf(comFlowControlNames, m_settings.flowControl));
+    file.write(kAutoReconnectKey, m_autoReconnect);
     return file.writeStatus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SettingKey.h"
 #include "intake/ComPortSettings.h"
 
 #include <QByteArray>
@@ -17,8 +18,8 @@ class IniFile;
 /// A port that fails while open (the adapter unplugged, the far end gone) is closed on the
 /// first failure and reported once through connectionLost(). With automatic reconnection on,
 /// the port then tries to open again, on the same port with the same settings, every
-/// kReconnectInterval, until it succeeds (reconnected()) or is told otherwise: open(),
-/// close(), new settings, or reconnection switched off.
+/// kReconnectInterval (or the interval given), until it succeeds (reconnected()) or is told
+/// otherwise: open(), close(), new settings, or reconnection switched off.
 class ComPort : public QObject {
     Q_OBJECT
 
@@ -28,6 +29,21 @@ public:
     explicit ComPort(QObject* parent = nullptr);
 
     static constexpr int kReconnectInterval = 5000; ///< ms between two tries after a loss
+
+    // The keys of section "ComPort1". A missing line key keeps the current value, so only the
+    // switches declare a default.
+    static constexpr SettingKey<QStringView> kPortKey{u"ComPort1", u"Port"};
+    static constexpr SettingKey<QStringView> kBaudRateKey{u"ComPort1", u"BaudRate"};
+    static constexpr SettingKey<int> kCustomBaudRateKey{u"ComPort1", u"CustomBaudRate"};
+    static constexpr SettingKey<QStringView> kStopBitsKey{u"ComPort1", u"StopBits"};
+    static constexpr SettingKey<QStringView> kDataBitsKey{u"ComPort1", u"DataBits"};
+    static constexpr SettingKey<QStringView> kParityKey{u"ComPort1", u"Parity"};
+    static constexpr SettingKey<QStringView> kFlowControlKey{u"ComPort1", u"FlowControl"};
+    static constexpr SettingKey<bool> kOpenStartKey{u"ComPort1", u"OpenStart", false};
+    static constexpr SettingKey<bool> kAutoReconnectKey{u"ComPort1", u"AutoReconnect", true};
+
+    /// The time between two tries after a loss, in milliseconds.
+    void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
 
     /// Opens the port read-only with the current settings, then raises DTR and lowers RTS.
     /// A device without modem lines (a pseudo-terminal) is not an error. True when the port
@@ -60,9 +76,6 @@ public:
     /// True while the port, lost, is being tried again.
     bool isReconnecting() const { return m_reconnectTimer.isActive(); }
 
-    /// Up to count of the bytes waiting; fewer, or none, when fewer are waiting.
-    QByteArray read(qint64 count);
-
     /// Reads section "ComPort1"; each key missing keeps its current value, a text that
     /// names nothing falls back to 9600 baud, 1 stop bit, 8 data bits, no parity, and the
     /// current flow control. An open port gets the result at once.
@@ -78,8 +91,8 @@ public:
     Result storeSettings(IniFile& file) const;
 
 Q_SIGNALS:
-    /// Bytes arrived; count of them are waiting to be read.
-    void rxChar(int count);
+    /// One receive event's bytes, all that were waiting; never empty.
+    void bytesArrived(const QByteArray& bytes);
 
     /// The port opened (true) or closed (false), for whatever reason.
     void connectionChanged(bool connected);
@@ -102,7 +115,7 @@ private:
     QSerialPort m_port;
     ComPortSettings m_settings;
     bool m_lossPending = false;
-    bool m_opensAtStart = false;
-    bool m_autoReconnect = true;
+    bool m_opensAtStart = kOpenStartKey.defaultValue;
+    bool m_autoReconnect = kAutoReconnectKey.defaultValue;
     QTimer m_reconnectTimer;
 };

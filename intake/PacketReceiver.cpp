@@ -90,5 +90,5 @@ int PacketReceiver::skipCounter() const
 
 void PacketReceiver::loadSettings(const IniFile& settings)
 {
-    startWithSkipCount(settings.readInteger(u"Form", u"SkipData", 0));
+    startWithSkipCount(settings.read(kSkipCountKey));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/SettingKey.h"
 #include "intake/ControllerPacket.h"
 #include "intake/DecodeResult.h"
 
@@ -29,6 +30,9 @@ public:
     /// Far more than a packet takes at 4800 baud (17 ms), far less than the controller's
     /// interval between packets.
     static constexpr std::chrono::milliseconds kPacketPause{500};
+
+    /// The skip count; the settings dialog offers 1 to 120.
+    static constexpr SettingKey<int> kSkipCountKey{u"Form", u"SkipData", 0, 1, 120};
 
     /// The clock stamps the sample lines; it must outlive the receiver.
     explicit PacketReceiver(const Clock& clock);

@@ -13,6 +13,9 @@ ReadingPanels::ReadingPanels(QWidget* parent)
     m_t1->setToolTip(QStringLiteral("Температура T1"));
     m_t2->setToolTip(QStringLiteral("Температура T2"));
     m_wetBulb->setToolTip(QStringLiteral("Температура T3 (влажный термометр) и влажность, %"));
+    for (Panel which : {Panel::T1, Panel::T2, Panel::WetBulb})
+        connect(panel(which), &ReadingPanel::doubleClicked, this,
+                [this, which] { Q_EMIT doubleClicked(which); });
 }
 
 void ReadingPanels::showReadings(const Readings& readings)
@@ -20,11 +23,27 @@ void ReadingPanels::showReadings(const Readings& readings)
     m_t1->setText(temperaturePanelText(readings.t1));
     m_t2->setText(temperaturePanelText(readings.t2));
     m_wetBulb->setText(wetBulbPanelText(readings.t3, readings.hm));
-    Q_EMIT readingsShown();
 }
 
-QString ReadingPanels::trayHint() const
+void ReadingPanels::setAlarmColour(Panel which, bool red)
 {
-    return QStringLiteral("T1=") + m_t1->text() + u'\r' + QStringLiteral("T2=") + m_t2->text() +
-           u'\r' + QStringLiteral("T3=") + m_wetBulb->text();
+    panel(which)->setAlarmColour(red);
+}
+
+bool ReadingPanels::hasAlarmColour(Panel which) const
+{
+    return panel(which)->hasAlarmColour();
+}
+
+ReadingPanel* ReadingPanels::panel(Panel which) const
+{
+    switch (which) {
+    case Panel::T1:
+        return m_t1;
+    case Panel::T2:
+        return m_t2;
+    case Panel::WetBulb:
+        return m_wetBulb;
+    }
+    return nullptr;
 }

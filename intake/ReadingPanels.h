@@ -8,10 +8,14 @@ class ReadingPanel;
 struct Readings;
 
 /// The three reading panels of the main window: T1 (`Panel1`), T2 (`Panel2`), and the wet
-/// bulb with the humidity (`Panel3`). The main window places them; the alarms colour them.
+/// bulb with the humidity (`Panel3`). The main window places them; the alarms colour them
+/// through setAlarmColour() and hear their double clicks.
 class ReadingPanels : public QObject {
     Q_OBJECT
 public:
+    enum class Panel { T1, T2, WetBulb };
+    Q_ENUM(Panel)
+
     /// The panels are children of parent, empty until the first readings.
     explicit ReadingPanels(QWidget* parent);
 
@@ -22,15 +26,16 @@ public:
     /// Shows one packet's readings.
     void showReadings(const Readings& readings);
 
-    /// The tray's hint: "T1=", "T2=" and "T3=" each followed by its panel's text, the three
-    /// separated by carriage returns.
-    QString trayHint() const;
+    /// The panel's background red (true) or its own colour (false).
+    void setAlarmColour(Panel panel, bool red);
+    bool hasAlarmColour(Panel panel) const;
 
 Q_SIGNALS:
-    /// The panels' texts changed.
-    void readingsShown();
+    void doubleClicked(ReadingPanels::Panel panel);
 
 private:
+    ReadingPanel* panel(Panel panel) const;
+
     ReadingPanel* m_t1;
     ReadingPanel* m_t2;
     ReadingPanel* m_wetBulb;

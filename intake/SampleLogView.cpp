@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr SettingKey<QStringView> kFontNameKey{u"Font", u"Name"};
+constexpr SettingKey<int> kFontSizeKey{u"Font", u"Size"};
+
 /// Space between the frame and the text.
 constexpr int kMargin = 3;
 
@@ -59,16 +62,16 @@ void SampleLogView::loadFont(const IniFile& settings)
 {
     // Far beyond any readable size, font metrics turn negative and the log could not be used.
     constexpr int kMaxFontSize = 200;
-    int size = settings.readInteger(u"Font", u"Size", font().pointSize());
+    int size = settings.read(kFontSizeKey, font().pointSize());
     if (size < 1 || size > kMaxFontSize)
         size = font().pointSize();
-    setLogFont(QFont(settings.readString(u"Font", u"Name", font().family()), size));
+    setLogFont(QFont(settings.read(kFontNameKey, font().family()), size));
 }
 
 Result SampleLogView::storeFont(IniFile& settings) const
 {
-    settings.writeString(u"Font", u"Name", font().family());
-    settings.writeInteger(u"Font", u"Size", font().pointSize());
+    settings.write(kFontNameKey, font().family());
+    settings.write(kFontSizeKey, font().pointSize());
     return settings.writeStatus();
 }
 

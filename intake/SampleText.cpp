@@ -72,3 +72,15 @@ QString wetBulbPanelText(int t3Tenths, int hm)
 {
     return temperaturePanelText(t3Tenths) + QLatin1StringView("  ") + QString::number(hm);
 }
+
+QString trayHint(const std::optional<Readings>& readings)
+{
+    QString t1, t2, t3;
+    if (readings) {
+        t1 = temperaturePanelText(readings->t1);
+        t2 = temperaturePanelText(readings->t2);
+        t3 = wetBulbPanelText(readings->t3, readings->hm);
+    }
+    return QStringLiteral("T1=") + t1 + u'\r' + QStringLiteral("T2=") + t2 + u'\r' +
+           QStringLiteral("T3=") + t3;
+}

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 /// The texts made from one packet's readings: the sample line that the log stores and the
 /// chart reads back, and the texts of the main window's panels.
 /// None depends on the C or Qt locale.
@@ -22,3 +24,7 @@ QString temperaturePanelText(int tenths);
 /// The wet-bulb panel: the wet-bulb temperature as temperaturePanelText, two blanks and the
 /// humidity ("29,6°C  54").
 QString wetBulbPanelText(int t3Tenths, int hm);
+
+/// The tray's hint: "T1=", "T2=" and "T3=" each followed by its panel's text, the three
+/// separated by carriage returns; before the first readings, the three names alone.
+QString trayHint(const std::optional<Readings>& readings);

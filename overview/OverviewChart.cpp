@@ -75,19 +75,20 @@ void paintLegend(QPainter& painter, const QRect& area, const QString& text)
     painter.drawText(room, flags, text);
 }
 
-// One vertical stroke per column from low to high, red where it reaches a limit.
-void paintBand(QPainter& painter, int x, double yLow, double yHigh, double yLimitLow,
-               double yLimitHigh, const QColor& colour)
+// One vertical stroke per column from low to high; red, and long enough to show beside the
+// mean's line, when the alarm would have latched in that minute.
+void paintBand(QPainter& painter, int x, double yLow, double yHigh, bool outside,
+               const QColor& colour)
 {
     const int top = int(std::floor(yHigh));
     const int bottom = std::max(top, int(std::ceil(yLow)));
-    painter.setPen(colour);
-    painter.drawLine(x, top, x, bottom);
+    if (!outside) {
+        painter.setPen(colour);
+        painter.drawLine(x, top, x, bottom);
+        return;
+    }
     painter.setPen(kOutsideColour);
-    if (yHigh <= yLimitHigh)
-        painter.drawLine(x, top - 1, x, std::max(top + 1, int(std::ceil(yLimitHigh))));
-    if (yLow >= yLimitLow)
-        painter.drawLine(x, std::min(bottom - 1, int(std::floor(yLimitLow))), x, bottom + 1);
+    painter.drawLine(x, top - 2, x, bottom + 2);
 }
 
 QColor light(QColor colour)
@@ -118,7 +119,7 @@ void OverviewChart::setOverview(std::shared_ptr<const IncubationOverview> overvi
     update();
 }
 
-void OverviewChart::setLimits(const OverviewLimits& limits)
+void OverviewChart::setLimits(const AlarmLimits& limits)
 {
     m_limits = limits;
     update();
@@ -294,15 +295,13 @@ void OverviewChart::paintTemperatures(QPainter& painter, const Scale& scale) con
 {
     const int left = plotArea().left();
     for (const auto& [colour, first] : {std::pair{kT2Colour, false}, std::pair{kT1Colour, true}}) {
-        const int low = first ? m_limits.t1Low : m_limits.t2Low;
-        const int high = first ? m_limits.t1High : m_limits.t2High;
         for (size_t c = 0; c < m_columns.size(); ++c) {
             const MinuteSummary& m = m_columns[c].summary;
             if (m.isEmpty())
                 continue;
             paintBand(painter, left + int(c), scale.y(first ? m.t1Min : m.t2Min),
-                      scale.y(first ? m.t1Max : m.t2Max), scale.y(low), scale.y(high),
-                      light(colour));
+                      scale.y(first ? m.t1Max : m.t2Max),
+                      first ? m.t1Outside(m_limits) : m.t2Outside(m_limits), light(colour));
         }
         QPainterPath mean;
         bool drawing = false;
@@ -333,11 +332,15 @@ void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const MinuteSummary& m = m_columns[c].summary;
         if (!m.hasHumidity()) {
+            // A minute of humidities outside the table only: its mark at the foot of the axis.
+            if (m.hmOutside(m_limits))
+                paintBand(painter, left + int(c), scale.area.bottom(), scale.area.bottom() - 3,
+                          true, kOutsideColour);
             drawing = false;
             continue;
         }
-        paintBand(painter, left + int(c), scale.y(m.hmMin), scale.y(m.hmMax),
-                  scale.y(m_limits.hmLow), scale.y(m_limits.hmHigh), light(kHumidityColour));
+        paintBand(painter, left + int(c), scale.y(m.hmMin), scale.y(m.hmMax), m.hmOutside(m_limits),
+                  light(kHumidityColour));
         const QPointF point(left + double(c), scale.y(m.hmMean()));
         drawing ? mean.lineTo(point) : mean.moveTo(point);
         drawing = true;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "intake/AlarmLimits.h"
 #include "overview/IncubationOverview.h"
-#include "overview/OverviewLimits.h"
 
 #include <QWidget>
 
@@ -20,8 +20,8 @@ public:
     explicit OverviewChart(QWidget* parent = nullptr);
 
     void setOverview(std::shared_ptr<const IncubationOverview> overview);
-    void setLimits(const OverviewLimits& limits);
-    const OverviewLimits& limits() const { return m_limits; }
+    void setLimits(const AlarmLimits& limits);
+    const AlarmLimits& limits() const { return m_limits; }
 
     /// The text the hover readout shows for the column at x; empty outside the plot.
     QString readoutAt(int x) const;
@@ -67,7 +67,7 @@ private:
     void paintReadout(QPainter& painter) const;
 
     std::shared_ptr<const IncubationOverview> m_overview;
-    OverviewLimits m_limits;
+    AlarmLimits m_limits;
     std::vector<Column> m_columns;
     int m_hoverX = -1;
 };

@@ -108,7 +108,7 @@ OverviewWindow::~OverviewWindow()
     m_watcher.waitForFinished();
 }
 
-void OverviewWindow::setLimits(const OverviewLimits& limits)
+void OverviewWindow::setLimits(const AlarmLimits& limits)
 {
     m_chart->setLimits(limits);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "intake/AlarmLimits.h"
 #include "overview/IncubationOverview.h"
-#include "overview/OverviewLimits.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -30,7 +30,7 @@ public:
     ~OverviewWindow() override;
 
     /// The limits whose breaches are marked red.
-    void setLimits(const OverviewLimits& limits);
+    void setLimits(const AlarmLimits& limits);
 
     /// Reads the period of the date fields.
     void readPeriod();

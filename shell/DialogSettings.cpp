@@ -5,32 +5,32 @@
 DialogSettings DialogSettings::load(const IniFile& settings)
 {
     DialogSettings s;
-    s.openPortAtStart = settings.readBool(u"ComPort1", u"OpenStart", false);
-    s.signalOffData = settings.readBool(u"ComPort1", u"SignalOffData", false);
-    s.signalOffDataSound = settings.readBool(u"ComPort1", u"SignalOffDataSound", false);
-    s.minimizeToTray = settings.readBool(u"Form", u"MinToTrey", false);
-    s.startInTray = settings.readBool(u"Form", u"StartInTrey", false);
-    s.t1Enable = settings.readBool(u"Alarm", u"T1_enable", true);
-    s.t2Enable = settings.readBool(u"Alarm", u"T2_enable", true);
-    s.hmEnable = settings.readBool(u"Alarm", u"HM_enable", true);
-    s.timeSound = settings.readInteger(u"Alarm", u"TimeSound", 3);
-    s.skipCount = settings.readInteger(u"Form", u"SkipData", 0);
-    s.saveInterval = settings.readInteger(u"LogFile", u"Time", 0);
+    s.openPortAtStart = settings.read(ComPort::kOpenStartKey);
+    s.signalOffData = settings.read(NoDataWatchdog::kWarnsKey);
+    s.signalOffDataSound = settings.read(NoDataWatchdog::kSoundsKey);
+    s.minimizeToTray = settings.read(TrayIcon::kMinimizeToTrayKey);
+    s.startInTray = settings.read(TrayIcon::kStartInTrayKey);
+    s.t1Enable = settings.read(AlarmEnables::kT1Key);
+    s.t2Enable = settings.read(AlarmEnables::kT2Key);
+    s.hmEnable = settings.read(AlarmEnables::kHmKey);
+    s.timeSound = settings.read(AlarmTimers::kTimeSoundKey);
+    s.skipCount = settings.read(PacketReceiver::kSkipCountKey);
+    s.saveInterval = settings.read(DailyStatistics::kSaveIntervalKey);
     return s;
 }
 
 Result DialogSettings::store(IniFile& settings) const
 {
-    settings.writeBool(u"ComPort1", u"OpenStart", openPortAtStart);
-    settings.writeBool(u"ComPort1", u"SignalOffData", signalOffData);
-    settings.writeBool(u"ComPort1", u"SignalOffDataSound", signalOffDataSound);
-    settings.writeBool(u"Form", u"StartInTrey", startInTray);
-    settings.writeBool(u"Form", u"MinToTrey", minimizeToTray);
-    settings.writeInteger(u"Alarm", u"TimeSound", timeSound);
-    settings.writeInteger(u"Form", u"SkipData", skipCount);
-    settings.writeInteger(u"LogFile", u"Time", saveInterval);
-    settings.writeBool(u"Alarm", u"T1_enable", t1Enable);
-    settings.writeBool(u"Alarm", u"T2_enable", t2Enable);
-    settings.writeBool(u"Alarm", u"HM_enable", hmEnable);
+    settings.write(ComPort::kOpenStartKey, openPortAtStart);
+    settings.write(NoDataWatchdog::kWarnsKey, signalOffData);
+    settings.write(NoDataWatchdog::kSoundsKey, signalOffDataSound);
+    settings.write(TrayIcon::kStartInTrayKey, startInTray);
+    settings.write(TrayIcon::kMinimizeToTrayKey, minimizeToTray);
+    settings.write(AlarmTimers::kTimeSoundKey, timeSound);
+    settings.write(PacketReceiver::kSkipCountKey, skipCount);
+    settings.write(DailyStatistics::kSaveIntervalKey, saveInterval);
+    settings.write(AlarmEnables::kT1Key, t1Enable);
+    settings.write(AlarmEnables::kT2Key, t2Enable);
+    settings.write(AlarmEnables::kHmKey, hmEnable);
     return settings.writeStatus();
 }

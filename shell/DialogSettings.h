@@ -1,7 +1,14 @@
 #pragma once
 
+#include "alarms/AlarmState.h"
+#include "alarms/AlarmTimers.h"
+#include "alarms/NoDataWatchdog.h"
 #include "alarms/NotifySettings.h"
 #include "base/Result.h"
+#include "intake/ComPort.h"
+#include "intake/PacketReceiver.h"
+#include "shell/TrayIcon.h"
+#include "storage/DailyStatistics.h"
 
 #include <QString>
 
@@ -9,21 +16,23 @@ class IniFile;
 
 /// What the settings dialog shows and gives back: the settings that have no control on the
 /// main window. The dialog only edits these values; the main window applies them to their
-/// owners.
+/// owners, who declare their keys and defaults.
 struct DialogSettings {
     /// The program starts at logon (the autorun entry, not the settings file).
     bool autorun = false;
-    bool startInTray = false;        ///< `Form`/`StartInTrey`
-    bool minimizeToTray = false;     ///< `Form`/`MinToTrey`
-    bool openPortAtStart = false;    ///< `ComPort1`/`OpenStart`
-    bool signalOffData = false;      ///< `ComPort1`/`SignalOffData`
-    bool signalOffDataSound = false; ///< `ComPort1`/`SignalOffDataSound`
-    int skipCount = 0;               ///< `Form`/`SkipData`
-    int saveInterval = 0;            ///< `LogFile`/`Time`, minutes
-    bool t1Enable = true;            ///< `Alarm`/`T1_enable`
-    bool t2Enable = true;            ///< `Alarm`/`T2_enable`
-    bool hmEnable = true;            ///< `Alarm`/`HM_enable`
-    int timeSound = 3;               ///< `Alarm`/`TimeSound`, seconds
+    bool startInTray = TrayIcon::kStartInTrayKey.defaultValue;
+    bool minimizeToTray = TrayIcon::kMinimizeToTrayKey.defaultValue;
+    bool openPortAtStart = ComPort::kOpenStartKey.defaultValue;
+    bool signalOffData = NoDataWatchdog::kWarnsKey.defaultValue;
+    bool signalOffDataSound = NoDataWatchdog::kSoundsKey.defaultValue;
+    int skipCount = PacketReceiver::kSkipCountKey.defaultValue;
+    /// Minutes.
+    int saveInterval = DailyStatistics::kSaveIntervalKey.defaultValue;
+    bool t1Enable = AlarmEnables::kT1Key.defaultValue;
+    bool t2Enable = AlarmEnables::kT2Key.defaultValue;
+    bool hmEnable = AlarmEnables::kHmKey.defaultValue;
+    /// Seconds.
+    int timeSound = AlarmTimers::kTimeSoundKey.defaultValue;
     /// The alarm sound file in force (the settings file receives it at exit).
     QString soundFile;
     /// The phone notifications in force; their owner, the notifier, stores them.

@@ -3,22 +3,20 @@
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmTimers.h"
-#include "alarms/NoDataWatchdog.h"
 #include "alarms/PhoneNotifier.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/AppIcon.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
-#include "intake/ComPort.h"
-#include "intake/ControllerPacket.h"
 #include "intake/Outputs.h"
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
 #include "intake/SampleLineReaders.h"
-#include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
+#include "intake/SampleText.h"
 #include "overview/OverviewWindow.h"
+#include "session/MonitorSession.h"
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/BuildInfo.h"
@@ -30,8 +28,6 @@
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowsOnScreen.h"
-#include "storage/DailyStatistics.h"
-#include "storage/UnsavedLog.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -44,7 +40,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStatusBar>
 
 #include <functional>
@@ -89,7 +84,6 @@ void fillMenu(QMenu* menu, const QList<MenuItem>& items)
 MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
-    , m_receiver(context.clock)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -97,59 +91,25 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     setMinimumSize(kMinimumSize);
     new WindowsOnScreen(*this);
 
-    m_log = new SampleLog(this);
-    m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
-    m_logFiles = new LogFileCommands(*m_log, *m_statistics, m_context.prompts, this);
-    m_comPort = new ComPort(this);
+    m_session =
+        new MonitorSession(m_context.dataFolder, m_context.clock, m_context.intervals, this);
+    m_logFiles = new LogFileCommands(m_session->sampleLog(), m_session->statistics(),
+                                     m_context.prompts, this);
     m_alarmSound = new AlarmSound(this);
-    m_watchdog = new NoDataWatchdog(m_receiver, *m_comPort, m_alarms, this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
-    m_notifier = new PhoneNotifier(m_context.clock, this);
 
     buildControls();
     m_settingsCommands = std::make_unique<SettingsCommands>(
         m_context.settingsPath,
-        SettingsCommands::Owners{m_receiver, *m_statistics, *m_trayIcon, m_alarms, *m_alarmTimers,
-                                 *m_watchdog, *m_alarmSound, *m_notifier},
+        SettingsCommands::Owners{*m_session, *m_trayIcon, *m_alarmTimers, *m_alarmSound},
         m_context.prompts, this);
     buildMenus();
+    connectSession();
 
-    connect(m_comPort, &ComPort::rxChar, this, &MainWindow::onBytesReceived);
-    connect(m_comPort, &ComPort::connectionLost, this,
-            [this] { m_notifier->onPortLost(m_comPort->portName()); });
     connect(m_alarmTimers, &AlarmTimers::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
-    connect(m_watchdog, &NoDataWatchdog::warned, m_trayIcon, &TrayIcon::showWarning);
-    connect(m_watchdog, &NoDataWatchdog::warned, m_notifier, &PhoneNotifier::onNoData);
-    connect(m_alarmTimers, &AlarmTimers::alarmsReset, this,
-            [this] { m_notifier->onAlarmsChanged(m_alarms); });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
             [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
-    connect(m_comPort, &ComPort::connectionChanged, this, [this](bool connected) {
-        if (connected)
-            m_notifier->onPortBack(m_comPort->portName());
-    });
-    connect(m_notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
-        m_phoneNotice = notice;
-        m_notice->showLasting(notice);
-    });
-    connect(m_notifier, &PhoneNotifier::failureCleared, this,
-            [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
-    connect(m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
-        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
-        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
-        m_notice->showLasting(m_saveNotice);
-        m_notifier->onSavesFailing(reason);
-    });
-    connect(m_statistics, &DailyStatistics::savesResumed, this, [this](qsizetype lateLines) {
-        m_notice->withdraw(std::exchange(m_saveNotice, QString()));
-        m_trayIcon->showBalloon(
-            kCaption,
-            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
-                .arg(lateLines),
-            TrayIcon::BalloonIcon::Information, 10);
-        m_notifier->onSavesResumed(lateLines);
-    });
     // A day opened from the overview is shown where it was clicked, in the window in front.
     connect(m_logFiles, &LogFileCommands::dayFileOpened, this, [this](qsizetype line) {
         m_chartPanel->showLine(line);
@@ -173,6 +133,55 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     runStartUp();
 }
 
+// What the session tells goes to the widgets that show it.
+void MainWindow::connectSession()
+{
+    connect(m_session, &MonitorSession::readingsDecoded, this, [this](const Readings& readings) {
+        m_panels->showReadings(readings);
+        m_trayIcon->setHint(trayHint(readings));
+    });
+    connect(m_session, &MonitorSession::checksumFailed, m_trayIcon, [this] {
+        m_trayIcon->showBalloon(QStringLiteral("Ошибка в данных!"),
+                                QStringLiteral("Не совпадает контрольная сумма."),
+                                TrayIcon::BalloonIcon::Warning, 20);
+    });
+    connect(m_session, &MonitorSession::noDataWarned, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_session, &MonitorSession::savesFailing, this, [this](const QString& reason) {
+        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
+        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
+        m_notice->showLasting(m_saveNotice);
+    });
+    connect(m_session, &MonitorSession::savesResumed, this, [this](qsizetype lateLines) {
+        m_notice->withdraw(std::exchange(m_saveNotice, QString()));
+        m_trayIcon->showBalloon(
+            kCaption,
+            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
+                .arg(lateLines),
+            TrayIcon::BalloonIcon::Information, 10);
+    });
+    connect(m_session, &MonitorSession::unsavedLogsFound, m_trayIcon,
+            [this](const QStringList& files) {
+                m_trayIcon->showBalloon(kCaption,
+                                        QStringLiteral("Несохранённый журнал записан в файл ") +
+                                            files.join(u'\n'),
+                                        TrayIcon::BalloonIcon::Information, 10);
+            });
+    connect(m_session, &MonitorSession::samplesRecovered, m_trayIcon, [this](int recovered) {
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
+            TrayIcon::BalloonIcon::Information, 10);
+    });
+    connect(m_alarmTimers, &AlarmTimers::alarmsReset, m_session, &MonitorSession::alarmsWereReset);
+    connect(m_limitEdits, &AlarmLimitEdits::limitsChanged, m_session, &MonitorSession::setLimits);
+    PhoneNotifier& notifier = m_session->notifier();
+    connect(&notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
+        m_phoneNotice = notice;
+        m_notice->showLasting(notice);
+    });
+    connect(&notifier, &PhoneNotifier::failureCleared, this,
+            [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
+}
+
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
@@ -180,28 +189,28 @@ void MainWindow::buildControls()
     auto* client = new QWidget(this);
     auto* layout = new AnchorLayout(kDesignArea, client);
 
-    m_logView = new SampleLogView(*m_log, client);
+    m_logView = new SampleLogView(m_session->sampleLog(), client);
     m_logView->setLogFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     layout->addWidget(m_logView, QRect(8, 246, 511, 149), A::Left | A::Right | A::Bottom);
     connect(m_logView, &SampleLogView::caretLineClicked, this, &MainWindow::showCaretLine);
 
-    m_chartPanel = new ChartPanel(*m_log, m_context.prompts, m_context.settingsPath, client);
+    m_chartPanel =
+        new ChartPanel(m_session->sampleLog(), m_context.prompts, m_context.settingsPath, client);
     layout->addWidget(m_chartPanel, QRect(8, 4, 872, 238), A::Left | A::Top | A::Right | A::Bottom);
 
     m_panels = new ReadingPanels(client);
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
-    m_alarmTimers = new AlarmTimers(m_alarms, *m_watchdog, *m_alarmSound, *m_panels, this, this);
+    m_alarmTimers = new AlarmTimers(m_session->alarms(), m_session->watchdog(), *m_alarmSound,
+                                    *m_panels, this, this);
 
     m_limitEdits = new AlarmLimitEdits(client);
     layout->addWidget(m_limitEdits->t1Box(), QRect(526, 248, 97, 73), A::Right | A::Bottom);
     layout->addWidget(m_limitEdits->t2Box(), QRect(526, 322, 97, 73), A::Right | A::Bottom);
     layout->addWidget(m_limitEdits->humidityBox(), QRect(710, 322, 97, 73), A::Right | A::Bottom);
-    connect(m_panels, &ReadingPanels::readingsShown, this,
-            [this] { m_trayIcon->setHint(m_panels->trayHint()); });
 
-    m_portControls = new PortControls(*m_comPort, m_receiver, *m_trayIcon, client);
+    m_portControls = new PortControls(*m_session, *m_trayIcon, client);
     layout->addWidget(m_portControls->button(), QRect(712, 253, 65, 25), A::Right | A::Bottom);
     layout->addWidget(m_portControls->lamp(), QRect(784, 253, 25, 25), A::Right | A::Bottom);
 
@@ -209,7 +218,8 @@ void MainWindow::buildControls()
     m_testPacketButton = new QPushButton(QStringLiteral("button1"), client);
     m_testPacketButton->setObjectName(QStringLiteral("Button1"));
     m_testPacketButton->hide();
-    connect(m_testPacketButton, &QPushButton::clicked, this, &MainWindow::injectTestPacket);
+    connect(m_testPacketButton, &QPushButton::clicked, m_session,
+            &MonitorSession::injectTestPacket);
 
     setCentralWidget(client);
 
@@ -247,7 +257,8 @@ void MainWindow::buildMenus()
     for (const auto& copy : copies)
         edit.append({u"Копировать в буфер обмена "_s + copy.caption, u"NCopy"_s + copy.name,
                      [this, reader = copy.reader] {
-                         QGuiApplication::clipboard()->setText(ColumnCopy::text(*m_log, reader));
+                         QGuiApplication::clipboard()->setText(
+                             ColumnCopy::text(m_session->sampleLog(), reader));
                      }});
     edit.append(MenuItem());
     edit.append({u"Очистить"_s, u"NClear"_s, [this] { m_chartPanel->clear(); }});
@@ -300,7 +311,7 @@ void MainWindow::runStartUp()
 {
     m_trayIcon->setIconVisible(true);
     const IniFile settings(m_context.settingsPath);
-    m_comPort->loadSettings(settings);
+    m_session->loadPortSettings(settings);
     // With nothing stored, the window opens with its controls at their design size.
     const int frameless = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     WindowPlacement::restore(*this, settings,
@@ -308,31 +319,21 @@ void MainWindow::runStartUp()
     m_trayIcon->loadSettings(settings);
     m_chartPanel->loadSettings(settings);
     m_limitEdits->loadSettings(settings);
+    m_session->setLimits(m_limitEdits->limits());
     m_alarmTimers->loadSettings(settings);
-    m_watchdog->loadSettings(settings);
+    m_session->loadAlarmSettings(settings);
     // Before the port opens, so that a port that fails to open has the last word.
     if (!AlarmSound::hasAudioOutput())
         m_notice->showLasting(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_logView->loadFont(settings);
-    // Loaded before anything it is to tell about can happen.
-    m_notifier->loadSettings(settings);
-    // The lines a crash kept from the daily file go there before anything new arrives.
-    if (const int recovered = m_statistics->recoverJournal(); recovered > 0) {
-        m_trayIcon->showBalloon(
-            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
-            TrayIcon::BalloonIcon::Information, 10);
-        m_notifier->onSamplesRecovered(recovered);
-    }
-    if (const QStringList kept = UnsavedLog::takeUntold(m_context.dataFolder); !kept.isEmpty())
-        m_trayIcon->showBalloon(
-            kCaption, QStringLiteral("Несохранённый журнал записан в файл ") + kept.join(u'\n'),
-            TrayIcon::BalloonIcon::Information, 10);
-    if (m_comPort->opensAtStart())
-        m_portControls->toggleConnection();
-    m_receiver.loadSettings(settings);
-    m_statistics->loadSettings(settings);
-    m_trayIcon->setHint(m_panels->trayHint());
+    m_session->loadNotifierSettings(settings);
+    m_session->recoverJournal();
+    m_session->findUnsavedLogs();
+    m_session->openPortAtStart();
+    m_session->loadRecordSettings(settings);
+    m_trayIcon->setHint(trayHint(m_session->lastReadings()));
     m_chartPanel->applyView();
+    m_session->finishStartUp();
 }
 
 void MainWindow::showAsStarted()
@@ -343,48 +344,10 @@ void MainWindow::showAsStarted()
         show();
 }
 
-void MainWindow::onBytesReceived(int count)
-{
-    m_watchdog->stop();
-    const QByteArray bytes = m_comPort->read(count);
-    if (!bytes.isEmpty()) {
-        if (const std::optional<DecodeResult> result =
-                m_receiver.receive(bytes, std::chrono::steady_clock::now()))
-            showDecoded(*result);
-        m_notifier->onDataBack();
-    }
-    // The three seconds of the watchdog run from the end of the last receive event.
-    m_watchdog->dataReceived();
-}
-
-void MainWindow::injectTestPacket()
-{
-    m_receiver.setPacket(ControllerPacket::randomTestPacket(*QRandomGenerator::global()));
-    showDecoded(m_receiver.decodePacket());
-}
-
-void MainWindow::showDecoded(const DecodeResult& result)
-{
-    if (!result.checksumOk) {
-        m_trayIcon->showBalloon(QStringLiteral("Ошибка в данных!"),
-                                QStringLiteral("Не совпадает контрольная сумма."),
-                                TrayIcon::BalloonIcon::Warning, 20);
-        return;
-    }
-    m_panels->showReadings(result.readings);
-    m_alarms.latch(checkLimits(result.readings, m_limitEdits->limits()));
-    m_notifier->onReadings(result.readings);
-    m_notifier->onAlarmsChanged(m_alarms);
-    if (!result.kept)
-        return;
-    m_log->appendLine(result.sampleLine);
-    m_statistics->addSample(result.sampleLine);
-}
-
 void MainWindow::showOverview()
 {
     if (!m_overview) {
-        m_overview = new OverviewWindow(QFileInfo(m_statistics->todaysFilePath()).path(),
+        m_overview = new OverviewWindow(QFileInfo(m_session->statistics().todaysFilePath()).path(),
                                         m_context.clock, this);
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_overview, &OverviewWindow::dayFileRequested, m_logFiles,
@@ -393,9 +356,7 @@ void MainWindow::showOverview()
                 });
     }
     // Readings outside today's limits are marked.
-    const AlarmLimits& limits = m_limitEdits->limits();
-    m_overview->setLimits(
-        {limits.t1Low, limits.t1High, limits.t2Low, limits.t2High, limits.hmLow, limits.hmHigh});
+    m_overview->setLimits(m_session->limits());
     m_overview->show();
     m_overview->raise();
     m_overview->activateWindow();
@@ -429,15 +390,15 @@ void MainWindow::openReport(Report report)
     m_reportSelector.select(report);
     // Guarded: the window goes with this one if the program ends while it is shown.
     QPointer<AnalysisWindow> form = new AnalysisWindow(
-        *m_log, m_reportSelector, m_context.settingsPath, m_context.prompts, this);
+        m_session->sampleLog(), m_reportSelector, m_context.settingsPath, m_context.prompts, this);
     m_context.prompts.showModal(*form);
     delete form;
 }
 
 bool MainWindow::confirmClose()
 {
-    m_statistics->runSaveStep();
-    if (m_log->isModified()) {
+    m_session->runSaveStep();
+    if (m_session->sampleLog().isModified()) {
         const QMessageBox::StandardButton answer = m_context.prompts.question(
             this, QStringLiteral("Завершение работы"), QStringLiteral("Сохранить статистику?"),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -449,9 +410,9 @@ bool MainWindow::confirmClose()
             m_logFiles->saveAs() == LogFileCommands::SaveAsOutcome::Failed)
             return false;
     }
-    m_comPort->close();
+    m_session->closeAtExit();
     // Samples kept while the question or the save dialog was open are saved too.
-    m_statistics->runSaveStep();
+    m_session->runSaveStep();
     return true;
 }
 
@@ -465,10 +426,10 @@ void MainWindow::storeAtClose()
 Result MainWindow::storeSettings()
 {
     IniFile settings(m_context.settingsPath);
-    m_comPort->storeSettings(settings);
+    m_session->storePortSettings(settings);
     WindowPlacement::store(settings, pos(), size(), windowState());
     m_chartPanel->storeSettings(settings);
-    m_limitEdits->storeSettings(settings);
+    m_session->storeLimits(settings);
     m_alarmTimers->storeSettings(settings);
     return settings.writeStatus();
 }
@@ -495,9 +456,9 @@ void MainWindow::terminateQuietly()
     if (m_closing)
         return;
     m_closing = true;
-    m_statistics->runSaveStep();
-    keepUnsavedLog();
-    m_comPort->close();
+    m_session->runSaveStep();
+    m_session->keepUnsavedLog();
+    m_session->closeAtExit();
     storeSettings();
     m_trayIcon->setIconVisible(false);
     QCoreApplication::quit();
@@ -505,21 +466,12 @@ void MainWindow::terminateQuietly()
 
 void MainWindow::saveForSessionEnd()
 {
-    m_statistics->runSaveStep();
-    keepUnsavedLog();
+    m_session->runSaveStep();
+    m_session->keepUnsavedLog();
     // The user may still be there to see it; the session end may yet be cancelled.
     const Result stored = storeSettings();
     if (!stored)
         m_trayIcon->showBalloon(kWarning, stored.message(), TrayIcon::BalloonIcon::Warning, 50);
-}
-
-void MainWindow::keepUnsavedLog()
-{
-    // Where the exit question cannot be asked, what it would have saved goes to a file of its
-    // own; the mark cleared, a later end of the same session writes no second copy.
-    if (m_statistics->saveInterval() == 0 && m_log->isModified() &&
-        UnsavedLog::write(*m_log, m_context.dataFolder, m_context.clock.now()))
-        m_log->setModified(false);
 }
 
 void MainWindow::changeEvent(QEvent* event)

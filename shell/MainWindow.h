@@ -1,10 +1,8 @@
 #pragma once
 
-#include "alarms/AlarmState.h"
 #include "analysis/Report.h"
 #include "analysis/ReportSelector.h"
 #include "base/Result.h"
-#include "intake/PacketReceiver.h"
 #include "shell/ShellContext.h"
 
 #include <QMainWindow>
@@ -16,30 +14,21 @@ class AlarmLimitEdits;
 class AlarmTimers;
 class AlarmSound;
 class ChartPanel;
-class ComLed;
-class PhoneNotifier;
-class IniFile;
-class OverviewWindow;
-class ReadingPanels;
-class ComPort;
-class DailyStatistics;
 class LogFileCommands;
+class MonitorSession;
 class NoticeLine;
+class OverviewWindow;
 class PortControls;
-class SettingsCommands;
-class NoDataWatchdog;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
-class SampleLog;
+class ReadingPanels;
 class SampleLogView;
+class SettingsCommands;
 class TrayIcon;
-struct ComPortSettings;
-struct DecodeResult;
 
-/// The main window `Form1`: composes the subsystems, holds their controls and runs the
-/// start-up and exit sequences. It keeps no logic of theirs.
+/// The main window `Form1`: the widgets over a monitor session, and the start-up and exit
+/// sequences, which interleave the session's steps with the window's own.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,22 +50,12 @@ public:
     /// stores the settings, and goes on watching.
     void saveForSessionEnd();
 
-    SampleLog& sampleLog() { return *m_log; }
-    DailyStatistics& statistics() { return *m_statistics; }
-    ComPort& comPort() { return *m_comPort; }
+    MonitorSession& session() { return *m_session; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
-    PhoneNotifier& notifier() { return *m_notifier; }
-    const PacketReceiver& receiver() const { return m_receiver; }
-    const AlarmState& alarms() const { return m_alarms; }
-    AlarmLimitEdits& limitEdits() { return *m_limitEdits; }
     AlarmTimers& alarmTimers() { return *m_alarmTimers; }
-    NoDataWatchdog& watchdog() { return *m_watchdog; }
     LogFileCommands& logFiles() { return *m_logFiles; }
     PortControls& portControls() { return *m_portControls; }
 
-    // Handlers, named after their control and event.
-    void onBytesReceived(int count);
-    void injectTestPacket();
     /// "Обзор инкубации": the overview window, made once and raised again.
     void showOverview();
     void showCaretLine(qsizetype line);
@@ -95,27 +74,19 @@ private:
     void buildControls();
     void buildMenus();
     QMenu* buildTrayMenu();
+    void connectSession();
     void readStartInTray();
     void runStartUp();
-    void showDecoded(const DecodeResult& result);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
-    /// With periodic saving off, the lines no file holds, kept as an unsaved-log file.
-    void keepUnsavedLog();
 
     ShellContext m_context;
-    PacketReceiver m_receiver;
-    SampleLog* m_log = nullptr;
-    DailyStatistics* m_statistics = nullptr;
+    MonitorSession* m_session = nullptr;
     LogFileCommands* m_logFiles = nullptr;
-    ComPort* m_comPort = nullptr;
     TrayIcon* m_trayIcon = nullptr;
-    AlarmState m_alarms;
     AlarmSound* m_alarmSound = nullptr;
-    NoDataWatchdog* m_watchdog = nullptr;
     AlarmTimers* m_alarmTimers = nullptr;
     AlarmLimitEdits* m_limitEdits = nullptr;
-    PhoneNotifier* m_notifier = nullptr;
     ReportSelector m_reportSelector;
     QPointer<OverviewWindow> m_overview;
 

@@ -1,16 +1,12 @@
 #include "shell/SettingsCommands.h"
 
 #include "alarms/AlarmSound.h"
-#include "alarms/AlarmState.h"
 #include "alarms/AlarmTimers.h"
-#include "alarms/NoDataWatchdog.h"
-#include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
-#include "intake/PacketReceiver.h"
+#include "session/MonitorSession.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
-#include "storage/DailyStatistics.h"
 
 #include <QCoreApplication>
 
@@ -27,8 +23,8 @@ void SettingsCommands::showSettings()
 {
     SettingsDialog dialog(
         current(), m_prompts, [this](const QString& name) { m_owners.sound.play(name); },
-        [this](const DialogSettings& chosen) { return apply(chosen); }, &m_owners.notifier,
-        m_window);
+        [this](const DialogSettings& chosen) { return apply(chosen); },
+        &m_owners.session.notifier(), m_window);
     m_prompts.showModal(dialog);
 }
 
@@ -37,7 +33,7 @@ DialogSettings SettingsCommands::current() const
     DialogSettings current = DialogSettings::load(IniFile(m_settingsPath));
     current.autorun = m_autorun.isRegistered();
     current.soundFile = m_owners.alarmTimers.soundFile();
-    current.notify = m_owners.notifier.settings();
+    current.notify = m_owners.session.notifier().settings();
     return current;
 }
 
@@ -46,15 +42,15 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
     IniFile settings(m_settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
         return stored;
-    m_owners.notifier.setSettings(chosen.notify);
-    if (const Result stored = m_owners.notifier.storeSettings(settings); !stored)
+    m_owners.session.notifier().setSettings(chosen.notify);
+    if (const Result stored = m_owners.session.notifier().storeSettings(settings); !stored)
         return stored;
-    m_owners.watchdog.setWarns(chosen.signalOffData);
+    m_owners.session.watchdog().setWarns(chosen.signalOffData);
     m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);
-    m_owners.statistics.setSaveInterval(chosen.saveInterval);
-    m_owners.receiver.setSkipCount(chosen.skipCount);
-    m_owners.alarms.setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
-    m_owners.watchdog.setSounds(chosen.signalOffDataSound);
+    m_owners.session.statistics().setSaveInterval(chosen.saveInterval);
+    m_owners.session.setSkipCount(chosen.skipCount);
+    m_owners.session.alarms().setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
+    m_owners.session.watchdog().setSounds(chosen.signalOffDataSound);
     // What the settings file and the live values got stays; the sound does not change.
     if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
         return registered;

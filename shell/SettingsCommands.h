@@ -8,11 +8,7 @@
 
 class AlarmTimers;
 class AlarmSound;
-class AlarmState;
-class DailyStatistics;
-class NoDataWatchdog;
-class PacketReceiver;
-class PhoneNotifier;
+class MonitorSession;
 class Prompts;
 class QWidget;
 class TrayIcon;
@@ -23,14 +19,10 @@ class SettingsCommands {
 public:
     /// The owners of the values the dialog sets; they must outlive the commands.
     struct Owners {
-        PacketReceiver& receiver;
-        DailyStatistics& statistics;
+        MonitorSession& session;
         TrayIcon& tray;
-        AlarmState& alarms;
         AlarmTimers& alarmTimers;
-        NoDataWatchdog& watchdog;
         AlarmSound& sound;
-        PhoneNotifier& notifier;
     };
 
     SettingsCommands(const QString& settingsPath, const Owners& owners, Prompts& prompts,

@@ -47,10 +47,10 @@ QLabel* addLabel(QWidget* parent, const QString& text, QPoint place)
     return label;
 }
 
-QSpinBox* addSpin(QWidget* parent, const char* name, int minimum, int maximum, QRect place)
+QSpinBox* addSpin(QWidget* parent, const char* name, const SettingKey<int>& key, QRect place)
 {
     auto* spin = named(new QSpinBox(parent), name);
-    spin->setRange(minimum, maximum);
+    spin->setRange(key.minimum, key.maximum);
     spin->setGeometry(place);
     return spin;
 }
@@ -91,12 +91,13 @@ void SettingsDialog::build(PhoneNotifier* notifier)
                                        QStringLiteral("Подавать звуковой сигнал"), {32, 112});
     connect(m_signalOffData, &QCheckBox::toggled, this, &SettingsDialog::onSignalOffDataToggled);
 
-    m_skipRx = addSpin(this, "UpDwSkipRx", 1, 120, {12, 140, 48, 22});
+    m_skipRx = addSpin(this, "UpDwSkipRx", PacketReceiver::kSkipCountKey, {12, 140, 48, 22});
     QLabel* skipLabel =
         addLabel(this, QStringLiteral("Через сколько секунд выводить данные на график"), {64, 144});
     skipLabel->setObjectName(QStringLiteral("LbPropuskRx"));
     skipLabel->setToolTip(kSkipHint);
-    m_timeSaveFile = addSpin(this, "UpDwTimeSaveFile", 0, 60, {12, 168, 48, 22});
+    m_timeSaveFile =
+        addSpin(this, "UpDwTimeSaveFile", DailyStatistics::kSaveIntervalKey, {12, 168, 48, 22});
     QLabel* saveLabel =
         addLabel(this, QStringLiteral("Через сколько минут сохранять статистику"), {64, 172});
     saveLabel->setObjectName(QStringLiteral("LbTimeSaveFile"));
@@ -123,7 +124,8 @@ void SettingsDialog::build(PhoneNotifier* notifier)
     connect(m_playAlarm, &QToolButton::toggled, this, &SettingsDialog::onPlayToggled);
     // The repeat row follows its label, whatever width the font gives the label.
     const QLabel* repeat = addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
-    m_timeSound = addSpin(sound, "UpDown1", 1, 99, {repeat->geometry().right() + 6, 46, 48, 22});
+    m_timeSound = addSpin(sound, "UpDown1", AlarmTimers::kTimeSoundKey,
+                          {repeat->geometry().right() + 6, 46, 48, 22});
     addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
 
     // Where the controls so far end, with no pixel of theirs below.

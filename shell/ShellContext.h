@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/MonitorSession.h"
+
 #include <QString>
 
 class Clock;
@@ -13,4 +15,6 @@ struct ShellContext {
     QString dataFolder;
     const Clock& clock;
     Prompts& prompts;
+    /// The session's timers; tests shorten them.
+    MonitorSession::Intervals intervals = {};
 };

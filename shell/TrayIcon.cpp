@@ -150,12 +150,12 @@ bool TrayIcon::balloonsVisible()
 
 void TrayIcon::loadSettings(const IniFile& settings)
 {
-    m_minimizeToTray = settings.readBool(u"Form", u"MinToTrey", false);
+    m_minimizeToTray = settings.read(kMinimizeToTrayKey);
 }
 
 bool TrayIcon::startsInTray(const IniFile& settings)
 {
-    return settings.readBool(u"Form", u"StartInTrey", false);
+    return settings.read(kStartInTrayKey);
 }
 
 void TrayIcon::showWarning(const QString& title, const QString& text, int seconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SettingKey.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,9 @@ public:
     bool isIconVisible() const;
 
     /// When on, minimizing the main window hides it to the tray (the window asks hideToTray).
+    static constexpr SettingKey<bool> kMinimizeToTrayKey{u"Form", u"MinToTrey", false};
+    static constexpr SettingKey<bool> kStartInTrayKey{u"Form", u"StartInTrey", false};
+
     void setMinimizeToTray(bool on) { m_minimizeToTray = on; }
     bool minimizeToTray() const { return m_minimizeToTray; }
 

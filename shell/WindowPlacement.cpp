@@ -21,6 +21,12 @@ bool titleBarReachable(const QRect& window, const QRect& available)
            onScreen.height() == kTitleBarHeight;
 }
 
+constexpr SettingKey<int> kLeftKey{u"Form", u"Left"};
+constexpr SettingKey<int> kTopKey{u"Form", u"Top"};
+constexpr SettingKey<int> kWidthKey{u"Form", u"Width"};
+constexpr SettingKey<int> kHeightKey{u"Form", u"Height"};
+constexpr SettingKey<bool> kMaximizedKey{u"Form", u"InitMax"};
+
 } // namespace
 
 WindowPlacement WindowPlacement::load(const IniFile& settings, const WindowPlacement& defaults)
@@ -28,29 +34,29 @@ WindowPlacement WindowPlacement::load(const IniFile& settings, const WindowPlace
     // Far beyond any screen, and far enough from the integer limits that rectangle
     // arithmetic cannot overflow.
     constexpr int kLimit = 1'000'000;
-    const auto read = [&](const char16_t* key, int defaultValue, int lowest) {
-        return qBound(lowest, settings.readInteger(u"Form", key, defaultValue), kLimit);
+    const auto read = [&](const SettingKey<int>& key, int defaultValue, int lowest) {
+        return qBound(lowest, settings.read(key, defaultValue), kLimit);
     };
     WindowPlacement placement;
-    placement.position = QPoint(read(u"Left", defaults.position.x(), -kLimit),
-                                read(u"Top", defaults.position.y(), -kLimit));
-    placement.size =
-        QSize(read(u"Width", defaults.size.width(), 0), read(u"Height", defaults.size.height(), 0));
-    placement.maximized = settings.readBool(u"Form", u"InitMax", defaults.maximized);
+    placement.position = QPoint(read(kLeftKey, defaults.position.x(), -kLimit),
+                                read(kTopKey, defaults.position.y(), -kLimit));
+    placement.size = QSize(read(kWidthKey, defaults.size.width(), 0),
+                           read(kHeightKey, defaults.size.height(), 0));
+    placement.maximized = settings.read(kMaximizedKey, defaults.maximized);
     return placement;
 }
 
 Result WindowPlacement::store(IniFile& settings, const QPoint& position, const QSize& size,
                               Qt::WindowStates state)
 {
-    settings.writeInteger(u"Form", u"Top", position.y());
-    settings.writeInteger(u"Form", u"Left", position.x());
+    settings.write(kTopKey, position.y());
+    settings.write(kLeftKey, position.x());
     if (state == Qt::WindowNoState) {
-        settings.writeInteger(u"Form", u"Width", size.width());
-        settings.writeInteger(u"Form", u"Height", size.height());
+        settings.write(kWidthKey, size.width());
+        settings.write(kHeightKey, size.height());
     }
     const bool maximized = (state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized);
-    return settings.writeBool(u"Form", u"InitMax", maximized);
+    return settings.write(kMaximizedKey, maximized);
 }
 
 WindowPlacement WindowPlacement::fittedTo(const QRect& available, const QSize& minimum,

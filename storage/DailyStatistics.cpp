@@ -194,5 +194,5 @@ void DailyStatistics::stepDone()
 
 void DailyStatistics::loadSettings(const IniFile& settings)
 {
-    setSaveInterval(settings.readInteger(u"LogFile", u"Time", 0));
+    setSaveInterval(settings.read(kSaveIntervalKey));
 }

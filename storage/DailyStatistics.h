@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SettingKey.h"
 #include "storage/RecoveryJournal.h"
 
 #include <QDateTime>
@@ -29,6 +30,9 @@ class IniFile;
 class DailyStatistics : public QObject {
     Q_OBJECT
 public:
+    /// The save interval in minutes; the settings dialog offers 0 to 60.
+    static constexpr SettingKey<int> kSaveIntervalKey{u"LogFile", u"Time", 0, 0, 60};
+
     DailyStatistics(const QString& folder, const Clock& clock, QObject* parent = nullptr);
 
     /// Minutes between periodic saves; 0 switches periodic saving off (and the timer with it).

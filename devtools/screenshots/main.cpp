@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     window.showAsStarted();
 
     // Enough samples for a chart, and the alarm's panel in its red phase.
-    waitUntil([&] { return window.sampleLog().lineCount() >= 150; }, 120'000);
+    waitUntil([&] { return window.session().sampleLog().lineCount() >= 150; }, 120'000);
     auto* panel = window.findChild<ReadingPanel*>(QStringLiteral("Panel3"));
     waitUntil([&] { return panel && panel->hasAlarmColour(); }, 10'000);
     prompts.save(window, QStringLiteral("main-window.png"));

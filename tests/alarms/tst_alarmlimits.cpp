@@ -1,6 +1,8 @@
-#include "alarms/AlarmLimits.h"
+#include "intake/AlarmLimits.h"
 
+#include "alarms/AlarmTrips.h"
 #include "base/IniFile.h"
+#include "intake/Readings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,11 +4,8 @@
 #include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
-#include "intake/ComPort.h"
-#include "intake/PacketReceiver.h"
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
@@ -104,17 +101,19 @@ private Q_SLOTS:
 
         const QString path = m_dir->filePath(QStringLiteral("stored.ini"));
         writeFile(path, "[Alarm]\r\nT1_HI=55\r\nT2_LOW=-5\r\nT3_HI=85\r\n");
+        QSignalSpy changed(m_edits, &AlarmLimitEdits::limitsChanged);
         m_edits->loadSettings(IniFile(path));
+        // The texts change one by one; the last limits told are the stored ones.
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).value<AlarmLimits>(), m_edits->limits());
+        changed.clear();
+        m_edits->loadSettings(IniFile(path));
+        QVERIFY(changed.isEmpty());
         QCOMPARE(edit(QStringLiteral("EditT1H"))->text(), QStringLiteral("05,5"));
         QCOMPARE(edit(QStringLiteral("EditT2L"))->text(), QStringLiteral("-00,5"));
         QCOMPARE(m_edits->limits().t1High, 55);
         QCOMPARE(m_edits->limits().t2Low, -5);
         QCOMPARE(m_edits->limits().hmHigh, 85);
-
-        IniFile out(m_dir->filePath(QStringLiteral("out.ini")));
-        QVERIFY(m_edits->storeSettings(out));
-        QCOMPARE(out.readInteger(u"Alarm", u"T1_HI", 0), 55);
-        QCOMPARE(out.readInteger(u"Alarm", u"T3_LOW", 0), 30);
     }
 
     void enterMovesAlongTheSixAndWraps()
@@ -356,11 +355,8 @@ private:
         }
 
         QTemporaryDir dir;
-        TestClock clock;
-        PacketReceiver receiver{clock};
-        ComPort port;
         AlarmState state;
-        NoDataWatchdog watchdog{receiver, port, state};
+        NoDataWatchdog watchdog;
         AlarmSound sound;
         QWidget window;
         ReadingPanels panels{&window};
@@ -441,11 +437,11 @@ private Q_SLOTS:
         f.signalling.resetAll();
         f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 0);
-        f.watchdog.tick();
+        f.state.raiseNoData();
         f.signalling.resetAll();
         f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 1);
-        f.watchdog.dataReceived();
+        f.state.clearNoData();
         f.signalling.soundTick();
         QCOMPARE(f.plays.count(), 1);
     }
@@ -481,13 +477,11 @@ private Q_SLOTS:
         f.signalling.loadSettings(empty);
         QCOMPARE(f.signalling.soundFile(), QStringLiteral("Windows XP - ошибка.wav"));
         QCOMPARE(f.signalling.timeSound(), 3);
-        QVERIFY(f.state.enables().t1 && f.state.enables().t2 && f.state.enables().hm);
 
-        writeFile(path, "[Alarm]\r\nSound=/tmp/a.wav\r\nTimeSound=0x0A\r\nT2_enable=0\r\n");
+        writeFile(path, "[Alarm]\r\nSound=/tmp/a.wav\r\nTimeSound=0x0A\r\n");
         f.signalling.loadSettings(IniFile(path));
         QCOMPARE(f.signalling.soundFile(), QStringLiteral("/tmp/a.wav"));
         QCOMPARE(f.signalling.timeSound(), 10);
-        QVERIFY(f.state.enables().t1 && !f.state.enables().t2 && f.state.enables().hm);
 
         f.signalling.setSoundFile(QStringLiteral("/tmp/b.wav"));
         IniFile out(f.dir.filePath(QStringLiteral("out.ini")));

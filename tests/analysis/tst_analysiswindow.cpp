@@ -2,7 +2,7 @@
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
 #include "intake/SampleLog.h"
-#include "tests/shell/ScriptedPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

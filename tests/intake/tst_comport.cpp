@@ -135,7 +135,6 @@ private Q_SLOTS:
     void failsToOpenMissingPort();
     void deliversReceivedBytes_data();
     void deliversReceivedBytes();
-    void readsNoMoreThanAsked();
     void closeByUserIsNoLoss();
     void lostPeerClosesPortOnce();
     void opensAgainAfterLoss();
@@ -229,33 +228,16 @@ void TestComPort::deliversReceivedBytes()
     port.setSettings(onPort(pty.slavePath()));
     QVERIFY(port.open());
     QByteArray received;
-    bool countsMatch = true;
-    connect(&port, &ComPort::rxChar, this, [&](int count) {
-        const QByteArray chunk = port.read(count);
-        countsMatch = countsMatch && count > 0 && chunk.size() == count;
+    bool noneEmpty = true;
+    connect(&port, &ComPort::bytesArrived, this, [&](const QByteArray& chunk) {
+        noneEmpty = noneEmpty && !chunk.isEmpty();
         received += chunk;
     });
 
     QVERIFY(pty.write(bytes));
     QTRY_COMPARE(received.size(), bytes.size());
     QCOMPARE(received, bytes);
-    QVERIFY(countsMatch);
-}
-
-void TestComPort::readsNoMoreThanAsked()
-{
-    PseudoTerminal pty;
-    ComPort port;
-    port.setSettings(onPort(pty.slavePath()));
-    QVERIFY(port.open());
-    QSignalSpy rx(&port, &ComPort::rxChar);
-
-    QVERIFY(pty.write("12345"));
-    QTRY_VERIFY(!rx.isEmpty());
-    QTRY_COMPARE(rx.last().at(0).toInt(), 5);
-    QCOMPARE(port.read(2), QByteArray("12"));
-    QCOMPARE(port.read(10), QByteArray("345"));
-    QCOMPARE(port.read(10), QByteArray());
+    QVERIFY(noneEmpty);
 }
 
 void TestComPort::closeByUserIsNoLoss()
@@ -324,10 +306,10 @@ void TestComPort::opensAgainAfterLoss()
     PseudoTerminal second;
     port.setSettings(onPort(second.slavePath()));
     QVERIFY(port.open());
-    QSignalSpy rx(&port, &ComPort::rxChar);
+    QSignalSpy rx(&port, &ComPort::bytesArrived);
     QVERIFY(second.write("x"));
     QVERIFY(rx.wait(2000));
-    QCOMPARE(port.read(1), QByteArray("x"));
+    QCOMPARE(rx.first().at(0).toByteArray(), QByteArray("x"));
     QTest::qWait(50);
     QVERIFY(port.isConnected());
     QCOMPARE(lost.size(), 1);
@@ -346,6 +328,9 @@ void TestComPort::reconnectsToTheSamePortByItself()
     ComPortSettings settings = onPort(link);
     settings.baudRate = 9600;
     port.setSettings(settings);
+    // A tenth of the product's interval: several tries fail before the device is back.
+    const int interval = ComPort::kReconnectInterval / 10;
+    port.setReconnectInterval(interval);
     QVERIFY(port.open());
     QSignalSpy changed(&port, &ComPort::connectionChanged);
     QSignalSpy lost(&port, &ComPort::connectionLost);
@@ -358,7 +343,7 @@ void TestComPort::reconnectsToTheSamePortByItself()
     QVERIFY(lost.wait(2000));
     QVERIFY(port.isReconnecting());
     // Tries go on, silently, while the device is away.
-    QTest::qWait(ComPort::kReconnectInterval + 500);
+    QTest::qWait(3 * interval);
     QCOMPARE(reconnected.size(), 0);
     QCOMPARE(lost.size(), 1);
     QCOMPARE(changed.size(), 1);
@@ -366,17 +351,17 @@ void TestComPort::reconnectsToTheSamePortByItself()
     first.reset();
     PseudoTerminal second;
     QVERIFY(QFile::link(second.slavePath(), link));
-    QVERIFY(reconnected.wait(ComPort::kReconnectInterval + 1000));
+    QVERIFY(reconnected.wait(interval + 1000));
     QVERIFY(port.isConnected());
     QVERIFY(!port.isReconnecting());
     QCOMPARE(port.settings(), settings);
     QCOMPARE(changed.size(), 2);
     QCOMPARE(changed.at(1).at(0).toBool(), true);
 
-    QSignalSpy rx(&port, &ComPort::rxChar);
+    QSignalSpy rx(&port, &ComPort::bytesArrived);
     QVERIFY(second.write("x"));
     QVERIFY(rx.wait(2000));
-    QCOMPARE(port.read(1), QByteArray("x"));
+    QCOMPARE(rx.first().at(0).toByteArray(), QByteArray("x"));
 }
 
 void TestComPort::reconnectingEnds_data()
@@ -531,10 +516,10 @@ void TestComPort::movesOpenPortToNewName()
 
     QVERIFY(port.setSettings(onPort(second.slavePath())));
     QVERIFY(port.isConnected());
-    QSignalSpy rx(&port, &ComPort::rxChar);
+    QSignalSpy rx(&port, &ComPort::bytesArrived);
     QVERIFY(second.write("B"));
     QVERIFY(rx.wait(2000));
-    QCOMPARE(port.read(1), QByteArray("B"));
+    QCOMPARE(rx.first().at(0).toByteArray(), QByteArray("B"));
 
     QVERIFY(!port.setSettings(onPort(QStringLiteral("/dev/nonexistent"))));
     QVERIFY(!port.isConnected());

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void temperaturePanelText();
     void wetBulbPanelText_data();
     void wetBulbPanelText();
+    void trayHintRepeatsThePanels();
 };
 
 namespace {
@@ -122,6 +123,19 @@ void TestSampleText::wetBulbPanelText()
     QFETCH(int, hm);
     QFETCH(QString, text);
     QCOMPARE(::wetBulbPanelText(tenths, hm), text);
+}
+
+void TestSampleText::trayHintRepeatsThePanels()
+{
+    // Before the first packet the names stand alone, as over empty panels.
+    QCOMPARE(::trayHint(std::nullopt), QStringLiteral("T1=\rT2=\rT3="));
+    Readings readings;
+    readings.t1 = 375;
+    readings.t2 = 370;
+    readings.t3 = 296;
+    readings.hm = -1;
+    QCOMPARE(::trayHint(readings),
+             QStringLiteral("T1=37,5\u00B0C\rT2=37\u00B0C\rT3=29,6\u00B0C  -1"));
 }
 
 QTEST_GUILESS_MAIN(TestSampleText)

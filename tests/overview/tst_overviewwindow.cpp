@@ -102,6 +102,44 @@ private Q_SLOTS:
         QVERIFY(qAbs(days[1][1].toTime().secsTo(QTime(0, 10))) <= halfColumn);
     }
 
+    // The alarm latches on a humidity outside the table whenever the low limit is -1 or more;
+    // the overview marks such a minute as well, though it has no humidity to draw.
+    void humidityOutsideTheTableIsMarked_data()
+    {
+        QTest::addColumn<int>("hmLow");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("default limits") << AlarmLimits().hmLow << true;
+        QTest::newRow("low limit -1") << -1 << true;
+        QTest::newRow("low limit -2") << -2 << false;
+    }
+
+    void humidityOutsideTheTableIsMarked()
+    {
+        QFETCH(int, hmLow);
+        QFETCH(bool, marked);
+        std::vector<MinuteSummary> minutes(1440);
+        for (int m = 0; m < 720; ++m) {
+            for (int s = 0; s < 60; ++s)
+                minutes[size_t(m)].add(375, 370, m < 360 ? 55 : -1, false, s);
+        }
+        AlarmLimits limits;
+        limits.hmLow = hmLow;
+        QVERIFY(!minutes[0].hmOutside(limits));
+        QCOMPARE(minutes[400].hmOutside(limits), marked);
+
+        OverviewChart chart;
+        chart.resize(1000, 500);
+        chart.setOverview(std::make_shared<const IncubationOverview>(
+            kDay1, kDay1, std::move(minutes), 86400, IncubationOverview::Counts{}));
+        chart.setLimits(limits);
+        const QImage image = chart.grab().toImage();
+        const QRect steady(chart.xOf(0), 0, chart.xOf(6 * 3600 - 60) - chart.xOf(0), 500);
+        const QRect outOfTable(chart.xOf(6 * 3600), 0,
+                               chart.xOf(12 * 3600 - 60) - chart.xOf(6 * 3600), 500);
+        QCOMPARE(redPixels(image, steady), 0);
+        QCOMPARE(redPixels(image, outOfTable) > 0, marked);
+    }
+
     void readingsBeyondTheLimitsAreRed()
     {
         OverviewChart chart;
@@ -111,7 +149,7 @@ private Q_SLOTS:
         const QRect secondDay(chart.xOf(86400 + 21600), 0,
                               chart.xOf(2 * 86400 - 60) - chart.xOf(86400 + 21600), 300);
 
-        OverviewLimits limits;
+        AlarmLimits limits;
         limits.t1High = 390;
         chart.setLimits(limits);
         QImage image = chart.grab().toImage();

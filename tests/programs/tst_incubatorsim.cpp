@@ -1,5 +1,5 @@
 #include "intake/PacketReceiver.h"
-#include "overview/OverviewLimits.h"
+#include "intake/AlarmLimits.h"
 #include "overview/OverviewReader.h"
 #include "programs/simulator/IncubatorModel.h"
 #include "programs/simulator/SimulatedPacket.h"
@@ -358,16 +358,16 @@ void TestIncubatorSim::writesDailyFilesWithAPowerCutAndAHeaterFault()
     // A sample at each end of the gap, none between.
     QCOMPARE(overview.counts().sampleLines, 3 * 86400 - (cutEnd - overview.gaps()[0].start - 1));
     // Cold after the cut, until the heater has caught up.
-    const OverviewLimits limits;
-    QVERIFY(limits.t1Outside(overview.minute(cutEnd / 60)));
-    QVERIFY(!limits.t1Outside(overview.minute(cutEnd / 60 + 60)));
+    const AlarmLimits limits;
+    QVERIFY(overview.minute(cutEnd / 60).t1Outside(limits));
+    QVERIFY(!overview.minute(cutEnd / 60 + 60).t1Outside(limits));
 
     // The burnt-out heater: switched on all the time, and the air goes cold.
     const qsizetype faultHour = 2 * 24 + 13;
     QCOMPARE(*overview.heatingShare(faultHour), 1.0);
     QVERIFY(overview.minute(faultHour * 60 + 80).t1Max < 300);
     QVERIFY(*overview.heatingShare(faultHour - 2) < 0.9);
-    QVERIFY(!limits.t1Outside(overview.minute((faultHour - 1) * 60)));
+    QVERIFY(!overview.minute((faultHour - 1) * 60).t1Outside(limits));
 }
 
 QTEST_GUILESS_MAIN(TestIncubatorSim)

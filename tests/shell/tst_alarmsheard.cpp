@@ -1,13 +1,13 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
+#include "alarms/NoDataWatchdog.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "tests/support/NullSink.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -42,12 +42,6 @@ class TestAlarmsHeard : public QObject {
     Q_OBJECT
 
 private:
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
     // Starts the simulator with the given extra options; the terminal's path.
     QByteArray startSimulator(const QStringList& options)
     {
@@ -70,9 +64,9 @@ private:
     std::unique_ptr<MainWindow> startWindow(const QByteArray& port, const QByteArray& portLines,
                                             const QByteArray& sections)
     {
-        writeFile(settingsPath(),
+        writeFile(m_f->settingsPath(),
                   "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n" + portLines + sections);
-        auto form = std::make_unique<MainWindow>(context());
+        auto form = std::make_unique<MainWindow>(m_f->context());
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -115,9 +109,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
     }
 
     void cleanup()
@@ -128,7 +121,7 @@ private Q_SLOTS:
             m_simulator->waitForFinished();
             m_simulator.reset();
         }
-        m_dir.reset();
+        m_f.reset();
     }
 
     void cleanupTestCase() { m_sink.reset(); }
@@ -150,29 +143,29 @@ private Q_SLOTS:
         sox.start(QStringLiteral("sox"),
                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
                    QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                   QStringLiteral("16"), m_dir->filePath(QStringLiteral("alarm.wav")),
+                   QStringLiteral("16"), m_f->dir.filePath(QStringLiteral("alarm.wav")),
                    QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"),
                    QStringLiteral("440"), QStringLiteral("vol"), QString::number(kFilePeak)});
         QVERIFY(sox.waitForFinished() && sox.exitCode() == 0);
-        soundFile.replace(u'@', m_dir->path());
+        soundFile.replace(u'@', m_f->dir.path());
 
         const QByteArray port = startSimulator({});
         QVERIFY(!port.isEmpty());
         auto form = startWindow(
             port, {}, "[Alarm]\r\nTimeSound=1\r\nSound=" + soundFile.toLocal8Bit() + "\r\n");
         QVERIFY(form);
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 3);
 
         // The simulator holds 37.7 °C and 54 to 59 %: inside the default limits.
         QCOMPARE(listen(2 * kSoundTickMs + kAudioLatencyMs), 0.0);
         QVERIFY(!panel1(*form)->hasAlarmColour());
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
 
         // The user brings the high limit below the reading: the next packet latches T1.
         typeLimit(*form, "EditT1H", QStringLiteral("37,0"));
         QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("EditT1H"))->text(),
                  QStringLiteral("37,0"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->alarms().raised(AlarmChannel::T1), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().raised(AlarmChannel::T1), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         const double heard = listen(kSoundTickMs + kAudioLatencyMs);
         QVERIFY2(qAbs(heard - peak) < kTolerance, qPrintable(QString::number(heard)));
@@ -180,8 +173,8 @@ private Q_SLOTS:
 
         // The reading is inside the limits again, and the alarm stays.
         typeLimit(*form, "EditT1H", QStringLiteral("39,0"));
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 20);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 20);
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
         QTRY_VERIFY_WITH_TIMEOUT(!panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - peak) < kTolerance);
@@ -196,21 +189,24 @@ private Q_SLOTS:
 
     void pauseOnTheLineIsHeardUntilDataComesBack()
     {
-        // Ten packets in two seconds, then eight seconds of silence, again and again.
+        // Twenty packets in four seconds, then six seconds of silence, again and again; the
+        // watchdog's silence is a sixth of the product's.
         const QByteArray port =
-            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("10"),
-                            QStringLiteral("--pause-seconds"), QStringLiteral("8")});
+            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("20"),
+                            QStringLiteral("--pause-seconds"), QStringLiteral("6")});
+        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
         QVERIFY(!port.isEmpty());
-        auto form =
-            startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
-                        "[Alarm]\r\nTimeSound=1\r\nSound=" +
-                            m_dir->filePath(QStringLiteral("missing.wav")).toLocal8Bit() + "\r\n");
+        auto form = startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+                                "[Alarm]\r\nTimeSound=1\r\nSound=" +
+                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                                    "\r\n");
         QVERIFY(form);
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
-        QVERIFY(!form->alarms().noData());
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QVERIFY(!form->session().alarms().noData());
 
-        // Three seconds after the last packet the watchdog warns and the sound begins.
-        QTRY_VERIFY_WITH_TIMEOUT(form->alarms().noData(), 2000 + 3000 + 500);
+        // A silence after the last packet the watchdog warns and the sound begins.
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(),
+                                 4000 + m_f->intervals.watchdogMs + 500);
         QCOMPARE(m_balloons->last().at(0).toString(), QStringLiteral("Внимание!"));
         QCOMPARE(m_balloons->last().at(1).toString(), QStringLiteral("Нет данных от инкубатора."));
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
@@ -219,18 +215,16 @@ private Q_SLOTS:
         QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
 
         // The next bytes silence it.
-        QTRY_VERIFY_WITH_TIMEOUT(!form->alarms().noData(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 6000);
         QTest::qWait(kToneMs + kAudioLatencyMs);
         QCOMPARE(listen(kSoundTickMs), 0.0);
     }
 
 private:
     std::unique_ptr<NullSink> m_sink;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     std::unique_ptr<QProcess> m_simulator;
     std::unique_ptr<QSignalSpy> m_balloons;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestAlarmsHeard)

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
@@ -20,8 +20,6 @@
 #include "shell/TrayIcon.h"
 #include "shell/WindowsOnScreen.h"
 #include "storage/DailyStatistics.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractScrollArea>
@@ -72,21 +70,11 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
-    // The window's files in the test's folder, its clock and its scripted dialogs.
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-
-    // A window whose settings file opens the pseudo-terminal at start, with the given extra
-    // settings lines.
+    // A window on the fixture's terminal, with the given extra settings lines; its balloons
+    // are recorded.
     std::unique_ptr<MainWindow> startWindow(const QByteArray& moreSettings = {})
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + m_pty->slavePath().toLatin1() +
-                                      "\r\nOpenStart=1\r\n" + moreSettings);
-        auto form = std::make_unique<MainWindow>(context());
+        auto form = m_f->startWindow(moreSettings);
         m_balloons = std::make_unique<QSignalSpy>(&form->trayIcon(), &TrayIcon::balloonShown);
         return form;
     }
@@ -94,11 +82,12 @@ private:
     // Sends bytes as the controller would, and lets the window take them in.
     void send(MainWindow& form, const QByteArray& bytes)
     {
-        const qsizetype linesBefore = form.sampleLog().lineCount();
-        const int pendingBefore = form.receiver().pendingByteCount();
-        QVERIFY(m_pty->write(bytes));
-        QTRY_VERIFY(form.sampleLog().lineCount() != linesBefore ||
-                    form.receiver().pendingByteCount() != pendingBefore || m_balloons->count() > 0);
+        const qsizetype linesBefore = form.session().sampleLog().lineCount();
+        const int pendingBefore = form.session().receiver().pendingByteCount();
+        QVERIFY(m_f->pty.write(bytes));
+        QTRY_VERIFY(form.session().sampleLog().lineCount() != linesBefore ||
+                    form.session().receiver().pendingByteCount() != pendingBefore ||
+                    m_balloons->count() > 0);
     }
 
     QStringList balloonTexts() const
@@ -112,46 +101,42 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_pty = std::make_unique<PseudoTerminal>();
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
     }
 
     void cleanup()
     {
         m_balloons.reset();
-        m_pty.reset();
-        m_dir.reset();
+        m_f.reset();
     }
 
     void packetFromTheLineReachesPanelsLogAndTray()
     {
         auto form = startWindow();
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Стоп"));
 
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().lineCount(), 1);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().lineCount(), 1);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
         QCOMPARE(panelText(*form, "Panel1"), QStringLiteral("37,5°C"));
         QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
         QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
         QCOMPARE(form->trayIcon().hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
         QCOMPARE(form->trayIcon().shownHint(),
                  QStringLiteral("T1=37,5°C\nT2=36,8°C\nT3=29,6°C  54"));
-        QVERIFY(form->sampleLog().isModified());
+        QVERIFY(form->session().sampleLog().isModified());
     }
 
     void packetSplitOverTwoEventsIsAssembled()
     {
         auto form = startWindow();
         send(*form, kPacket.left(3));
-        QCOMPARE(form->receiver().pendingByteCount(), 3);
+        QCOMPARE(form->session().receiver().pendingByteCount(), 3);
         send(*form, kPacket.mid(3));
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
     }
 
     void badChecksumShowsItsBalloonAndLogsNothing()
@@ -163,16 +148,17 @@ private Q_SLOTS:
         QCOMPARE(balloonTexts(),
                  QStringList{QStringLiteral("Ошибка в данных!|Не совпадает контрольная сумма.")});
         QCOMPARE(m_balloons->at(0).at(3).toInt(), 20);
-        QCOMPARE(form->sampleLog().lineCount(), 0);
+        QCOMPARE(form->session().sampleLog().lineCount(), 0);
         QCOMPARE(panelText(*form, "Panel1"), QString());
     }
 
     void portThatCannotBeOpenedIsReported()
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[ComPort1]\r\nPort=/dev/nonexistent-port\r\nOpenStart=1\r\n");
+        MainWindow form(m_f->context());
         // The balloon was shown during construction; the notice line keeps it here.
-        QVERIFY(!form.comPort().isConnected());
+        QVERIFY(!form.session().port().isConnected());
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         if (!TrayIcon::balloonsVisible())
@@ -194,23 +180,23 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket.left(4));
         form->portControls().toggleConnection();
-        QVERIFY(!form->comPort().isConnected());
-        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        QVERIFY(!form->session().port().isConnected());
+        QCOMPARE(form->session().receiver().pendingByteCount(), 0);
         form->portControls().toggleConnection();
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
     }
 
     void portSettingsAnOpenPortRefusesAreReported()
     {
         auto form = startWindow();
         send(*form, kPacket.left(5));
-        ComPortSettings moved = form->comPort().settings();
+        ComPortSettings moved = form->session().port().settings();
         moved.port = QStringLiteral("/dev/nonexistent-port");
-        form->portControls().applyPortSettings(moved);
-        QVERIFY(!form->comPort().isConnected());
-        QCOMPARE(form->receiver().pendingByteCount(), 0);
+        form->session().applyPortSettings(moved);
+        QVERIFY(!form->session().port().isConnected());
+        QCOMPARE(form->session().receiver().pendingByteCount(), 0);
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral(
                                      "Внимание!|Не могу открыть порт: /dev/nonexistent-port")});
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
@@ -222,14 +208,14 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket);
         const std::clock_t cpuBefore = std::clock();
-        m_pty->closeMaster();
-        QTRY_VERIFY(!form->comPort().isConnected());
+        m_f->pty.closeMaster();
+        QTRY_VERIFY(!form->session().port().isConnected());
         // A port left open after its device went away spins in an error loop; a closed one
         // leaves the program idle.
         QTest::qWait(500);
         const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
         QCOMPARE(balloonTexts(), QStringList{QStringLiteral("Внимание!|Потеряна связь с портом: ") +
-                                             m_pty->slavePath()});
+                                             m_f->pty.slavePath()});
         QCOMPARE(form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         QVERIFY2(cpuSeconds < 0.4, qPrintable(QString::number(cpuSeconds)));
@@ -244,16 +230,16 @@ private Q_SLOTS:
         QVERIFY(simulator.waitForStarted());
         QTRY_VERIFY(simulator.canReadLine());
         const QByteArray port = simulator.readLine().trimmed();
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n");
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        QVERIFY(form.comPort().isConnected());
-        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+        QVERIFY(form.session().port().isConnected());
+        QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
         QVERIFY(panelText(form, "Panel1").endsWith(QStringLiteral("°C")));
 
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
-        QTRY_VERIFY(!form.comPort().isConnected());
+        QTRY_VERIFY(!form.session().port().isConnected());
         const std::clock_t cpuBefore = std::clock();
         QTest::qWait(500);
         const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
@@ -265,8 +251,8 @@ private Q_SLOTS:
 
     void startInTrayShowsOnlyTheIconUntilDoubleClicked()
     {
-        writeFile(settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nStartInTrey=1\r\n");
+        MainWindow form(m_f->context());
         QVERIFY(!form.showMainForm());
         QVERIFY(form.trayIcon().isIconVisible());
         QVERIFY(!form.isVisible());
@@ -289,8 +275,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, minToTray);
         QFETCH(bool, hides);
-        writeFile(settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nMinToTrey=" + minToTray + "\r\n");
+        MainWindow form(m_f->context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setWindowState(Qt::WindowMinimized);
@@ -303,7 +289,7 @@ private Q_SLOTS:
 
     void hideFromTheTrayMenuNeverLosesTheWindow()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         form.showAsStarted();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.trayIcon().hideToTray();
@@ -347,11 +333,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, item);
         QFETCH(QString, text);
-        MainWindow form(context());
-        form.sampleLog().appendLine(kLine);
-        form.sampleLog().appendLine(
+        MainWindow form(m_f->context());
+        form.session().sampleLog().appendLine(kLine);
+        form.session().sampleLog().appendLine(
             QStringLiteral("T1=05.0  T2=36,8  T3=29,7  HM=100  OUT=________  21.12.24 9:05:08"));
-        form.sampleLog().appendLine(u"");
+        form.session().sampleLog().appendLine(u"");
         QAction* copy = form.findChild<QAction*>(item);
         QVERIFY(copy && copy->isEnabled());
         copy->trigger();
@@ -360,11 +346,11 @@ private Q_SLOTS:
 
     void clearEmptiesTheLogAndTheTemperatureCurves()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         for (int i = 0; i < 3; ++i)
-            form.sampleLog().appendLine(kLine);
+            form.session().sampleLog().appendLine(kLine);
         form.findChild<QAction*>(QStringLiteral("NClear"))->trigger();
-        QCOMPARE(form.sampleLog().lineCount(), 0);
+        QCOMPARE(form.session().sampleLog().lineCount(), 0);
         const ChartCurves& curves = form.findChild<ChartPanel*>()->curves();
         QVERIFY(curves.points(0).empty());
         QCOMPARE(curves.points(3).size(), size_t(3));
@@ -372,53 +358,54 @@ private Q_SLOTS:
 
     void fontDialogAppliesAndStoresOnlyOnOk()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QWidget* memo = form.findChild<QWidget*>(QStringLiteral("Memo1"));
         QAction* fontItem = form.findChild<QAction*>(QStringLiteral("NFont"));
         QFont applied(QStringLiteral("Courier"), 14);
         applied.setBold(true);
         // Apply, then cancel: the applied font stays, nothing is written.
-        m_prompts.fontsWithApply = {{{applied}, std::nullopt}};
+        m_f->prompts.fontsWithApply = {{{applied}, std::nullopt}};
         fontItem->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("font|MS Sans Serif|8")});
         QCOMPARE(memo->font().family(), QStringLiteral("Courier"));
         QCOMPARE(memo->font().pointSize(), 14);
         QVERIFY(!memo->font().bold());
-        QVERIFY(!QFile::exists(settingsPath()));
+        QVERIFY(!QFile::exists(m_f->settingsPath()));
 
         // OK: name and size are written, then applied; style is not.
         QFont chosen(QStringLiteral("DejaVu Sans Mono"), 11);
         chosen.setItalic(true);
-        m_prompts.fontsWithApply = {{{}, chosen}};
+        m_f->prompts.fontsWithApply = {{{}, chosen}};
         fontItem->trigger();
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 11);
         QVERIFY(!memo->font().italic());
-        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
+        QCOMPARE(CodePage1251::decode(readFile(m_f->settingsPath())),
                  QStringLiteral("[Font]\r\nName=DejaVu Sans Mono\r\nSize=11\r\n"));
     }
 
     void refusedFontWriteKeepsTheOldFont()
     {
-        MainWindow form(context());
-        QVERIFY(QDir().mkdir(settingsPath()));
-        m_prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
+        MainWindow form(m_f->context());
+        QVERIFY(QDir().mkdir(m_f->settingsPath()));
+        m_f->prompts.fontsWithApply = {{{}, QFont(QStringLiteral("Courier"), 20)}};
         form.findChild<QAction*>(QStringLiteral("NFont"))->trigger();
         QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Memo1"))->font().pointSize(), 8);
-        QCOMPARE(m_prompts.shown.last(),
-                 QStringLiteral("Монитор инкубатора|Unable to write to ") + settingsPath());
+        QCOMPARE(m_f->prompts.shown.last(),
+                 QStringLiteral("Монитор инкубатора|Unable to write to ") + m_f->settingsPath());
     }
 
     void chartViewAndColoursComeFromTheSettingsFile()
     {
-        writeFile(settingsPath(), "[ScrollBar]\r\nGainY=0\r\nXScale=5000\r\nOfsetNagreCurve=20\r\n"
-                                  "[Color]\r\nT2=255\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[ScrollBar]\r\nGainY=0\r\nXScale=5000\r\nOfsetNagreCurve=20\r\n"
+                  "[Color]\r\nT2=255\r\n");
+        MainWindow form(m_f->context());
         auto* chart = form.findChild<ChartPanel*>();
         QCOMPARE(chart->history().windowLength(), 5050);
         QCOMPARE(chart->history().offsetText(), QStringLiteral("20"));
         QCOMPARE(chart->curves().colorGraph(1), 255);
-        form.sampleLog().appendLine(kLine);
+        form.session().sampleLog().appendLine(kLine);
         QCOMPARE(chart->curves().points(3).front(), QPointF(5049, 20.5));
     }
 
@@ -437,9 +424,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, size);
         QFETCH(int, shown);
-        writeFile(settingsPath(), "[Font]\r\nName=Courier\r\n" +
-                                      (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(),
+                  "[Font]\r\nName=Courier\r\n" +
+                      (size.isEmpty() ? QByteArray() : "Size=" + size + "\r\n"));
+        MainWindow form(m_f->context());
         const QFont font = form.findChild<QWidget*>(QStringLiteral("Memo1"))->font();
         QCOMPARE(font.family(), QStringLiteral("Courier"));
         QCOMPARE(font.pointSize(), shown);
@@ -447,7 +435,7 @@ private Q_SLOTS:
 
     void trayCutsHintAndBalloonTexts()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.trayIcon().setHint(QString(200, u'h'));
         QCOMPARE(form.trayIcon().hint().size(), 127);
@@ -461,15 +449,15 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
-        m_clock.advance(1);
+        m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
-        const QString path = m_dir->filePath(QStringLiteral("log/2024-12-21.txt"));
+        QVERIFY(form->session().statistics().runSaveStep());
+        const QString path = m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
 
-        m_clock.advance(1);
+        m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
                                      lineAt("9:05:09"));
     }
@@ -477,25 +465,26 @@ private Q_SLOTS:
     void unwritableLogFolderKeepsLinesForTheNextSave()
     {
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
-        writeFile(m_dir->filePath(QStringLiteral("log")), "not a folder");
+        writeFile(m_f->dir.filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
-        QVERIFY(!form->statistics().runSaveStep());
-        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("log"))));
-        m_clock.advance(1);
+        QVERIFY(!form->session().statistics().runSaveStep());
+        QVERIFY(QFile::remove(m_f->dir.filePath(QStringLiteral("log"))));
+        m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"), 2);
+        QVERIFY(form->session().statistics().runSaveStep());
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"),
+                 2);
     }
 
     void savesIntoTheFileOfTheDateOfTheSave()
     {
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
+        m_f->clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(23, 59)));
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
-        m_clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
-        QVERIFY(form->statistics().runSaveStep());
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
-        QVERIFY(readFile(m_dir->filePath(QStringLiteral("log/2024-12-22.txt")))
+        m_f->clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
+        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(!QFile::exists(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
+        QVERIFY(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-22.txt")))
                     .endsWith("21.12.24 23:59:00"));
     }
 
@@ -513,29 +502,29 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         auto form = startWindow();
         send(*form, kPacket);
-        m_prompts.answers = {answer};
+        m_f->prompts.answers = {answer};
         QCOMPARE(form->confirmClose(), closes);
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
-        QCOMPARE(form->comPort().isConnected(), !closes);
+        QCOMPARE(form->session().port().isConnected(), !closes);
     }
 
     void yesAtExitSavesTheLogUnderTheChosenName()
     {
         auto form = startWindow();
         send(*form, kPacket);
-        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
-        m_prompts.answers = {QMessageBox::Yes};
-        m_prompts.saveNames = {path};
+        const QString path = m_f->dir.filePath(QStringLiteral("saved.txt"));
+        m_f->prompts.answers = {QMessageBox::Yes};
+        m_f->prompts.saveNames = {path};
         QVERIFY(form->confirmClose());
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
         // In the log folder, where the daily files are.
-        const QString logFolder = QFileInfo(form->statistics().todaysFilePath()).path();
-        QCOMPARE(m_prompts.dialogFolders, QStringList{logFolder});
+        const QString logFolder = QFileInfo(form->session().statistics().todaysFilePath()).path();
+        QCOMPARE(m_f->prompts.dialogFolders, QStringList{logFolder});
         QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
-        QVERIFY(!form->sampleLog().isModified());
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
     void saveAsOntoAnExistingFileAsksFirst_data()
@@ -554,29 +543,29 @@ private Q_SLOTS:
         QFETCH(bool, modified);
         auto form = startWindow();
         send(*form, kPacket);
-        const QString path = m_dir->filePath(QStringLiteral("saved.txt"));
+        const QString path = m_f->dir.filePath(QStringLiteral("saved.txt"));
         writeFile(path, "old");
-        m_prompts.answers = {answer};
-        m_prompts.saveNames = {path};
+        m_f->prompts.answers = {answer};
+        m_f->prompts.saveNames = {path};
         form->logFiles().saveAs();
-        QCOMPARE(m_prompts.shown.last(),
+        QCOMPARE(m_f->prompts.shown.last(),
                  QStringLiteral("Совпадение имен.|Такой файл есть.  Продолжить?"));
         QCOMPARE(readFile(path), content);
-        QCOMPARE(form->sampleLog().isModified(), modified);
+        QCOMPARE(form->session().sampleLog().isModified(), modified);
     }
 
     void csvExportWritesTheSamplesAndCountsTheRestInTheStatusBar()
     {
         auto form = startWindow();
         send(*form, kPacket);
-        form->sampleLog().appendLine(u"открыл дверцу"_qs);
-        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
-        m_prompts.saveNames = {path};
+        form->session().sampleLog().appendLine(u"открыл дверцу"_qs);
+        const QString path = m_f->dir.filePath(QStringLiteral("export.csv"));
+        m_f->prompts.saveNames = {path};
         form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
 
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
-        QCOMPARE(m_prompts.dialogFolders,
-                 QStringList{QFileInfo(form->statistics().todaysFilePath()).path()});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        QCOMPARE(m_f->prompts.dialogFolders,
+                 QStringList{QFileInfo(form->session().statistics().todaysFilePath()).path()});
         const QByteArray csv = readFile(path);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
         QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
@@ -588,7 +577,7 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
         overview->trigger();
         auto* window = form->findChild<OverviewWindow*>();
@@ -625,8 +614,8 @@ private Q_SLOTS:
         for (int second = 0; second < 3600; ++second)
             day += "\r\n" + lineAt(QTime(9, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
         auto form = startWindow();
-        QVERIFY(QDir().mkpath(QFileInfo(form->statistics().todaysFilePath()).path()));
-        writeFile(form->statistics().todaysFilePath(), day);
+        QVERIFY(QDir().mkpath(QFileInfo(form->session().statistics().todaysFilePath()).path()));
+        writeFile(form->session().statistics().todaysFilePath(), day);
         form->show();
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
         auto* window = form->findChild<OverviewWindow*>();
@@ -635,13 +624,13 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), window);
 
-        m_prompts.answers = {QMessageBox::Yes};
+        m_f->prompts.answers = {QMessageBox::Yes};
         QSignalSpy requested(window, &OverviewWindow::dayFileRequested);
         auto* chart = window->findChild<OverviewChart*>();
         QTest::mouseDClick(chart, Qt::LeftButton, {},
                            QPoint(chart->xOf(20 * 86400 + 9 * 3600 + 1800), 50));
         QCOMPARE(requested.size(), 1);
-        QTRY_COMPARE(form->sampleLog().lineCount(), 3601);
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), 3601);
         // The line of the time clicked lies within the window the chart shows.
         const qsizetype clicked = 1 + QTime(9, 0).secsTo(requested[0][1].toTime());
         QVERIFY(clicked > 1 && clicked < 3600);
@@ -657,7 +646,7 @@ private Q_SLOTS:
     {
         auto form = startWindow("[Alarm]\r\nT1_HI=370\r\nT3_LOW=40\r\n");
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
-        const OverviewLimits& limits = form->findChild<OverviewChart*>()->limits();
+        const AlarmLimits& limits = form->findChild<OverviewChart*>()->limits();
         QCOMPARE(limits.t1High, 370);
         QCOMPARE(limits.t1Low, 350);
         QCOMPARE(limits.hmLow, 40);
@@ -684,40 +673,40 @@ private Q_SLOTS:
         QFETCH(qsizetype, lines);
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->statistics().runSaveStep());
+        QVERIFY(form->session().statistics().runSaveStep());
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
         auto* window = form->findChild<OverviewWindow*>();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(window->overview());
 
-        m_prompts.answers = answers;
+        m_f->prompts.answers = answers;
         auto* chart = window->findChild<OverviewChart*>();
         QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
-        QCOMPARE(m_prompts.shown, asked);
+        QCOMPARE(m_f->prompts.shown, asked);
         // The daily file: an empty first line, then the sample.
-        QTRY_COMPARE(form->sampleLog().lineCount(), lines);
-        QCOMPARE(form->sampleLog().line(lines - 1), kLine);
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), lines);
+        QCOMPARE(form->session().sampleLog().line(lines - 1), kLine);
     }
 
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        m_prompts.answers = {QMessageBox::No};
-        m_prompts.whileAsking = [&] {
-            m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
-            QVERIFY(m_pty->write(kPacket));
-            QVERIFY(QTest::qWaitFor([&] { return form->sampleLog().lineCount() == 2; }));
+        m_f->prompts.answers = {QMessageBox::No};
+        m_f->prompts.whileAsking = [&] {
+            m_f->clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 8)));
+            QVERIFY(m_f->pty.write(kPacket));
+            QVERIFY(QTest::qWaitFor([&] { return form->session().sampleLog().lineCount() == 2; }));
         };
         QVERIFY(form->confirmClose());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
     }
 
     void firstStartShowsTheControlsAtTheirDesignSize()
     {
-        QFile::remove(settingsPath());
-        MainWindow form(context());
+        QFile::remove(m_f->settingsPath());
+        MainWindow form(m_f->context());
         QCOMPARE(form.pos(), QPoint(100, 100));
         const QSize available = form.screen()->availableGeometry().size();
         if (available.width() < 882 + 100 || available.height() < 600)
@@ -729,9 +718,9 @@ private Q_SLOTS:
 
     void placementOutOfReachIsBroughtBack()
     {
-        writeFile(settingsPath(), "[Form]\r\nLeft=-20000\r\nTop=5\r\nWidth=100000\r\n"
-                                  "Height=100000\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[Form]\r\nLeft=-20000\r\nTop=5\r\nWidth=100000\r\n"
+                                       "Height=100000\r\n");
+        MainWindow form(m_f->context());
         const QRect available = form.screen()->availableGeometry();
         QVERIFY(available.contains(QRect(form.pos(), form.size())));
     }
@@ -776,22 +765,22 @@ private Q_SLOTS:
 
     void refusedSettingsWriteAtSessionEndIsShown()
     {
-        const QString unwritable = m_dir->filePath(QStringLiteral("missing/monitor.ini"));
-        MainWindow form({unwritable, m_dir->path(), m_clock, m_prompts});
+        const QString unwritable = m_f->dir.filePath(QStringLiteral("missing/monitor.ini"));
+        MainWindow form({unwritable, m_f->dir.path(), m_f->clock, m_f->prompts});
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.saveForSessionEnd();
         QCOMPARE(balloons.count(), 1);
         QCOMPARE(balloons.at(0).at(1).toString(),
                  QStringLiteral("Unable to write to ") + unwritable);
-        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(m_f->prompts.shown.isEmpty());
     }
 
     void exitWithNothingNewAsksNothingAndStillSaves()
     {
         auto form = startWindow();
         QVERIFY(form->confirmClose());
-        QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))));
+        QVERIFY(m_f->prompts.shown.isEmpty());
+        QVERIFY(QFile::exists(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
     }
 
     void settingsAreWrittenAtExitInOrder()
@@ -800,8 +789,8 @@ private Q_SLOTS:
         form->move(120, 130);
         form->resize(600, 710);
         form->close();
-        QCOMPARE(CodePage1251::decode(readFile(settingsPath())),
-                 QStringLiteral("[ComPort1]\r\nPort=") + m_pty->slavePath() +
+        QCOMPARE(CodePage1251::decode(readFile(m_f->settingsPath())),
+                 QStringLiteral("[ComPort1]\r\nPort=") + m_f->pty.slavePath() +
                      QStringLiteral(
                          "\r\nOpenStart=1\r\nBaudRate=4800\r\nStopBits=1\r\n"
                          "DataBits=8\r\nParity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n\r\n"
@@ -819,18 +808,18 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
         form->terminateQuietly();
-        QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(!form->comPort().isConnected());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("log/2024-12-21.txt"))),
+        QVERIFY(m_f->prompts.shown.isEmpty());
+        QVERIFY(!form->session().port().isConnected());
+        QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))),
                  "\r\n" + kLine.toLatin1());
-        QVERIFY(readFile(settingsPath()).contains("[Form]"));
+        QVERIFY(readFile(m_f->settingsPath()).contains("[Form]"));
     }
 
     void caretLineShowsInTheStatusBar()
     {
         auto form = startWindow();
         for (int i = 0; i < 3; ++i)
-            form->sampleLog().appendLine(kLine);
+            form->session().sampleLog().appendLine(kLine);
         auto* memo = form->findChild<QAbstractScrollArea*>(QStringLiteral("Memo1"));
         const int lineHeight = memo->fontMetrics().lineSpacing();
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
@@ -844,16 +833,16 @@ private Q_SLOTS:
         // kPacket's T1 is 37,5: exactly the high limit.
         auto form = startWindow("[Alarm]\r\nT1_HI=375\r\n");
         send(*form, kPacket);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
-        QVERIFY(!form->alarms().raised(AlarmChannel::T2));
-        QVERIFY(!form->alarms().raised(AlarmChannel::Humidity));
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T2));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::Humidity));
         auto* panel1 = form->findChild<ReadingPanel*>(QStringLiteral("Panel1"));
         QTRY_VERIFY_WITH_TIMEOUT(panel1->hasAlarmColour(), 800);
         QTRY_VERIFY_WITH_TIMEOUT(balloonTexts().contains(QStringLiteral(
                                      "Температура T1|За пределами допустимых значений!")),
                                  800);
         form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
         QTRY_VERIFY_WITH_TIMEOUT(!panel1->hasAlarmColour(), 800);
     }
 
@@ -869,10 +858,10 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("50,1"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral(
-                                      "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral(
+                                         "Монитор инкубатора|Не в диапазоне (0..50.0)  \"50,1\"")});
         QCOMPARE(edit->text(), QStringLiteral("0,0"));
-        QCOMPARE(form->limitEdits().limits().t2Low, 0);
+        QCOMPARE(form->session().limits().t2Low, 0);
         QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("EditT3H"))->hasFocus());
     }
 
@@ -881,18 +870,18 @@ private Q_SLOTS:
         auto form = startWindow();
         send(*form, kPacket.left(5));
         QTest::qWait(2000);
-        QCOMPARE(form->receiver().pendingByteCount(), 5);
-        QTRY_COMPARE_WITH_TIMEOUT(form->receiver().pendingByteCount(), 0, 1500);
+        QCOMPARE(form->session().receiver().pendingByteCount(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(form->session().receiver().pendingByteCount(), 0, 1500);
         send(*form, kPacket);
-        QCOMPARE(form->sampleLog().line(0), kLine);
+        QCOMPARE(form->session().sampleLog().line(0), kLine);
         // SignalOffData is off: no warning.
         QVERIFY(m_balloons->isEmpty());
     }
 
     void noDataWarningWithThePortClosedRepeats()
     {
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=COM9\r\nSignalOffData=1\r\n");
+        MainWindow form(m_f->context());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         QTRY_COMPARE_WITH_TIMEOUT(balloons.count(), 2, 6500);
         for (const QList<QVariant>& balloon : balloons) {
@@ -902,15 +891,15 @@ private Q_SLOTS:
             QCOMPARE(balloon.at(3).toInt(), 10);
         }
         // Without SignalOffDataSound the pause raises no sound.
-        QVERIFY(!form.alarms().noData());
+        QVERIFY(!form.session().alarms().noData());
     }
 
     void noAudioOutputIsNoticed()
     {
         if (AlarmSound::hasAudioOutput())
             QSKIP("This machine has an audio output.");
-        writeFile(settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
-        MainWindow form(context());
+        writeFile(m_f->settingsPath(), "[ComPort1]\r\nPort=COM9\r\n");
+        MainWindow form(m_f->context());
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
                  QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     }
@@ -918,19 +907,19 @@ private Q_SLOTS:
     void reportFromTheAnalysisMenuOpensItsWindowOverTheLog()
     {
         auto form = startWindow();
-        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
-        form->sampleLog().appendLine(
+        form->session().sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:07")));
+        form->session().sampleLog().appendLine(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=61  OUT=_2_4____  21.12.24 9:05:08"));
-        form->sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
+        form->session().sampleLog().appendLine(QString::fromLatin1(lineAt("9:05:09")));
         QString shown;
         QPoint centre;
-        m_prompts.whileModal = [&](QDialog& dialog) {
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
             shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
             centre = dialog.frameGeometry().center();
         };
         form->show();
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
         QCOMPARE(shown, QStringLiteral("- Влажность -\n"
                                        "21.12.24  9:05:08    Увлажнение включено  61%\n"
                                        "21.12.24  9:05:09    _Выключение  54%"));
@@ -940,7 +929,7 @@ private Q_SLOTS:
         QVERIFY(!form->findChild<AnalysisWindow*>());
 
         // Opened again: a fresh report over the log of that moment.
-        form->sampleLog().appendLine(
+        form->session().sampleLog().appendLine(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=70  OUT=___4____  21.12.24 9:05:10"));
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
         QVERIFY(shown.endsWith(QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  70%")));
@@ -948,7 +937,7 @@ private Q_SLOTS:
 
     void analysisMenuListsTheSevenReportsThenTheHelpThenTheOverview()
     {
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QMenu* menu = nullptr;
         for (QAction* action : form.menuBar()->actions()) {
             if (action->text() == QStringLiteral("Анализ"))
@@ -975,8 +964,8 @@ private Q_SLOTS:
     void analysisFontSurvivesARestartAndLeavesTheLogFont()
     {
         auto form = startWindow();
-        m_prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
-        m_prompts.whileModal = [](QDialog& dialog) {
+        m_f->prompts.fonts = {QFont(QStringLiteral("DejaVu Serif"), 15)};
+        m_f->prompts.whileModal = [](QDialog& dialog) {
             dialog.findChild<QAction*>(QStringLiteral("N13"))->trigger();
         };
         form->findChild<QAction*>(QStringLiteral("N16"))->trigger();
@@ -986,11 +975,11 @@ private Q_SLOTS:
         QVERIFY(form->close());
         form.reset();
 
-        MainWindow restarted(context());
+        MainWindow restarted(m_f->context());
         QCOMPARE(restarted.findChild<QWidget*>(QStringLiteral("Memo1"))->font().family(),
                  QStringLiteral("MS Sans Serif"));
         QFont shown;
-        m_prompts.whileModal = [&shown](QDialog& dialog) {
+        m_f->prompts.whileModal = [&shown](QDialog& dialog) {
             shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->font();
         };
         restarted.findChild<QAction*>(QStringLiteral("N13"))->trigger();
@@ -999,11 +988,8 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<WindowFixture> m_f;
     std::unique_ptr<QSignalSpy> m_balloons;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
@@ -7,8 +7,6 @@
 #include "shell/MainWindow.h"
 #include "storage/DailyStatistics.h"
 #include "storage/LogFileOpener.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -60,20 +58,14 @@ class TestOpenLog : public QObject {
     Q_OBJECT
 
 private:
-    QString path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
-
-    ShellContext context()
-    {
-        return {path("incubator-monitor.ini"), m_dir->path(), m_clock, m_prompts};
-    }
+    QString path(const char* name) const { return m_f->dir.filePath(QString::fromLatin1(name)); }
 
     // A window on the given port, with the given extra settings lines.
     std::unique_ptr<MainWindow> startWindow(const QByteArray& port,
                                             const QByteArray& moreSettings = {})
     {
-        writeFile(path("incubator-monitor.ini"),
-                  "[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n" + moreSettings);
-        auto form = std::make_unique<MainWindow>(context());
+        m_f->writeSettings("[ComPort1]\r\nPort=" + port + "\r\nOpenStart=1\r\n" + moreSettings);
+        auto form = std::make_unique<MainWindow>(m_f->context());
         m_opened =
             std::make_unique<QSignalSpy>(&form->logFiles().opener(), &LogFileOpener::openFinished);
         return form;
@@ -82,10 +74,10 @@ private:
     // A window on the test's pseudo-terminal whose log holds one unsaved sample.
     std::unique_ptr<MainWindow> windowWithAnUnsavedSample()
     {
-        auto form = startWindow(m_pty->slavePath().toLatin1());
-        if (!m_pty->write(kPacket))
+        auto form = startWindow(m_f->pty.slavePath().toLatin1());
+        if (!m_f->pty.write(kPacket))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return form->sampleLog().lineCount() == 1; }))
+        if (!QTest::qWaitFor([&] { return form->session().sampleLog().lineCount() == 1; }))
             return nullptr;
         return form;
     }
@@ -98,11 +90,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_pty = std::make_unique<PseudoTerminal>();
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
         writeFile(path("week.txt"),
                   "\r\n" + kOlderLine.toLatin1() + "\r\n" + kOlderLine.toLatin1());
     }
@@ -110,30 +99,30 @@ private Q_SLOTS:
     void cleanup()
     {
         m_opened.reset();
-        m_pty.reset();
-        m_dir.reset();
+        m_f.reset();
     }
 
     void openReplacesASavedLogWithoutAsking()
     {
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
-        form->sampleLog().setModified(false);
+        form->session().sampleLog().setModified(false);
         QVERIFY(openItem(*form)->isEnabled());
-        m_prompts.openNames = {path("week.txt")};
+        m_f->prompts.openNames = {path("week.txt")};
         openItem(*form)->trigger();
         QTRY_COMPARE(m_opened->count(), 1);
-        QCOMPARE(m_prompts.shown, QStringList{kOpenDialog});
+        QCOMPARE(m_f->prompts.shown, QStringList{kOpenDialog});
         // In the log folder, where the daily files are.
-        QCOMPARE(m_prompts.dialogFolders,
-                 QStringList{QFileInfo(form->statistics().todaysFilePath()).path()});
-        QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
-        QVERIFY(!form->sampleLog().isModified());
+        QCOMPARE(m_f->prompts.dialogFolders,
+                 QStringList{QFileInfo(form->session().statistics().todaysFilePath()).path()});
+        QCOMPARE(linesOf(form->session().sampleLog()),
+                 (QStringList{QString(), kOlderLine, kOlderLine}));
+        QVERIFY(!form->session().sampleLog().isModified());
         // The port goes on: the next sample follows the opened lines.
-        QVERIFY(form->comPort().isConnected());
-        QVERIFY(m_pty->write(kPacket));
-        QTRY_COMPARE(form->sampleLog().lineCount(), 4);
-        QCOMPARE(form->sampleLog().line(3), kLine);
+        QVERIFY(form->session().port().isConnected());
+        QVERIFY(m_f->pty.write(kPacket));
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), 4);
+        QCOMPARE(form->session().sampleLog().line(3), kLine);
     }
 
     void unsavedLogIsOfferedASaveBeforeTheOpen_data()
@@ -166,25 +155,25 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
-        m_prompts.answers = {answer};
-        m_prompts.saveNames = {saveTo.isEmpty() ? QString() : m_dir->filePath(saveTo)};
-        m_prompts.openNames = {path("week.txt")};
+        m_f->prompts.answers = {answer};
+        m_f->prompts.saveNames = {saveTo.isEmpty() ? QString() : m_f->dir.filePath(saveTo)};
+        m_f->prompts.openNames = {path("week.txt")};
 
         form->logFiles().openLog();
         if (opens)
             QTRY_COMPARE(m_opened->count(), 1);
         // The error's text is the system's; only that one was shown is checked here.
         if (shown.endsWith(QStringLiteral("error"))) {
-            QCOMPARE(m_prompts.shown.size(), shown.size());
-            QVERIFY(m_prompts.shown.last().startsWith(QStringLiteral("Монитор инкубатора|")));
-            m_prompts.shown.removeLast();
+            QCOMPARE(m_f->prompts.shown.size(), shown.size());
+            QVERIFY(m_f->prompts.shown.last().startsWith(QStringLiteral("Монитор инкубатора|")));
+            m_f->prompts.shown.removeLast();
             shown.removeLast();
         }
-        QCOMPARE(m_prompts.shown, shown);
+        QCOMPARE(m_f->prompts.shown, shown);
         const QStringList expected =
             opens ? QStringList{QString(), kOlderLine, kOlderLine} : QStringList{kLine};
-        QCOMPARE(linesOf(form->sampleLog()), expected);
-        QCOMPARE(form->sampleLog().isModified(), !opens);
+        QCOMPARE(linesOf(form->session().sampleLog()), expected);
+        QCOMPARE(form->session().sampleLog().isModified(), !opens);
         if (saveTo == u"saved.txt")
             QCOMPARE(readFile(path("saved.txt")), kLine.toLatin1() + "\r\n");
     }
@@ -252,30 +241,31 @@ private Q_SLOTS:
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
         form->show();
-        m_prompts.answers = {QMessageBox::No};
-        m_prompts.openNames = {file};
+        m_f->prompts.answers = {QMessageBox::No};
+        m_f->prompts.openNames = {file};
         form->logFiles().openLog();
         QTRY_COMPARE(m_opened->count(), 1);
         form->grab();
 
         QCOMPARE(m_opened->at(0).at(0).value<Result>().message(), error);
-        QCOMPARE(m_prompts.shown.mid(0, 2), (QStringList{kAskToSave, kOpenDialog}));
+        QCOMPARE(m_f->prompts.shown.mid(0, 2), (QStringList{kAskToSave, kOpenDialog}));
         // Lines that are not samples may have the chart say so; the read error is said here.
         if (!error.isEmpty())
-            QCOMPARE(m_prompts.shown.mid(2),
+            QCOMPARE(m_f->prompts.shown.mid(2),
                      QStringList{QStringLiteral("Монитор инкубатора|") + error});
-        QCOMPARE(linesOf(form->sampleLog()), lines);
-        QCOMPARE(form->sampleLog().isModified(), !error.isEmpty());
+        QCOMPARE(linesOf(form->session().sampleLog()), lines);
+        QCOMPARE(form->session().sampleLog().isModified(), !error.isEmpty());
     }
 
     void fileNamedAtStartOpensWithoutADialog()
     {
-        auto form = startWindow(m_pty->slavePath().toLatin1());
+        auto form = startWindow(m_f->pty.slavePath().toLatin1());
         form->logFiles().openFile(path("week.txt"));
         QTRY_COMPARE(m_opened->count(), 1);
-        QVERIFY(m_prompts.shown.isEmpty());
-        QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
-        QVERIFY(!form->sampleLog().isModified());
+        QVERIFY(m_f->prompts.shown.isEmpty());
+        QCOMPARE(linesOf(form->session().sampleLog()),
+                 (QStringList{QString(), kOlderLine, kOlderLine}));
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
     void exitAfterYesDependsOnTheSave_data()
@@ -294,17 +284,17 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         auto form = windowWithAnUnsavedSample();
         QVERIFY(form);
-        m_prompts.answers = {QMessageBox::Yes};
-        m_prompts.saveNames = {saveTo.isEmpty() ? QString() : m_dir->filePath(saveTo)};
+        m_f->prompts.answers = {QMessageBox::Yes};
+        m_f->prompts.saveNames = {saveTo.isEmpty() ? QString() : m_f->dir.filePath(saveTo)};
         QCOMPARE(form->confirmClose(), closes);
-        QCOMPARE(m_prompts.shown.mid(0, 2), (QStringList{kAskAtExit, kSaveDialog}));
-        QCOMPARE(form->comPort().isConnected(), !closes);
+        QCOMPARE(m_f->prompts.shown.mid(0, 2), (QStringList{kAskAtExit, kSaveDialog}));
+        QCOMPARE(form->session().port().isConnected(), !closes);
         if (!closes) {
-            QCOMPARE(m_prompts.shown.size(), 3); // the refusal, with the system's message
-            QVERIFY(form->sampleLog().isModified());
+            QCOMPARE(m_f->prompts.shown.size(), 3); // the refusal, with the system's message
+            QVERIFY(form->session().sampleLog().isModified());
             // The user can try again, elsewhere.
-            m_prompts.answers = {QMessageBox::Yes};
-            m_prompts.saveNames = {path("saved.txt")};
+            m_f->prompts.answers = {QMessageBox::Yes};
+            m_f->prompts.saveNames = {path("saved.txt")};
             QVERIFY(form->confirmClose());
             QCOMPARE(readFile(path("saved.txt")), kLine.toLatin1() + "\r\n");
         }
@@ -321,43 +311,40 @@ private Q_SLOTS:
         QVERIFY(simulator.waitForStarted());
         QTRY_VERIFY(simulator.canReadLine());
         auto form = startWindow(simulator.readLine().trimmed(), "[LogFile]\r\nTime=1\r\n");
-        QVERIFY(form->comPort().isConnected());
-        QVERIFY(form->statistics().saveTimer().isActive());
-        QCOMPARE(form->statistics().saveTimer().interval(), 60'000);
+        QVERIFY(form->session().port().isConnected());
+        QVERIFY(form->session().statistics().saveTimer().isActive());
+        QCOMPARE(form->session().statistics().saveTimer().interval(), 60'000);
 
         // Each minute the timer runs the save step; the clock moves on between them.
         for (int minute = 0; minute < 3; ++minute) {
-            const qsizetype before = form->sampleLog().lineCount();
-            QTRY_VERIFY(form->sampleLog().lineCount() >= before + 5);
-            m_clock.advance(60);
-            QVERIFY(form->statistics().runSaveStep());
+            const qsizetype before = form->session().sampleLog().lineCount();
+            QTRY_VERIFY(form->session().sampleLog().lineCount() >= before + 5);
+            m_f->clock.advance(60);
+            QVERIFY(form->session().statistics().runSaveStep());
         }
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
-        QTRY_VERIFY(!form->comPort().isConnected());
-        QVERIFY(form->statistics().runSaveStep());
+        QTRY_VERIFY(!form->session().port().isConnected());
+        QVERIFY(form->session().statistics().runSaveStep());
 
-        const QStringList kept = linesOf(form->sampleLog());
+        const QStringList kept = linesOf(form->session().sampleLog());
         QVERIFY(kept.size() >= 15);
-        const QString daily = form->statistics().todaysFilePath();
+        const QString daily = form->session().statistics().todaysFilePath();
         QCOMPARE(readFile(daily),
                  CodePage1251::encode(QStringLiteral("\r\n") + kept.join(QStringLiteral("\r\n"))));
 
-        m_prompts.answers = {QMessageBox::No};
-        m_prompts.openNames = {daily};
+        m_f->prompts.answers = {QMessageBox::No};
+        m_f->prompts.openNames = {daily};
         form->logFiles().openLog();
         QTRY_COMPARE(m_opened->count(), 1);
-        QCOMPARE(m_prompts.shown, (QStringList{kAskToSave, kOpenDialog}));
-        QCOMPARE(linesOf(form->sampleLog()), QStringList{QString()} + kept);
-        QVERIFY(!form->sampleLog().isModified());
+        QCOMPARE(m_f->prompts.shown, (QStringList{kAskToSave, kOpenDialog}));
+        QCOMPARE(linesOf(form->session().sampleLog()), QStringList{QString()} + kept);
+        QVERIFY(!form->session().sampleLog().isModified());
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<WindowFixture> m_f;
     std::unique_ptr<QSignalSpy> m_opened;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestOpenLog)

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmState.h"
 #include "alarms/NoDataWatchdog.h"
@@ -7,11 +7,11 @@
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
+#include "session/MonitorSession.h"
 #include "shell/MainWindow.h"
 #include "shell/NoticeLine.h"
+#include "shell/TrayIcon.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QDialog>
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -52,13 +53,6 @@ class TestPhoneAlarms : public QObject {
     Q_OBJECT
 
 private:
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
-    ShellContext context() { return {settingsPath(), m_dir->path(), m_clock, m_prompts}; }
-
     // Starts the simulator on the link m_link, with the given options.
     bool startSimulator(const QStringList& options = {QStringLiteral("--rate"),
                                                       QStringLiteral("20")})
@@ -85,11 +79,14 @@ private:
                                     "\r\nOpenStart=1\r\nAutoReconnect=1\r\n" + portLines +
                                     "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() +
                                     kTopic.toLatin1() + "\r\n" + sections;
-        if (!writeFile(settingsPath(), settings))
+        if (!writeFile(m_f->settingsPath(), settings))
             return nullptr;
-        auto form = std::make_unique<MainWindow>(context());
-        form->notifier().setTiming({std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
-                                    std::chrono::milliseconds(400)});
+        // A sixth of the product's silence and a tenth of its reconnection interval.
+        m_f->intervals = {NoDataWatchdog::kIntervalMs / 6, ComPort::kReconnectInterval / 10};
+        auto form = std::make_unique<MainWindow>(m_f->context());
+        form->session().notifier().setTiming({std::chrono::milliseconds(2000),
+                                              std::chrono::milliseconds(100),
+                                              std::chrono::milliseconds(400)});
         return form;
     }
 
@@ -98,10 +95,8 @@ private:
         return form.findChild<NoticeLine*>(QStringLiteral("Notice"))->notices();
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     QString m_link;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
     LocalHttpServer m_server;
     QProcess m_simulator;
 
@@ -114,10 +109,9 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_link = m_dir->filePath(QStringLiteral("ttyINC"));
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        m_link = m_f->dir.filePath(QStringLiteral("ttyINC"));
         m_server.setBehaviour(LocalHttpServer::Behaviour::Answer);
         m_server.clearRequests();
     }
@@ -137,9 +131,9 @@ private Q_SLOTS:
                                 QStringLiteral("--seed"), QStringLiteral("7"),
                                 QStringLiteral("--excursion-every"), QStringLiteral("3"),
                                 QStringLiteral("--pause-every"), QStringLiteral("400"),
-                                QStringLiteral("--pause-seconds"), QStringLiteral("5")}));
+                                QStringLiteral("--pause-seconds"), QStringLiteral("2")}));
         auto form = startWindow("SignalOffData=1\r\n", "[Alarm]\r\nT1_HI=380\r\nT2_HI=450\r\n");
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
 
         QElapsedTimer clock;
         clock.start();
@@ -148,11 +142,11 @@ private Q_SLOTS:
         QList<qint64> arrivals;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (latchedAt < 0 && form->alarms().raised(AlarmChannel::T1))
+            if (latchedAt < 0 && form->session().alarms().raised(AlarmChannel::T1))
                 latchedAt = clock.elapsed();
         });
         watch.start(20);
-        connect(&form->watchdog(), &NoDataWatchdog::warned, &watch, [&] {
+        connect(&form->session(), &MonitorSession::noDataWarned, &watch, [&] {
             if (silentAt < 0)
                 silentAt = clock.elapsed();
         });
@@ -191,17 +185,17 @@ private Q_SLOTS:
         // T1 37,5: at the high limit.
         QVERIFY(line.write(QByteArray("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8)));
         QTRY_COMPARE(m_server.requests().size(), 1);
-        QVERIFY(form->alarms().raised(AlarmChannel::T1));
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
 
-        m_clock.advance(30 * 60);
+        m_f->clock.advance(30 * 60);
         QTRY_COMPARE(m_server.requests().size(), 2);
         QVERIFY(QString::fromUtf8(m_server.requests().at(1).body)
                     .endsWith(QStringLiteral("Продолжается с 21.12.2024 9:05:07.")));
 
         QTest::mouseDClick(form->findChild<ReadingPanel*>(QStringLiteral("Panel1")),
                            Qt::LeftButton);
-        QVERIFY(!form->alarms().raised(AlarmChannel::T1));
-        m_clock.advance(30 * 60);
+        QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
+        m_f->clock.advance(30 * 60);
         QTest::qWait(1500);
         QCOMPARE(m_server.requests().size(), 2);
     }
@@ -214,8 +208,8 @@ private Q_SLOTS:
         m_link = line.slavePath();
         auto form = startWindow({}, "[Alarm]\r\nT1_HI=375\r\n");
         const QByteArray packet("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
-        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
-        QSignalSpy cleared(&form->notifier(), &PhoneNotifier::failureCleared);
+        QSignalSpy notices(&form->session().notifier(), &PhoneNotifier::failureNoticed);
+        QSignalSpy cleared(&form->session().notifier(), &PhoneNotifier::failureCleared);
         QVERIFY(line.write(packet));
         QTRY_COMPARE(m_server.requests().size(), 1);
 
@@ -229,7 +223,7 @@ private Q_SLOTS:
             QTest::qWait(100);
             blinks += std::exchange(red, panel1->hasAlarmColour()) != red;
         }
-        QCOMPARE(form->sampleLog().lineCount(), 11);
+        QCOMPARE(form->session().sampleLog().lineCount(), 11);
         QVERIFY(blinks >= 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
@@ -245,8 +239,8 @@ private Q_SLOTS:
     {
         QVERIFY(startSimulator());
         auto form = startWindow();
-        QVERIFY(form->comPort().isConnected());
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 3);
+        QVERIFY(form->session().port().isConnected());
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 3);
 
         stopSimulator();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
@@ -265,13 +259,46 @@ private Q_SLOTS:
         QCOMPARE(linesOf(back).value(0), QStringLiteral("Инкубатор: Ком порт \"") + m_link +
                                              QStringLiteral("\" снова открыт."));
         QVERIFY(!back.headers.contains("priority"));
-        QVERIFY(form->comPort().isConnected());
+        QVERIFY(form->session().port().isConnected());
+    }
+
+    // "Стоп" is the user's: the phone hears it once and is not paged for the silence that
+    // follows, though the balloons warn as ever; "Старт" tells it the record goes on.
+    void userStopIsToldOnceAndPagesNothing()
+    {
+        QVERIFY(startSimulator());
+        auto form = startWindow("SignalOffData=1\r\n");
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QSignalSpy balloons(&form->trayIcon(), &TrayIcon::balloonShown);
+        auto* button = form->findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"));
+        QCOMPARE(button->text(), QStringLiteral("Стоп"));
+        button->click();
+        QVERIFY(!form->session().port().isConnected());
+        const auto heads = [this] {
+            QStringList heads;
+            for (const LocalHttpServer::Request& request : m_server.requests())
+                heads.append(linesOf(request).value(0));
+            return heads;
+        };
+        QTRY_COMPARE(heads(),
+                     QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем")});
+        // Three silences' worth of balloons, and still the one message.
+        QTRY_VERIFY(balloons.count() >= 3);
+        QCOMPARE(balloons.last().at(1).toString().section(u'\r', 0, 0),
+                 QStringLiteral("Нет данных от инкубатора."));
+        QCOMPARE(m_server.requests().size(), 1);
+
+        button->click();
+        QVERIFY(form->session().port().isConnected());
+        QTRY_COMPARE(heads(),
+                     (QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем"),
+                                  QStringLiteral("Инкубатор: Приём возобновлён")}));
     }
 
     void recoveredLinesAreTold()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
-        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+        QVERIFY(QDir(m_f->dir.path()).mkdir(QStringLiteral("log")));
+        QVERIFY(writeFile(m_f->dir.filePath(QStringLiteral("log/pending.journal")),
                           "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
                           "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n"));
         auto form = startWindow();
@@ -286,7 +313,7 @@ private Q_SLOTS:
     {
         auto form = startWindow({}, "TelegramApi=" + m_server.baseUrl().toLatin1() + "\r\n");
         QString answer;
-        m_prompts.whileModal = [&](QDialog& dialog) {
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
             dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramToken"))
                 ->setText(QStringLiteral("5:typed-token"));
             dialog.findChild<QLineEdit*>(QStringLiteral("EditTelegramChat"))
@@ -298,18 +325,19 @@ private Q_SLOTS:
             dialog.findChild<QPushButton*>(QStringLiteral("BtnYes"))->click();
         };
         form->findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
-        m_prompts.whileModal = {};
+        m_f->prompts.whileModal = {};
 
         QCOMPARE(answer, QStringLiteral("Telegram: отправлено\nntfy: отправлено"));
         QCOMPARE(m_server.requests().size(), 2);
-        QCOMPARE(form->notifier().settings().telegramToken, QStringLiteral("5:typed-token"));
-        const IniFile file(settingsPath());
+        QCOMPARE(form->session().notifier().settings().telegramToken,
+                 QStringLiteral("5:typed-token"));
+        const IniFile file(m_f->settingsPath());
         QCOMPARE(file.readString(u"Notify", u"TelegramToken", {}), QStringLiteral("5:typed-token"));
         QCOMPARE(file.readString(u"Notify", u"TelegramChat", {}), QStringLiteral("77"));
-        QCOMPARE(QFile::permissions(settingsPath()) & QFile::Permissions(0x7077),
+        QCOMPARE(QFile::permissions(m_f->settingsPath()) & QFile::Permissions(0x7077),
                  QFile::ReadOwner | QFile::WriteOwner);
 
-        form->notifier().onSamplesRecovered(1);
+        form->session().notifier().onSamplesRecovered(1);
         QTRY_COMPARE(m_server.requests().size(), 4);
         QStringList targets;
         for (const LocalHttpServer::Request& request : m_server.requests())
@@ -321,8 +349,8 @@ private Q_SLOTS:
     {
         QVERIFY(startSimulator());
         auto form = startWindow();
-        QTRY_VERIFY(form->sampleLog().lineCount() >= 1);
-        QSignalSpy notices(&form->notifier(), &PhoneNotifier::failureNoticed);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+        QSignalSpy notices(&form->session().notifier(), &PhoneNotifier::failureNoticed);
         m_server.close();
 
         stopSimulator();

@@ -1,7 +1,7 @@
 // End to end: the monitor over the real simulator, through the faults a night in an incubator
 // room brings, a power cut (the monitor killed) and an adapter that drops out.
 
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
@@ -13,7 +13,6 @@
 #include "shell/NoticeLine.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -80,24 +79,24 @@ class TestResilience : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_link = m_dir->filePath(QStringLiteral("controller"));
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        m_link = m_f->dir.filePath(QStringLiteral("controller"));
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_f.reset(); }
 
     // A power cut between two periodic saves: the monitor killed outright with the lines of
     // the last minutes in memory only. The next start puts them in the daily file, once.
     void linesOfAKilledRunReachTheDailyFileAtTheNextStart()
     {
         // The program keeps its settings and daily files beside itself.
-        const QString monitor = m_dir->filePath(QStringLiteral("incubator-monitor"));
+        const QString monitor = m_f->dir.filePath(QStringLiteral("incubator-monitor"));
         QVERIFY(QFile::copy(kMonitor, monitor));
-        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+        writeFile(m_f->dir.filePath(QStringLiteral("incubator-monitor.ini")),
                   "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
                       "\r\nOpenStart=1\r\n[LogFile]\r\nTime=5\r\n");
-        const QString journal = m_dir->filePath(QStringLiteral("log/pending.journal"));
+        const QString journal = m_f->dir.filePath(QStringLiteral("log/pending.journal"));
 
         constexpr std::uint32_t kSeed = 5;
         QProcess simulator;
@@ -132,7 +131,7 @@ private Q_SLOTS:
             QVERIFY2(at >= 0, qPrintable(line));
             ++at;
         }
-        const QDir log(m_dir->filePath(QStringLiteral("log")));
+        const QDir log(m_f->dir.filePath(QStringLiteral("log")));
         QCOMPARE(log.entryList({QStringLiteral("*.txt")}), QStringList()); // no save ran yet
 
         QProcess second;
@@ -155,13 +154,13 @@ private Q_SLOTS:
 
     void recoveryIsAnnounced()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("log")));
-        writeFile(m_dir->filePath(QStringLiteral("log/pending.journal")),
+        QVERIFY(QDir(m_f->dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(m_f->dir.filePath(QStringLiteral("log/pending.journal")),
                   "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
                   "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08\r\n");
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         QCOMPARE(
-            readFile(form.statistics().todaysFilePath()),
+            readFile(form.session().statistics().todaysFilePath()),
             QByteArray("\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"
                        "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
         // The balloon came during construction; without a tray the notice line keeps it.
@@ -184,25 +183,24 @@ private Q_SLOTS:
     void sessionEndWithoutASaveIntervalKeepsTheLog()
     {
         QFETCH(bool, sessionEnd);
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
-        const QString kept = m_dir->filePath(QStringLiteral("log/unsaved-2024-12-21-090507.txt"));
+        const QString kept = m_f->dir.filePath(QStringLiteral("log/unsaved-2024-12-21-090507.txt"));
         const QByteArray line("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
         {
-            MainWindow form(context());
-            form.sampleLog().appendLine(QString::fromLatin1(line));
-            form.sampleLog().appendLine(QString::fromLatin1(line));
+            MainWindow form(m_f->context());
+            form.session().sampleLog().appendLine(QString::fromLatin1(line));
+            form.session().sampleLog().appendLine(QString::fromLatin1(line));
             if (sessionEnd)
                 form.saveForSessionEnd();
             form.terminateQuietly();
         }
         QCOMPARE(readFile(kept), line + "\r\n" + line + "\r\n");
         // Written once, though the session's end came in two steps.
-        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("log")))
+        QCOMPARE(QDir(m_f->dir.filePath(QStringLiteral("log")))
                      .entryList({QStringLiteral("unsaved-*")})
                      .size(),
                  1);
 
-        MainWindow next(context());
+        MainWindow next(m_f->context());
         if (!TrayIcon::balloonsVisible())
             QVERIFY(next.findChild<NoticeLine*>(QStringLiteral("Notice"))
                         ->notices()
@@ -210,7 +208,7 @@ private Q_SLOTS:
                                       "Монитор инкубатора: Несохранённый журнал записан в файл ") +
                                   kept));
         // Told once: the start after it is silent.
-        MainWindow third(context());
+        MainWindow third(m_f->context());
         QVERIFY(!third.findChild<QLabel*>(QStringLiteral("Notice"))
                      ->text()
                      .contains(QStringLiteral("Несохранённый")));
@@ -220,29 +218,28 @@ private Q_SLOTS:
     // which says how many lines came late.
     void failingDailySavesAreToldAndWithdrawn()
     {
-        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
-        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+        writeFile(m_f->dir.filePath(QStringLiteral("incubator-monitor.ini")),
                   "[LogFile]\r\nTime=1\r\n");
-        MainWindow form(context());
+        MainWindow form(m_f->context());
         auto* notice = form.findChild<NoticeLine*>(QStringLiteral("Notice"));
         const auto shown = [notice](const QString& start) {
             const QStringList notices = notice->notices();
             return std::any_of(notices.begin(), notices.end(),
                                [&start](const QString& text) { return text.startsWith(start); });
         };
-        const QString blocker = m_dir->filePath(QStringLiteral("log"));
+        const QString blocker = m_f->dir.filePath(QStringLiteral("log"));
         QVERIFY(QDir(blocker).removeRecursively());
         writeFile(blocker, QByteArray());
-        form.statistics().addSample(
+        form.session().statistics().addSample(
             QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
-        QVERIFY(!form.statistics().runSaveStep());
-        m_clock.advance(600);
-        QVERIFY(!form.statistics().runSaveStep());
+        QVERIFY(!form.session().statistics().runSaveStep());
+        m_f->clock.advance(600);
+        QVERIFY(!form.session().statistics().runSaveStep());
         QVERIFY(shown(QStringLiteral("Статистика не сохраняется: ") +
-                      form.statistics().todaysFilePath()));
+                      form.session().statistics().todaysFilePath()));
 
         QVERIFY(QFile::remove(blocker));
-        QVERIFY(form.statistics().runSaveStep());
+        QVERIFY(form.session().statistics().runSaveStep());
         QVERIFY(!shown(QStringLiteral("Статистика не сохраняется")));
         if (!TrayIcon::balloonsVisible())
             QVERIFY(notice->notices().contains(
@@ -261,25 +258,28 @@ private Q_SLOTS:
     void portLostComesBack()
     {
         QFETCH(bool, autoReconnect);
-        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+        writeFile(m_f->dir.filePath(QStringLiteral("incubator-monitor.ini")),
                   "[ComPort1]\r\nPort=" + m_link.toLocal8Bit() +
                       "\r\nOpenStart=1\r\nAutoReconnect=" + (autoReconnect ? "1" : "0") +
                       "\r\n[LogFile]\r\nTime=5\r\n");
         const QStringList fast = {QStringLiteral("--rate"), QStringLiteral("10")};
         QProcess simulator;
         QVERIFY(startSimulator(simulator, m_link, fast));
-        MainWindow form(context());
-        QVERIFY(form.comPort().isConnected());
+        // A tenth of the product's interval between the tries.
+        m_f->intervals.reconnectMs = ComPort::kReconnectInterval / 10;
+        MainWindow form(m_f->context());
+        QVERIFY(form.session().port().isConnected());
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
-        QTRY_VERIFY(form.sampleLog().lineCount() >= 5);
+        QTRY_VERIFY(form.session().sampleLog().lineCount() >= 5);
 
         // Ended, it takes its link with it, as an adapter unplugged takes its device name.
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
-        QTRY_VERIFY(!form.comPort().isConnected());
-        const qsizetype before = form.sampleLog().lineCount();
+        QTRY_VERIFY(!form.session().port().isConnected());
+        const qsizetype before = form.session().sampleLog().lineCount();
         QVERIFY(startSimulator(simulator, m_link, fast));
-        QTest::qWait(6000);
+        // Long enough for several tries, and for packets after the one that succeeds.
+        QTest::qWait(3 * m_f->intervals.reconnectMs + 1000);
 
         auto* button = form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"));
         QStringList texts;
@@ -288,15 +288,15 @@ private Q_SLOTS:
         QVERIFY2(texts.count(QStringLiteral("Потеряна связь с портом: ") + m_link) == 1,
                  qPrintable(texts.join(u'/')));
         if (!autoReconnect) {
-            QVERIFY(!form.comPort().isConnected());
+            QVERIFY(!form.session().port().isConnected());
             QCOMPARE(button->text(), QStringLiteral("Старт"));
-            QCOMPARE(form.sampleLog().lineCount(), before);
+            QCOMPARE(form.session().sampleLog().lineCount(), before);
             QVERIFY(!texts.join(u'/').contains(QStringLiteral("восстановлена")));
             return;
         }
-        QVERIFY(form.comPort().isConnected());
+        QVERIFY(form.session().port().isConnected());
         QCOMPARE(button->text(), QStringLiteral("Стоп"));
-        QVERIFY(form.sampleLog().lineCount() > before);
+        QVERIFY(form.session().sampleLog().lineCount() > before);
         QCOMPARE(texts.count(QStringLiteral("Связь с портом восстановлена: ") + m_link), 1);
         const QList<QVariant>& back = balloons.last();
         QCOMPARE(back.at(2).value<TrayIcon::BalloonIcon>(), TrayIcon::BalloonIcon::Information);
@@ -305,25 +305,17 @@ private Q_SLOTS:
         // The daily file holds the lines from before and after the loss, none twice.
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
-        QTRY_VERIFY(!form.comPort().isConnected());
-        QVERIFY(form.statistics().runSaveStep());
+        QTRY_VERIFY(!form.session().port().isConnected());
+        QVERIFY(form.session().statistics().runSaveStep());
         QByteArray expected;
-        for (qsizetype i = 0; i < form.sampleLog().lineCount(); ++i)
-            expected += "\r\n" + CodePage1251::encode(form.sampleLog().line(i));
-        QCOMPARE(readFile(form.statistics().todaysFilePath()), expected);
+        for (qsizetype i = 0; i < form.session().sampleLog().lineCount(); ++i)
+            expected += "\r\n" + CodePage1251::encode(form.session().sampleLog().line(i));
+        QCOMPARE(readFile(form.session().statistics().todaysFilePath()), expected);
     }
 
 private:
-    ShellContext context()
-    {
-        return {m_dir->filePath(QStringLiteral("incubator-monitor.ini")), m_dir->path(), m_clock,
-                m_prompts};
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_f;
     QString m_link;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
 };
 
 QTEST_MAIN(TestResilience)

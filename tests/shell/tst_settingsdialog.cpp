@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
@@ -7,7 +7,6 @@
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
-#include "tests/support/TestClock.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,7 +66,7 @@ private:
                                                Result answer = {})
     {
         auto dialog = std::make_unique<SettingsDialog>(
-            current, m_prompts, [this](const QString& name) { m_played.append(name); },
+            current, m_f->prompts, [this](const QString& name) { m_played.append(name); },
             [this, answer](const DialogSettings& chosen) {
                 m_confirmed.append(chosen);
                 return answer;
@@ -76,39 +75,33 @@ private:
         return dialog;
     }
 
-    QString settingsPath() const
-    {
-        return m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
-    }
-
     std::unique_ptr<MainWindow> startWindow(const QByteArray& settings = {})
     {
         if (!settings.isEmpty())
-            writeFile(settingsPath(), settings);
-        return std::make_unique<MainWindow>(
-            ShellContext{settingsPath(), m_dir->path(), m_clock, m_prompts});
+            writeFile(m_f->settingsPath(), settings);
+        return std::make_unique<MainWindow>(m_f->context());
     }
 
     // Opens "Настройки" on the window; the test acts in it as the user, then it closes by its
     // close box unless "Да" closed it.
     void inSettings(MainWindow& form, const std::function<void(QDialog&)>& act)
     {
-        m_prompts.whileModal = act;
+        m_f->prompts.whileModal = act;
         form.findChild<QAction*>(QStringLiteral("NSettings"))->trigger();
-        m_prompts.whileModal = {};
+        m_f->prompts.whileModal = {};
         QVERIFY(!form.findChild<QDialog*>(QStringLiteral("FormSettings")));
     }
 
     QString stored(const char* section, const char* key) const
     {
-        return IniFile(settingsPath())
+        return IniFile(m_f->settingsPath())
             .readString(QString::fromLatin1(section), QString::fromLatin1(key),
                         QStringLiteral("-"));
     }
 
     QString autorunEntry() const
     {
-        return m_dir->filePath(QStringLiteral("config/autostart/incubator-monitor.desktop"));
+        return m_f->dir.filePath(QStringLiteral("config/autostart/incubator-monitor.desktop"));
     }
 
     void writeAutorunFor(const QString& path)
@@ -120,10 +113,9 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
-        m_prompts = ScriptedPrompts();
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        qputenv("XDG_CONFIG_HOME", m_f->dir.filePath(QStringLiteral("config")).toUtf8());
         m_played.clear();
         m_confirmed.clear();
     }
@@ -131,7 +123,7 @@ private Q_SLOTS:
     void cleanup()
     {
         qunsetenv("XDG_CONFIG_HOME");
-        m_dir.reset();
+        m_f.reset();
     }
 
     void laidOutWithOneConfirmButtonAndTheLongHint()
@@ -266,7 +258,7 @@ private Q_SLOTS:
         pressYes(dialog.get());
         QCOMPARE(m_confirmed.size(), 1);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("Настойки|Unable to write to /x")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("Настойки|Unable to write to /x")});
     }
 
     void closeBoxDiscards()
@@ -295,9 +287,9 @@ private Q_SLOTS:
         auto dialog = openDialog(current);
         auto* edit = control<QLineEdit>(dialog.get(), "EditFileAlarmSound");
         edit->setText(QStringLiteral("typed.wav"));
-        m_prompts.openNames = {picked};
+        m_f->prompts.openNames = {picked};
         control<QToolButton>(dialog.get(), "SpBtnFileAlarmSound")->click();
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  QStringList{QStringLiteral("open|wav (*.wav)|Windows XP - ошибка.wav")});
         QTEST(edit->text(), "shown");
     }
@@ -350,21 +342,21 @@ private Q_SLOTS:
             pressYes(&dialog);
             QVERIFY(!dialog.isVisible());
         });
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormSettings")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("modal|FormSettings")});
         QCOMPARE(stored("Form", "SkipData"), QStringLiteral("1"));
-        QCOMPARE(form->receiver().skipCount(), 1);
+        QCOMPARE(form->session().receiver().skipCount(), 1);
     }
 
     void skipCountChangesWithoutRestartingTheCounter()
     {
         auto form = startWindow("[Form]\r\nSkipData=10\r\n");
-        const int counter = form->receiver().skipCounter();
+        const int counter = form->session().receiver().skipCounter();
         inSettings(*form, [](QDialog& dialog) {
             spin(&dialog, "UpDwSkipRx")->setValue(4);
             pressYes(&dialog);
         });
-        QCOMPARE(form->receiver().skipCount(), 4);
-        QCOMPARE(form->receiver().skipCounter(), counter);
+        QCOMPARE(form->session().receiver().skipCount(), 4);
+        QCOMPARE(form->session().receiver().skipCounter(), counter);
     }
 
     void saveIntervalStopsOrStartsThePeriodicSaveAtOnce_data()
@@ -382,15 +374,15 @@ private Q_SLOTS:
         QFETCH(int, after);
         QFETCH(bool, running);
         auto form = startWindow("[LogFile]\r\nTime=" + QByteArray::number(before) + "\r\n");
-        QCOMPARE(form->statistics().saveTimer().isActive(), before != 0);
+        QCOMPARE(form->session().statistics().saveTimer().isActive(), before != 0);
         inSettings(*form, [&](QDialog& dialog) {
             QCOMPARE(spin(&dialog, "UpDwTimeSaveFile")->value(), before);
             spin(&dialog, "UpDwTimeSaveFile")->setValue(after);
             pressYes(&dialog);
         });
-        QCOMPARE(form->statistics().saveTimer().isActive(), running);
+        QCOMPARE(form->session().statistics().saveTimer().isActive(), running);
         if (running)
-            QCOMPARE(form->statistics().saveTimer().interval(), 300000);
+            QCOMPARE(form->session().statistics().saveTimer().interval(), 300000);
         QCOMPARE(stored("LogFile", "Time"), QString::number(after));
     }
 
@@ -473,10 +465,10 @@ private Q_SLOTS:
     void refusedAutorunWriteKeepsTheDialogOpenAndTheSettingsWritten()
     {
         // A file where the autostart folder should be refuses the entry, even to root.
-        writeFile(m_dir->filePath(QStringLiteral("config/autostart")), "not a folder");
+        writeFile(m_f->dir.filePath(QStringLiteral("config/autostart")), "not a folder");
         auto form =
             startWindow("[LogFile]\r\nTime=0\r\n[Alarm]\r\nSound=old.wav\r\nTimeSound=3\r\n");
-        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
+        m_f->prompts.openNames = {QStringLiteral("/sounds/new.wav")};
         inSettings(*form, [](QDialog& dialog) {
             checkBox(&dialog, "ChBoxAutorun")->click();
             spin(&dialog, "UpDwTimeSaveFile")->setValue(5);
@@ -485,7 +477,7 @@ private Q_SLOTS:
             pressYes(&dialog);
             QVERIFY(dialog.isVisible());
         });
-        QCOMPARE(m_prompts.shown,
+        QCOMPARE(m_f->prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
                               QStringLiteral("open|wav (*.wav)|old.wav"),
                               QStringLiteral("Настойки|Unable to write to ") + autorunEntry()}));
@@ -493,7 +485,7 @@ private Q_SLOTS:
         // file and its repeat stay as they were.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
         QCOMPARE(stored("Alarm", "TimeSound"), QStringLiteral("7"));
-        QVERIFY(form->statistics().saveTimer().isActive());
+        QVERIFY(form->session().statistics().saveTimer().isActive());
         QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
         QCOMPARE(form->alarmTimers().timeSound(), 3);
     }
@@ -501,7 +493,7 @@ private Q_SLOTS:
     void yesPutsTheAlarmValuesInForce()
     {
         auto form = startWindow("[Alarm]\r\nSound=old.wav\r\n");
-        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
+        m_f->prompts.openNames = {QStringLiteral("/sounds/new.wav")};
         inSettings(*form, [](QDialog& dialog) {
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
                      QStringLiteral("old.wav"));
@@ -514,11 +506,11 @@ private Q_SLOTS:
         });
         QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("/sounds/new.wav"));
         QCOMPARE(form->alarmTimers().timeSound(), 9);
-        QVERIFY(form->alarms().enables().t1);
-        QVERIFY(!form->alarms().enables().t2);
-        QVERIFY(form->alarms().enables().hm);
-        QVERIFY(form->watchdog().warns());
-        QVERIFY(form->watchdog().sounds());
+        QVERIFY(form->session().alarms().enables().t1);
+        QVERIFY(!form->session().alarms().enables().t2);
+        QVERIFY(form->session().alarms().enables().hm);
+        QVERIFY(form->session().watchdog().warns());
+        QVERIFY(form->session().watchdog().sounds());
         // The sound file reaches the settings file at exit; the dialog shows the one in force.
         QCOMPARE(stored("Alarm", "Sound"), QStringLiteral("old.wav"));
         inSettings(*form, [](QDialog& dialog) {
@@ -530,7 +522,7 @@ private Q_SLOTS:
     void soundFilePickedThenClosedByTheCloseBoxLeavesTheFileInForce()
     {
         auto form = startWindow("[Alarm]\r\nSound=old.wav\r\n");
-        m_prompts.openNames = {QStringLiteral("/sounds/new.wav")};
+        m_f->prompts.openNames = {QStringLiteral("/sounds/new.wav")};
         inSettings(*form, [](QDialog& dialog) {
             control<QToolButton>(&dialog, "SpBtnFileAlarmSound")->click();
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
@@ -546,7 +538,7 @@ private Q_SLOTS:
     void refusedSettingsFileWriteChangesNothingAndKeepsTheDialogOpen()
     {
         // A folder in the settings file's place cannot be written as a file.
-        QVERIFY(QDir().mkpath(settingsPath()));
+        QVERIFY(QDir().mkpath(m_f->settingsPath()));
         auto form = startWindow();
         inSettings(*form, [](QDialog& dialog) {
             spin(&dialog, "UpDwTimeSaveFile")->setValue(5);
@@ -554,10 +546,10 @@ private Q_SLOTS:
             pressYes(&dialog);
             QVERIFY(dialog.isVisible());
         });
-        QCOMPARE(m_prompts.shown,
-                 (QStringList{QStringLiteral("modal|FormSettings"),
-                              QStringLiteral("Настойки|Unable to write to ") + settingsPath()}));
-        QVERIFY(!form->statistics().saveTimer().isActive());
+        QCOMPARE(m_f->prompts.shown, (QStringList{QStringLiteral("modal|FormSettings"),
+                                                  QStringLiteral("Настойки|Unable to write to ") +
+                                                      m_f->settingsPath()}));
+        QVERIFY(!form->session().statistics().saveTimer().isActive());
         QVERIFY(!QFile::exists(autorunEntry()));
     }
 
@@ -567,25 +559,23 @@ private Q_SLOTS:
         form->show();
         QPoint centre;
         QString folders;
-        m_prompts.whileModal = [&](QDialog& dialog) {
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
             centre = dialog.frameGeometry().center();
             folders = dialog.findChild<QLabel*>(QStringLiteral("LabelFolders"))->text();
         };
         form->findChild<QAction*>(QStringLiteral("NAbout"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|fAbout")});
+        QCOMPARE(m_f->prompts.shown, QStringList{QStringLiteral("modal|fAbout")});
         QVERIFY(qAbs(centre.x() - form->frameGeometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - form->frameGeometry().center().y()) <= 1);
         QVERIFY(!form->findChild<QDialog*>(QStringLiteral("fAbout")));
         // Where the files are, as the program found its folders.
-        QCOMPARE(folders, QStringLiteral("Файл настроек: ") + settingsPath() +
-                              QStringLiteral("\nФайлы статистики: ") + m_dir->path() +
+        QCOMPARE(folders, QStringLiteral("Файл настроек: ") + m_f->settingsPath() +
+                              QStringLiteral("\nФайлы статистики: ") + m_f->dir.path() +
                               QStringLiteral("/log"));
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    TestClock m_clock;
-    ScriptedPrompts m_prompts;
+    std::unique_ptr<WindowFixture> m_f;
     QStringList m_played;
     QList<DialogSettings> m_confirmed;
 };

@@ -1,8 +1,7 @@
-#include "ScriptedPrompts.h"
+#include "tests/support/WindowFixture.h"
 
 #include "shell/MainWindow.h"
 #include "tests/support/NullSink.h"
-#include "tests/support/TestClock.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -41,10 +40,10 @@ private Q_SLOTS:
 
     void testButtonIsHeardAtOnceThenEachRepeatUntilReleased()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        WindowFixture f;
+        QVERIFY(f.dir.isValid());
         // A quieter file than the program's own tone, to hear which one plays.
-        const QString quiet = dir.filePath(QStringLiteral("quiet.wav"));
+        const QString quiet = f.dir.filePath(QStringLiteral("quiet.wav"));
         QCOMPARE(
             QProcess::execute(QStringLiteral("sox"),
                               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
@@ -54,15 +53,12 @@ private Q_SLOTS:
                                QStringLiteral("vol"), QStringLiteral("0.2")}),
             0);
 
-        TestClock clock;
-        ScriptedPrompts prompts;
-        MainWindow form(ShellContext{dir.filePath(QStringLiteral("incubator-monitor.ini")),
-                                     dir.path(), clock, prompts});
+        MainWindow form(f.context());
         QList<double> heard;
-        prompts.whileModal = [&](QDialog& dialog) {
+        f.prompts.whileModal = [&](QDialog& dialog) {
             // No such file: the program's own tone, 0.9 s at half volume, every 2 s.
             dialog.findChild<QLineEdit*>(QStringLiteral("EditFileAlarmSound"))
-                ->setText(dir.filePath(QStringLiteral("missing.wav")));
+                ->setText(f.dir.filePath(QStringLiteral("missing.wav")));
             dialog.findChild<QSpinBox*>(QStringLiteral("UpDown1"))->setValue(2);
             auto* play = dialog.findChild<QToolButton*>(QStringLiteral("SpBtnPlayAlarm"));
             const qint64 before = m_sink->mark();

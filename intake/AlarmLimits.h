@@ -1,14 +1,19 @@
 #pragma once
 
-#include "alarms/AlarmTrips.h"
 #include "base/Result.h"
-#include "intake/Readings.h"
 
 #include <QString>
 
 #include <array>
 
 class IniFile;
+
+/// A reading is outside its limits when it reaches one: at or above the high limit, or at or
+/// below the low one. The alarm latches on it and the overview marks by it.
+constexpr bool outsideLimits(int value, int low, int high)
+{
+    return value >= high || value <= low;
+}
 
 /// The alarm limits: temperatures in tenths of a degree, humidity in percent.
 struct AlarmLimits {
@@ -19,11 +24,18 @@ struct AlarmLimits {
     int hmHigh = 90;
     int hmLow = 30;
 
+    bool t1Outside(int t1) const { return outsideLimits(t1, t1Low, t1High); }
+    bool t2Outside(int t2) const { return outsideLimits(t2, t2Low, t2High); }
+    /// A humidity of -1 (outside the table) is outside whenever the low limit is -1 or more.
+    bool hmOutside(int hm) const { return outsideLimits(hm, hmLow, hmHigh); }
+
     /// The six stored values (section "Alarm"), each defaulting to the value above.
     static AlarmLimits fromSettings(const IniFile& settings);
 
     /// Writes the six values as integers; the first refused write's failure.
     Result storeSettings(IniFile& settings) const;
+
+    friend bool operator==(const AlarmLimits&, const AlarmLimits&) = default;
 };
 
 /// What a limit measures, which decides how its text is read and checked.
@@ -46,8 +58,3 @@ inline constexpr std::array<LimitField, 6> kLimitFields{{
     {u"T3_HI", "EditT3H", LimitKind::Humidity, &AlarmLimits::hmHigh},
     {u"T3_LOW", "EditT3L", LimitKind::Humidity, &AlarmLimits::hmLow},
 }};
-
-/// Compares readings with the limits. A reading trips when it reaches a limit: at or above
-/// the high one, or at or below the low one. T3 has no limits. A humidity of -1 (outside the
-/// table) trips whenever the low limit is -1 or more.
-AlarmTrips checkLimits(const Readings& readings, const AlarmLimits& limits);

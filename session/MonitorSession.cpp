@@ -1,0 +1,219 @@
+#include "session/MonitorSession.h"
+
+#include "alarms/AlarmTrips.h"
+#include "base/IniFile.h"
+#include "intake/ControllerPacket.h"
+#include "storage/UnsavedLog.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+#include <chrono>
+#include <utility>
+
+MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
+                               const Intervals& intervals, QObject* parent)
+    : QObject(parent)
+    , m_dataFolder(dataFolder)
+    , m_clock(clock)
+    , m_receiver(clock)
+    , m_watchdog(intervals.watchdogMs)
+    , m_statistics(dataFolder, clock)
+    , m_notifier(clock)
+{
+    m_port.setReconnectInterval(intervals.reconnectMs);
+    connect(&m_port, &ComPort::bytesArrived, this, &MonitorSession::onBytesArrived);
+    connect(&m_watchdog, &NoDataWatchdog::silence, this, &MonitorSession::onSilence);
+    connect(&m_notifier, &PhoneNotifier::told, this, &MonitorSession::eventTold);
+    connect(&m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
+        m_notifier.onSavesFailing(reason);
+        Q_EMIT savesFailing(reason);
+    });
+    connect(&m_statistics, &DailyStatistics::savesResumed, this, [this](qsizetype lateLines) {
+        m_notifier.onSavesResumed(lateLines);
+        Q_EMIT savesResumed(lateLines);
+    });
+    connect(&m_port, &ComPort::connectionLost, this, [this] {
+        m_notifier.onPortLost(m_port.portName());
+        Q_EMIT portLost(m_port.portName());
+    });
+    connect(&m_port, &ComPort::reconnected, this, [this] {
+        // As after "Старт": what was collected before the loss is no packet's start.
+        m_receiver.dropPartialPacket();
+        Q_EMIT portBack(m_port.portName());
+    });
+    connect(&m_port, &ComPort::connectionChanged, this, [this](bool connected) {
+        if (connected)
+            m_notifier.onPortBack(m_port.portName());
+    });
+}
+
+void MonitorSession::loadPortSettings(const IniFile& settings)
+{
+    m_port.loadSettings(settings);
+}
+
+void MonitorSession::loadAlarmSettings(const IniFile& settings)
+{
+    m_alarms.setEnables({settings.read(AlarmEnables::kT1Key), settings.read(AlarmEnables::kT2Key),
+                         settings.read(AlarmEnables::kHmKey)});
+    m_watchdog.loadSettings(settings);
+}
+
+void MonitorSession::loadNotifierSettings(const IniFile& settings)
+{
+    m_notifier.loadSettings(settings);
+}
+
+void MonitorSession::recoverJournal()
+{
+    if (const int recovered = m_statistics.recoverJournal(); recovered > 0) {
+        m_notifier.onSamplesRecovered(recovered);
+        Q_EMIT samplesRecovered(recovered);
+    }
+}
+
+void MonitorSession::findUnsavedLogs()
+{
+    if (const QStringList kept = UnsavedLog::takeUntold(m_dataFolder); !kept.isEmpty())
+        Q_EMIT unsavedLogsFound(kept);
+}
+
+void MonitorSession::openPortAtStart()
+{
+    if (m_port.opensAtStart())
+        startReceiving();
+}
+
+void MonitorSession::loadRecordSettings(const IniFile& settings)
+{
+    m_receiver.loadSettings(settings);
+    m_statistics.loadSettings(settings);
+}
+
+bool MonitorSession::startReceiving()
+{
+    m_receiver.dropPartialPacket();
+    if (!m_port.open()) {
+        Q_EMIT portRefused(m_port.portName());
+        return false;
+    }
+    m_portWanted = true;
+    if (std::exchange(m_stoppedByUser, false)) {
+        m_notifier.onUserResumed();
+        Q_EMIT receivingResumed();
+    }
+    return true;
+}
+
+void MonitorSession::stopReceiving()
+{
+    m_receiver.dropPartialPacket();
+    m_port.close();
+    m_portWanted = false;
+    if (!std::exchange(m_stoppedByUser, true)) {
+        m_notifier.onUserStopped();
+        Q_EMIT receivingStopped();
+    }
+}
+
+void MonitorSession::applyPortSettings(const ComPortSettings& settings)
+{
+    if (!m_port.isConnected()) {
+        m_port.setSettings(settings);
+        return;
+    }
+    // Bytes half collected from the line as it was set do not belong to the next packet.
+    m_receiver.dropPartialPacket();
+    if (!m_port.setSettings(settings))
+        Q_EMIT portRefused(m_port.portName());
+}
+
+void MonitorSession::injectTestPacket()
+{
+    m_receiver.setPacket(ControllerPacket::randomTestPacket(*QRandomGenerator::global()));
+    handleDecoded(m_receiver.decodePacket());
+}
+
+void MonitorSession::alarmsWereReset()
+{
+    m_notifier.onAlarmsChanged(m_alarms);
+    Q_EMIT alarmsChanged();
+}
+
+void MonitorSession::keepUnsavedLog()
+{
+    if (m_statistics.saveInterval() == 0 && m_log.isModified() &&
+        UnsavedLog::write(m_log, m_dataFolder, m_clock.now()))
+        m_log.setModified(false);
+}
+
+void MonitorSession::closeAtExit()
+{
+    Q_EMIT exiting();
+    m_port.close();
+}
+
+Result MonitorSession::storePortSettings(IniFile& settings) const
+{
+    return m_port.storeSettings(settings);
+}
+
+Result MonitorSession::storeLimits(IniFile& settings) const
+{
+    return m_limits.storeSettings(settings);
+}
+
+void MonitorSession::onBytesArrived(const QByteArray& bytes)
+{
+    if (const std::optional<DecodeResult> result =
+            m_receiver.receive(bytes, std::chrono::steady_clock::now()))
+        handleDecoded(*result);
+    m_notifier.onDataBack();
+    // The watchdog's interval runs from the end of the last receive event.
+    m_watchdog.dataReceived();
+    if (m_alarms.noData()) {
+        m_alarms.clearNoData();
+        Q_EMIT alarmsChanged();
+    }
+}
+
+void MonitorSession::handleDecoded(const DecodeResult& result)
+{
+    if (!result.checksumOk) {
+        Q_EMIT checksumFailed();
+        return;
+    }
+    m_lastReadings = result.readings;
+    const auto raised = [this] {
+        return std::array{m_alarms.raised(AlarmChannel::T1), m_alarms.raised(AlarmChannel::T2),
+                          m_alarms.raised(AlarmChannel::Humidity)};
+    };
+    const auto before = raised();
+    m_alarms.latch(checkLimits(result.readings, m_limits));
+    m_notifier.onReadings(result.readings);
+    m_notifier.onAlarmsChanged(m_alarms);
+    if (result.kept) {
+        m_log.appendLine(result.sampleLine);
+        m_statistics.addSample(result.sampleLine);
+    }
+    Q_EMIT readingsDecoded(result.readings);
+    if (raised() != before)
+        Q_EMIT alarmsChanged();
+}
+
+void MonitorSession::onSilence()
+{
+    // Whatever the settings: bytes of a packet not completed within the pause are dropped.
+    m_receiver.dropPartialPacket();
+    if (!m_watchdog.warns())
+        return;
+    Q_EMIT noDataWarned(QStringLiteral("Внимание!"),
+                        NoDataWatchdog::warningText(m_port.isConnected(), m_port.portName()), 10);
+    if (m_portWanted)
+        m_notifier.onNoData();
+    if (m_watchdog.sounds() && !m_alarms.noData()) {
+        m_alarms.raiseNoData();
+        Q_EMIT alarmsChanged();
+    }
+}

@@ -1,0 +1,259 @@
+#include "base/IniFile.h"
+#include "session/MonitorSession.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestClock.h"
+
+#include <QFile>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Outputs 2 and 5 on, T1 37,5, T2 36,8, T3 29,6: humidity 54.
+const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+const QString kLine =
+    QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+
+// A tenth of the product's watchdog interval: the tests of silence wait no seconds.
+constexpr int kWatchdogMs = NoDataWatchdog::kIntervalMs / 10;
+
+} // namespace
+
+// The monitor's core without a window: a pseudo-terminal for the controller, a local server
+// for the phone.
+class TestMonitorSession : public QObject {
+    Q_OBJECT
+
+private:
+    // A session on the terminal, started as the window starts it, with more lines of the
+    // port's section and more sections.
+    std::unique_ptr<MonitorSession> start(const QByteArray& portLines = {},
+                                          const QByteArray& sections = {})
+    {
+        const QString path = m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return nullptr;
+        file.write("[ComPort1]\r\nPort=" + m_pty->slavePath().toLocal8Bit() + "\r\n" + portLines +
+                   "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() + "/incubator\r\n" +
+                   sections);
+        file.close();
+        auto session = std::make_unique<MonitorSession>(m_dir->path(), m_clock,
+                                                        MonitorSession::Intervals{kWatchdogMs});
+        session->notifier().setTiming({std::chrono::milliseconds(2000),
+                                       std::chrono::milliseconds(100),
+                                       std::chrono::milliseconds(400)});
+        const IniFile settings(path);
+        session->loadPortSettings(settings);
+        session->setLimits(AlarmLimits::fromSettings(settings));
+        session->loadAlarmSettings(settings);
+        session->loadNotifierSettings(settings);
+        session->recoverJournal();
+        session->openPortAtStart();
+        session->loadRecordSettings(settings);
+        session->finishStartUp();
+        return session;
+    }
+
+    // The first lines of the messages the phone got.
+    QStringList heads() const
+    {
+        QStringList heads;
+        for (const LocalHttpServer::Request& request : m_server.requests())
+            heads.append(QString::fromUtf8(request.body).section(u'\n', 0, 0));
+        return heads;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PseudoTerminal> m_pty;
+    TestClock m_clock;
+    LocalHttpServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QVERIFY(m_server.listen());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_pty = std::make_unique<PseudoTerminal>();
+        m_server.clearRequests();
+    }
+
+    // One packet: the readings told, the alarm latched, the line in the log and, at the save
+    // step, in today's file.
+    void packetToAlarmLogAndDailyFile()
+    {
+        auto session = start("OpenStart=1\r\n", "[Alarm]\r\nT1_HI=375\r\n[LogFile]\r\nTime=1\r\n");
+        QVERIFY(session->port().isConnected());
+        QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
+        QSignalSpy alarmsChanged(session.get(), &MonitorSession::alarmsChanged);
+        QSignalSpy told(session.get(), &MonitorSession::eventTold);
+        QVERIFY(m_pty->write(kPacket));
+        QVERIFY(decoded.wait(2000));
+        QCOMPARE(decoded.first().at(0).value<Readings>().t1, 375);
+        QVERIFY(session->alarms().raised(AlarmChannel::T1));
+        QVERIFY(!session->alarms().raised(AlarmChannel::T2));
+        QCOMPARE(alarmsChanged.count(), 1);
+        QCOMPARE(session->sampleLog().lineCount(), 1);
+        QCOMPARE(session->sampleLog().line(0), kLine);
+        QCOMPARE(session->lastReadings()->hm, 54);
+
+        // A second packet latches nothing new.
+        QVERIFY(m_pty->write(kPacket));
+        QVERIFY(decoded.wait(2000));
+        QCOMPARE(alarmsChanged.count(), 1);
+
+        QVERIFY(session->runSaveStep());
+        QFile daily(m_dir->filePath(QStringLiteral("log/2024-12-21.txt")));
+        QVERIFY(daily.open(QIODevice::ReadOnly));
+        QCOMPARE(daily.readAll(), (u"\r\n"_s + kLine + u"\r\n"_s + kLine).toLatin1());
+        QTRY_COMPARE(heads(), QStringList{QStringLiteral(
+                                  "Инкубатор: Температура T1 за пределами допустимых значений!")});
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).value<NotifyCause>(), NotifyCause::T1Alarm);
+    }
+
+    void checksumFailureIsToldAndDropped()
+    {
+        auto session = start("OpenStart=1\r\n");
+        QSignalSpy failed(session.get(), &MonitorSession::checksumFailed);
+        QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
+        QByteArray broken = kPacket;
+        broken[7] = char(broken[7] ^ 1);
+        QVERIFY(m_pty->write(broken));
+        QVERIFY(failed.wait(2000));
+        QCOMPARE(decoded.count(), 0);
+        QCOMPARE(session->sampleLog().lineCount(), 0);
+        QVERIFY(!session->lastReadings());
+    }
+
+    void limitsAreTheSessionsValue()
+    {
+        auto session = start("OpenStart=1\r\n");
+        QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
+        AlarmLimits limits;
+        limits.t2High = 368;
+        session->setLimits(limits);
+        QVERIFY(m_pty->write(kPacket));
+        QVERIFY(decoded.wait(2000));
+        QVERIFY(session->alarms().raised(AlarmChannel::T2));
+        QVERIFY(!session->alarms().raised(AlarmChannel::T1));
+    }
+
+    void silence_data()
+    {
+        QTest::addColumn<QByteArray>("portLines");
+        QTest::addColumn<bool>("warns");
+        QTest::addColumn<bool>("sounds");
+        QTest::newRow("quiet") << QByteArray("OpenStart=1\r\n") << false << false;
+        QTest::newRow("warning") << QByteArray("OpenStart=1\r\nSignalOffData=1\r\n") << true
+                                 << false;
+        QTest::newRow("warning and sound")
+            << QByteArray("OpenStart=1\r\nSignalOffData=1\r\nSignalOffDataSound=1\r\n") << true
+            << true;
+        QTest::newRow("sound without warning")
+            << QByteArray("OpenStart=1\r\nSignalOffDataSound=1\r\n") << false << false;
+    }
+
+    // A silence drops half a packet whatever the settings; it warns and raises the no-data
+    // flag as asked; the next bytes clear the flag.
+    void silence()
+    {
+        QFETCH(QByteArray, portLines);
+        QFETCH(bool, warns);
+        QFETCH(bool, sounds);
+        auto session = start(portLines);
+        QSignalSpy warnings(session.get(), &MonitorSession::noDataWarned);
+        QSignalSpy silences(&session->watchdog(), &NoDataWatchdog::silence);
+        QVERIFY(m_pty->write(kPacket.left(5)));
+        QTRY_COMPARE(session->receiver().pendingByteCount(), 5);
+        QVERIFY(silences.wait(10 * kWatchdogMs));
+        QCOMPARE(session->receiver().pendingByteCount(), 0);
+        QCOMPARE(warnings.count(), warns ? 1 : 0);
+        QCOMPARE(session->alarms().noData(), sounds);
+        if (warns) {
+            QCOMPARE(warnings.first().at(0).toString(), QStringLiteral("Внимание!"));
+            QCOMPARE(warnings.first().at(1).toString(),
+                     QStringLiteral("Нет данных от инкубатора."));
+            QCOMPARE(warnings.first().at(2).toInt(), 10);
+        }
+
+        QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
+        QVERIFY(m_pty->write(kPacket));
+        QVERIFY(decoded.wait(2000));
+        QVERIFY(!session->alarms().noData());
+    }
+
+    void warningNamesThePortNotOpen()
+    {
+        auto session = start("SignalOffData=1\r\n");
+        QSignalSpy warnings(session.get(), &MonitorSession::noDataWarned);
+        QVERIFY(warnings.wait(10 * kWatchdogMs));
+        QCOMPARE(warnings.first().at(1).toString(),
+                 QStringLiteral("Нет данных от инкубатора.\rНе открыт ком порт \"") +
+                     m_pty->slavePath() + QStringLiteral("\"."));
+        // Not meant to be open: the phone hears nothing of it.
+        QTest::qWait(5 * kWatchdogMs);
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // "Стоп" is the user's: the phone is told so once, not paged for the silence that
+    // follows; "Старт" tells it the record goes on, and a silence then pages it again. The
+    // balloons go on as before.
+    void userStopDoesNotPageThePhone()
+    {
+        auto session = start("OpenStart=1\r\nSignalOffData=1\r\n");
+        QVERIFY(session->port().isConnected());
+        QSignalSpy warnings(session.get(), &MonitorSession::noDataWarned);
+        session->stopReceiving();
+        QVERIFY(!session->port().isConnected());
+        QTRY_VERIFY(warnings.count() >= 5);
+        QTRY_COMPARE(heads(),
+                     QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем")});
+        QTest::qWait(200);
+        QCOMPARE(m_server.requests().size(), 1);
+
+        QVERIFY(session->startReceiving());
+        QTRY_COMPARE(heads(),
+                     (QStringList{QStringLiteral("Инкубатор: Приём остановлен пользователем"),
+                                  QStringLiteral("Инкубатор: Приём возобновлён"),
+                                  QStringLiteral("Инкубатор: Нет данных от инкубатора.")}));
+    }
+
+    // Lost, the port is still meant to be open: its silence pages the phone.
+    void lostPortStillPages()
+    {
+        auto session = start("OpenStart=1\r\nSignalOffData=1\r\n");
+        QSignalSpy lost(session.get(), &MonitorSession::portLost);
+        m_pty->closeMaster();
+        QVERIFY(lost.wait(2000));
+        QTRY_VERIFY(heads().contains(QStringLiteral("Инкубатор: Нет данных от инкубатора.")));
+    }
+
+    void portThatCannotOpenIsTold()
+    {
+        auto session = start();
+        ComPortSettings settings = session->port().settings();
+        settings.port = QStringLiteral("/dev/nonexistent-port");
+        session->applyPortSettings(settings);
+        QSignalSpy refused(session.get(), &MonitorSession::portRefused);
+        QVERIFY(!session->startReceiving());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().at(0).toString(), QStringLiteral("/dev/nonexistent-port"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonitorSession)
+#include "tst_monitorsession.moc"
