@@ -62,7 +62,7 @@ void PhoneNotifier::loadSettings(const IniFile& file)
 {
     const NotifySettings defaults;
     NotifySettings settings;
-    settings.name = file.readString(kSection, u"Name", defaults.name);
+    settings.name = IncubatorName::read(file);
     settings.telegramToken = file.readString(kSection, u"TelegramToken", defaults.telegramToken);
     settings.telegramChat = file.readString(kSection, u"TelegramChat", defaults.telegramChat);
     settings.telegramApi = file.readString(kSection, u"TelegramApi", defaults.telegramApi);
@@ -82,7 +82,7 @@ Result PhoneNotifier::storeSettings(IniFile& file) const
         if (!restricted)
             return restricted;
     }
-    file.writeString(kSection, u"Name", m_settings.name);
+    IncubatorName::write(file, m_settings.name);
     file.writeString(kSection, u"TelegramToken", m_settings.telegramToken);
     file.writeString(kSection, u"TelegramChat", m_settings.telegramChat);
     file.writeString(kSection, u"TelegramApi", m_settings.telegramApi);

@@ -7,6 +7,7 @@
 #include "alarms/PhoneNotifier.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/AppIcon.h"
+#include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
@@ -90,7 +91,10 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     , m_receiver(context.clock)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    setWindowTitle(m_context.configFile.isEmpty()
+                       ? kCaption
+                       : kCaption + QStringLiteral(" — ") +
+                             IncubatorName::read(IniFile(m_context.settingsPath)));
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
 
@@ -107,6 +111,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     buildControls();
     m_settingsCommands = std::make_unique<SettingsCommands>(
         m_context.settingsPath,
+        Autorun(QCoreApplication::applicationFilePath(), m_context.configFile),
         SettingsCommands::Owners{m_receiver, *m_statistics, *m_trayIcon, m_alarms, *m_alarmTimers,
                                  *m_watchdog, *m_alarmSound, *m_notifier},
         m_context.prompts, this);

@@ -6,6 +6,7 @@
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
 #include "storage/DiskSync.h"
+#include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,13 +81,19 @@ QString DailyStatistics::todaysFilePath() const
 bool DailyStatistics::runSaveStep()
 {
     QDir folder(m_folder);
-    if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log")))
+    if (!folder.exists(QStringLiteral("log")) && !folder.mkdir(QStringLiteral("log"))) {
+        qCWarning(storageLog).noquote()
+            << "Daily save refused: cannot make" << folder.filePath(QStringLiteral("log"));
         return false;
+    }
 
     // Unbuffered, so that what a full disk took is what the file's size says.
     QFile file(todaysFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        qCWarning(storageLog).noquote()
+            << "Daily save refused:" << file.fileName() << "-" << file.errorString();
         return false;
+    }
     if (m_pending.isEmpty())
         return true;
 
@@ -97,7 +104,12 @@ bool DailyStatistics::runSaveStep()
     // next one: a save of the whole buffer would never fit again on a disk that stays nearly
     // full, and a line written twice or cut would spoil the file.
     const qsizetype saved = whole ? bytes.size() : wholeLines(bytes, file.size() - sizeBefore);
+    if (!whole)
+        qCWarning(storageLog).noquote()
+            << "Daily save cut short:" << file.fileName() << "-" << file.errorString();
     if ((!whole && !file.resize(sizeBefore + saved)) || !DiskSync::syncToDisk(file)) {
+        qCWarning(storageLog).noquote()
+            << "Daily save undone:" << file.fileName() << "-" << file.errorString();
         file.resize(sizeBefore);
         return false;
     }

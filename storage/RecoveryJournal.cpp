@@ -3,9 +3,12 @@
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
 #include "storage/DiskSync.h"
+#include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -38,15 +41,19 @@ QStringList RecoveryJournal::lines() const
 
 void RecoveryJournal::append(QStringView line)
 {
-    if (!openFile())
+    if (!openFile()) {
+        logRefusal();
         return;
+    }
     const qint64 sizeBefore = m_file.size();
     const QByteArray bytes = CodePage1251::encode(line) + "\r\n";
     // A piece of a line left behind by a full disk would run into the next line.
     if (m_file.write(bytes) != bytes.size()) {
+        logRefusal();
         m_file.resize(sizeBefore);
         return;
     }
+    m_refusalLogged = false;
     requestSync();
 }
 
@@ -54,12 +61,15 @@ void RecoveryJournal::replace(const QStringList& lines)
 {
     if (lines.isEmpty() && !m_file.isOpen() && !m_file.exists())
         return;
-    if (!openFile() || !m_file.resize(0))
+    if (!openFile() || !m_file.resize(0)) {
+        logRefusal();
         return;
+    }
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
-    m_file.write(bytes);
+    if (m_file.write(bytes) != bytes.size())
+        logRefusal();
     sync();
 }
 
@@ -70,6 +80,14 @@ bool RecoveryJournal::openFile()
     QDir().mkdir(QFileInfo(m_file.fileName()).path());
     // Unbuffered: every line goes to the system as it is written.
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+}
+
+void RecoveryJournal::logRefusal()
+{
+    // A full disk refuses every sample's line; the first refusal after a write tells it all.
+    if (!std::exchange(m_refusalLogged, true))
+        qCWarning(storageLog).noquote()
+            << "Journal not written:" << m_file.fileName() << "-" << m_file.errorString();
 }
 
 void RecoveryJournal::requestSync()
