@@ -192,8 +192,7 @@ void ComPort::onError(QSerialPort::SerialPortError error)
         return;
     }
     m_lossPending = true;
-    qCWarning(intakeLog).noquote()
-        << "Port" << m_port.portName() << "lost:" << m_port.errorString();
+    qCWarning(intakeLog).noquote() << "Port" << m_settings.port << "lost:" << m_port.errorString();
     QTimer::singleShot(0, this, &ComPort::dropLostPort);
 }
 
@@ -214,10 +213,10 @@ void ComPort::logRefusal() const
 {
     if (m_reconnectTimer.isActive())
         qCDebug(intakeLog).noquote()
-            << "Port" << m_port.portName() << "refused:" << m_port.errorString();
+            << "Port" << m_settings.port << "refused:" << m_port.errorString();
     else
         qCWarning(intakeLog).noquote()
-            << "Port" << m_port.portName() << "refused:" << m_port.errorString();
+            << "Port" << m_settings.port << "refused:" << m_port.errorString();
 }
 
 // Each failed try is silent: the loss was reported once, and the watchdog keeps warning.

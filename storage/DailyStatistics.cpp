@@ -106,7 +106,8 @@ bool DailyStatistics::runSaveStep()
     const qsizetype saved = whole ? bytes.size() : wholeLines(bytes, file.size() - sizeBefore);
     if (!whole)
         qCWarning(storageLog).noquote()
-            << "Daily save cut short:" << file.fileName() << "-" << file.errorString();
+            << "Daily save cut short:" << file.fileName() << "- took" << file.size() - sizeBefore
+            << "of" << bytes.size() << "bytes:" << file.errorString();
     if ((!whole && !file.resize(sizeBefore + saved)) || !DiskSync::syncToDisk(file)) {
         qCWarning(storageLog).noquote()
             << "Daily save undone:" << file.fileName() << "-" << file.errorString();
