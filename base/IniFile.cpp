@@ -198,8 +198,11 @@ Result IniFile::restrictToOwner()
     // Created empty first, so the file never holds anything while others may read it.
     const bool exists = file.exists() || file.open(QIODevice::WriteOnly);
     file.close();
-    if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+    if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        qCWarning(baseLog).noquote()
+            << "Settings not kept to their owner:" << m_path << "-" << file.errorString();
         return Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+    }
     return Result();
 }
 

@@ -7,6 +7,7 @@
 #include "shell/ProfileLock.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ShellContext.h"
+#include "shell/ShellLog.h"
 #include "shell/TrayIcon.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ int main(int argc, char* argv[])
     }
     DiagnosticsLog diagnostics(folders.dataFolder + QStringLiteral("/log/monitor.log"));
     diagnostics.install();
+    // A start with no end before it in the log was a crash, a kill or a power cut.
+    qCInfo(shellLog).noquote() << "Started" << CommandLine::versionText().trimmed() << "on"
+                               << folders.settingsPath;
 
     SystemClock clock;
     const ShellContext context{folders.settingsPath, folders.dataFolder, clock, prompts,
@@ -116,5 +120,7 @@ int main(int argc, char* argv[])
     if (!commandLine.file.isEmpty())
         form.logFiles().openFile(commandLine.file);
 
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    qCInfo(shellLog) << "Ended";
+    return exitCode;
 }

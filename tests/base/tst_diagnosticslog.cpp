@@ -1,4 +1,5 @@
 #include "base/DiagnosticsLog.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -9,12 +10,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(testLog, "incubator.test", QtInfoMsg)
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

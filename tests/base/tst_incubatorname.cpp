@@ -1,7 +1,7 @@
 #include "base/IncubatorName.h"
 #include "base/IniFile.h"
+#include "tests/support/TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,11 +30,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("monitor.ini"));
-        if (!file.isEmpty()) {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(file);
-        }
+        if (!file.isEmpty())
+            writeFile(path, file);
         QCOMPARE(IncubatorName::read(IniFile(path)), name);
     }
 
