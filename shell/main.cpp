@@ -89,6 +89,10 @@ int main(int argc, char* argv[])
         prompts.message(nullptr, kCaption, lock.refusal());
         return 1;
     }
+    // From here on a request to end waits for the event loop, where the window saves first.
+#ifdef Q_OS_UNIX
+    ShutdownSignals shutdown;
+#endif
     DiagnosticsLog diagnostics(folders.dataFolder + QStringLiteral("/log/monitor.log"));
     diagnostics.install();
     // A start with no end before it in the log was a crash, a kill or a power cut.
@@ -102,7 +106,6 @@ int main(int argc, char* argv[])
 
     // Ended by the system, nobody is there to answer a question; save and store all the same.
 #ifdef Q_OS_UNIX
-    ShutdownSignals shutdown;
     QObject::connect(&shutdown, &ShutdownSignals::terminationRequested, &form,
                      &MainWindow::terminateQuietly);
 #endif

@@ -10,6 +10,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,8 +132,12 @@ private Q_SLOTS:
             QVERIFY(monitor->waitForStarted(5000));
             monitors.append(monitor);
         }
+        // Started, as the diagnostics log says, and so ready to end in order.
         for (const QString& path : settings)
-            QTRY_VERIFY(QFile::exists(path + QStringLiteral(".lock")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                readFile(QFileInfo(path).path() + QStringLiteral("/log/monitor.log"))
+                    .contains("incubator.shell: Started"),
+                20000);
         for (QProcess* monitor : monitors) {
             monitor->terminate();
             QVERIFY(monitor->waitForFinished(10000));
