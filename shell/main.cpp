@@ -71,6 +71,8 @@ int main(int argc, char* argv[])
     DiagnosticsLog::setVerbose(commandLine.verbose);
 
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(
+        QStringLiteral("io.github.incubator_monitor.incubator_monitor"));
     // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.
     QApplication::setQuitOnLastWindowClosed(false);
 
