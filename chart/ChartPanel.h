@@ -17,6 +17,7 @@ class QLineEdit;
 class QScrollBar;
 class QToolButton;
 class SampleLog;
+class SteadyScrollBar;
 
 /// The chart with the controls around it: the history bar `ScrollBarAllGraf` under it, the
 /// y-span and y-position bars beside it, the window length bar `ScrollBarXScale`, the markers
@@ -78,7 +79,7 @@ private:
     HistoryWindow* m_history = nullptr;
 
     ChartWidget* m_chart = nullptr;
-    QScrollBar* m_historyBar = nullptr;
+    SteadyScrollBar* m_historyBar = nullptr;
     QScrollBar* m_gainY = nullptr;
     QScrollBar* m_posY = nullptr;
     QScrollBar* m_xScale = nullptr;

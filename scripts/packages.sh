@@ -4,6 +4,7 @@ INCUBATOR_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
     qt6-multimedia-dev pulseaudio pulseaudio-utils sox
     libbenchmark-dev libqcustomplot-dev procps
+    libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 
 # Installs whichever of the packages are missing (as root, or through sudo).

@@ -31,7 +31,7 @@ QList<LabelRow> labelRows(const QString& homePage)
 {
     QList<LabelRow> rows = {
         {"Label10", QStringLiteral("V" INCUBATOR_VERSION "   ") + buildDate(), {100, 8}, false},
-        {"Label1", QStringLiteral("В программе использованы следующие компоненты"), {8, 52}, false},
+        {"Label1", QStringLiteral("В программе использованны следующие компоненты"), {8, 52}, false},
         {"Label7", QStringLiteral("2D графики"), {8, 72}, false},
         {"Label2", QStringLiteral("https://doc.qt.io/qt-6/paintsystem.html"), {88, 72}, true},
         {"Label6", QStringLiteral("Qt Serial Port"), {8, 88}, false},

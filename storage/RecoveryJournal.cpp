@@ -7,12 +7,25 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include <utility>
 
 namespace {
 
 constexpr int kSyncIntervalMs = 1000;
+const QByteArray kMarkStart = QByteArrayLiteral("#save ");
+
+std::optional<RecoveryJournal::SaveMark> parseMark(const QString& line)
+{
+    static const QRegularExpression mark(
+        QStringLiteral(R"(^#save (\d{4}-\d\d-\d\d\.txt) (\d{1,18})$)"));
+    const QRegularExpressionMatch match = mark.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return RecoveryJournal::SaveMark{match.captured(1), match.captured(2).toLongLong()};
+}
 
 } // namespace
 
@@ -28,7 +41,7 @@ RecoveryJournal::RecoveryJournal(const QString& path, QObject* parent)
     });
 }
 
-QStringList RecoveryJournal::lines() const
+QByteArray RecoveryJournal::wholeLines() const
 {
     QFile file(m_file.fileName());
     if (!file.open(QIODevice::ReadOnly))
@@ -36,7 +49,23 @@ QStringList RecoveryJournal::lines() const
     QByteArray bytes = file.readAll();
     const qsizetype end = bytes.lastIndexOf("\r\n");
     bytes.truncate(end < 0 ? 0 : end + 2);
-    return TextLines::split(CodePage1251::decode(bytes));
+    return bytes;
+}
+
+QStringList RecoveryJournal::lines() const
+{
+    QStringList lines = TextLines::split(CodePage1251::decode(wholeLines()));
+    if (!lines.isEmpty() && parseMark(lines.first()))
+        lines.removeFirst();
+    return lines;
+}
+
+std::optional<RecoveryJournal::SaveMark> RecoveryJournal::saveMark() const
+{
+    const QByteArray bytes = wholeLines();
+    if (!bytes.startsWith(kMarkStart))
+        return std::nullopt;
+    return parseMark(QString::fromLatin1(bytes.left(bytes.indexOf("\r\n"))));
 }
 
 void RecoveryJournal::append(QStringView line)
@@ -57,20 +86,37 @@ void RecoveryJournal::append(QStringView line)
     requestSync();
 }
 
-void RecoveryJournal::replace(const QStringList& lines)
+void RecoveryJournal::replace(const QStringList& lines, const std::optional<SaveMark>& mark)
 {
-    if (lines.isEmpty() && !m_file.isOpen() && !m_file.exists())
-        return;
-    if (!openFile() || !m_file.resize(0)) {
-        logRefusal();
+    if (lines.isEmpty() && !mark) {
+        // Emptied in one step: a crash cannot leave half of it.
+        if ((m_file.isOpen() || m_file.exists()) && openFile() && m_file.resize(0))
+            sync();
         return;
     }
     QByteArray bytes;
+    if (mark)
+        bytes += kMarkStart + mark->fileName.toLatin1() + ' ' +
+                 QByteArray::number(mark->sizeBefore) + "\r\n";
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
-    if (m_file.write(bytes) != bytes.size())
-        logRefusal();
-    sync();
+    // The new journal is written beside the old one and takes its place once on the disk.
+    QDir().mkdir(QFileInfo(m_file.fileName()).path());
+    QSaveFile file(m_file.fileName());
+    // In a folder that refuses new files the journal is still rewritten, in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size()) {
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
+        return;
+    }
+    m_file.close();
+    m_syncTimer.stop();
+    m_syncDue = false;
+    if (!file.commit())
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
 }
 
 bool RecoveryJournal::openFile()

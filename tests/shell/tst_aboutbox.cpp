@@ -93,7 +93,7 @@ private Q_SLOTS:
                                   QStringLiteral("dd.MM.yyyy"))
                     .isValid());
         QCOMPARE(label(QStringLiteral("Label1"))->text(),
-                 QStringLiteral("В программе использованы следующие компоненты"));
+                 QStringLiteral("В программе использованны следующие компоненты"));
         QCOMPARE(label(QStringLiteral("Label8"))->pos(), QPoint(8, 28));
         QCOMPARE(label(QStringLiteral("Label9"))->y(), 28);
         QVERIFY(label(QStringLiteral("Label9"))->x() >= 128);
