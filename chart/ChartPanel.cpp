@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 enum class ColorTarget { Curve, Background, Grid };
@@ -211,6 +213,7 @@ Result ChartPanel::storeSettings(IniFile& settings) const
 void ChartPanel::clear()
 {
     m_history->clear();
+    m_currentStr->clear();
 }
 
 void ChartPanel::onLinesAppended()
@@ -258,6 +261,13 @@ void ChartPanel::onHistoryScrolled(int)
     m_historyBar->stopRepeat();
     QMetaObject::invokeMethod(
         this, [this, built] { showError(built); }, Qt::QueuedConnection);
+}
+
+void ChartPanel::showLine(qsizetype line)
+{
+    const qsizetype newest = std::min(line + m_history->windowLength() / 2, m_log.lineCount() - 1);
+    m_historyBar->setValue(int(newest));
+    onHistoryScrolled(QAbstractSlider::SliderMove);
 }
 
 void ChartPanel::onHistoryPositionChanged(int position)

@@ -48,6 +48,10 @@ public:
     /// Writes the view bars' positions and the heating offset as typed.
     Result storeSettings(IniFile& settings) const;
 
+    /// Shows the window with the given line of the log in its middle (the last line at the
+    /// right end, at most), as a move of the history bar there would.
+    void showLine(qsizetype line);
+
     /// "Очистить": empties the temperature curves and the log.
     void clear();
 

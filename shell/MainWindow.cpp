@@ -30,6 +30,7 @@
 #include "shell/SettingsCommands.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowsOnScreen.h"
 #include "storage/DailyStatistics.h"
 #include "storage/UnsavedLog.h"
 
@@ -98,6 +99,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
                              IncubatorName::read(IniFile(m_context.settingsPath)));
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
+    new WindowsOnScreen(*this);
 
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
@@ -152,6 +154,11 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
                 .arg(lateLines),
             TrayIcon::BalloonIcon::Information, 10);
         m_notifier->onSavesResumed(lateLines);
+    });
+    // A day opened from the overview is shown where it was clicked, in the window in front.
+    connect(m_logFiles, &LogFileCommands::dayFileOpened, this, [this](qsizetype line) {
+        m_chartPanel->showLine(line);
+        m_trayIcon->showFromTray();
     });
     connect(m_logFiles, &LogFileCommands::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
@@ -386,7 +393,9 @@ void MainWindow::showOverview()
                                         m_context.clock, this);
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_overview, &OverviewWindow::dayFileRequested, m_logFiles,
-                [this](const QString& path) { m_logFiles->offerDayFile(path, m_overview); });
+                [this](const QString& path, QTime time) {
+                    m_logFiles->offerDayFile(path, time, m_overview);
+                });
     }
     // Readings outside today's limits are marked.
     const AlarmLimits& limits = m_limitEdits->limits();

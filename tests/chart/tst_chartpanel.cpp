@@ -399,6 +399,13 @@ private Q_SLOTS:
         QVERIFY(readout->text().startsWith(QStringLiteral("25,")) ||
                 readout->text().startsWith(QStringLiteral("24,")));
         QCOMPARE(chart.toolTip(), readout->text());
+
+        // "Очистить" leaves no line behind in the readout, shown or under the mouse.
+        QTest::mouseMove(&chart, overLine.toPoint());
+        m_panel->clear();
+        QVERIFY(!readout->text().contains(QStringLiteral("Стр.")));
+        QTest::mouseMove(&chart, overLine.toPoint() + QPoint(2, 0));
+        QVERIFY2(!readout->text().contains(QStringLiteral("Стр.")), qPrintable(readout->text()));
     }
 
     void colourCancelChangesNothing()

@@ -10,10 +10,13 @@
 #include "intake/SampleText.h"
 #include "programs/simulator/IncubatorModel.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <memory>
 
@@ -162,8 +166,10 @@ private Q_SLOTS:
                        "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
         // The balloon came during construction; without a tray the notice line keeps it.
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Монитор инкубатора Восстановлено после сбоя: 2 записей"));
+            QVERIFY(form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                            "Монитор инкубатора: Восстановлено после сбоя: 2 записей")));
     }
 
     void sessionEndWithoutASaveIntervalKeepsTheLog_data()
@@ -198,9 +204,11 @@ private Q_SLOTS:
 
         MainWindow next(context());
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(next.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Монитор инкубатора Несохранённый журнал записан в файл ") +
-                         kept);
+            QVERIFY(next.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                                      "Монитор инкубатора: Несохранённый журнал записан в файл ") +
+                                  kept));
         // Told once: the start after it is silent.
         MainWindow third(context());
         QVERIFY(!third.findChild<QLabel*>(QStringLiteral("Notice"))
@@ -216,7 +224,12 @@ private Q_SLOTS:
         writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
                   "[LogFile]\r\nTime=1\r\n");
         MainWindow form(context());
-        auto* notice = form.findChild<QLabel*>(QStringLiteral("Notice"));
+        auto* notice = form.findChild<NoticeLine*>(QStringLiteral("Notice"));
+        const auto shown = [notice](const QString& start) {
+            const QStringList notices = notice->notices();
+            return std::any_of(notices.begin(), notices.end(),
+                               [&start](const QString& text) { return text.startsWith(start); });
+        };
         const QString blocker = m_dir->filePath(QStringLiteral("log"));
         QVERIFY(QDir(blocker).removeRecursively());
         writeFile(blocker, QByteArray());
@@ -225,15 +238,16 @@ private Q_SLOTS:
         QVERIFY(!form.statistics().runSaveStep());
         m_clock.advance(600);
         QVERIFY(!form.statistics().runSaveStep());
-        QVERIFY(notice->text().startsWith(QStringLiteral("Статистика не сохраняется: ") +
-                                          form.statistics().todaysFilePath()));
+        QVERIFY(shown(QStringLiteral("Статистика не сохраняется: ") +
+                      form.statistics().todaysFilePath()));
 
         QVERIFY(QFile::remove(blocker));
         QVERIFY(form.statistics().runSaveStep());
-        QVERIFY(!notice->text().startsWith(QStringLiteral("Статистика не сохраняется")));
+        QVERIFY(!shown(QStringLiteral("Статистика не сохраняется")));
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(notice->text(), QStringLiteral("Монитор инкубатора Статистика снова "
-                                                    "сохраняется, записано с опозданием строк: 1"));
+            QVERIFY(notice->notices().contains(
+                QStringLiteral("Монитор инкубатора: Статистика снова сохраняется, записано с "
+                               "опозданием строк: 1")));
     }
 
     void portLostComesBack_data()
