@@ -1,5 +1,7 @@
 #include "alarms/NotifyChannel.h"
 
+#include "alarms/AlarmsLog.h"
+#include "alarms/NotifyRequest.h"
 #include "alarms/NotifySettings.h"
 
 #include <QNetworkReply>
@@ -87,5 +89,7 @@ void NotifyChannel::onFinished()
     m_pause =
         m_pause.count() == 0 ? m_timing.firstRetry : std::min(m_pause * 2, m_timing.longestRetry);
     m_retryTimer.start(m_pause);
+    qCWarning(alarmsLog).noquote() << channelName(m_kind) << "not sent:" << reason
+                                   << "- next try in" << m_pause.count() << "ms";
     Q_EMIT attemptFailed(reason);
 }

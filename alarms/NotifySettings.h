@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/IncubatorName.h"
+
 #include <QString>
 
 /// Where alarm messages go besides the window: a Telegram bot's chat and an ntfy topic. A
 /// channel is on when its keys are filled; with neither on, nothing is ever sent.
 struct NotifySettings {
     /// The incubator's name, the first word of every message.
-    QString name = QStringLiteral("Инкубатор");
+    QString name = IncubatorName::kDefault;
     /// The bot's token from BotFather; a secret, never shown in a message or a log.
     QString telegramToken;
     /// The chat the bot writes to: a number, or "@name" of a channel.

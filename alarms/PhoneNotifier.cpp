@@ -12,14 +12,13 @@
 
 namespace {
 
-// The keys of section "Notify" in the order they are written; the defaults are
-// NotifySettings' own.
+// The keys of section "Notify" in the order they are written, the name aside (IncubatorName);
+// the defaults are NotifySettings' own.
 struct TextKey {
     SettingKey<QStringView> key;
     QString NotifySettings::*value;
 };
 const TextKey kTextKeys[] = {
-    {{u"Notify", u"Name"}, &NotifySettings::name},
     {{u"Notify", u"TelegramToken"}, &NotifySettings::telegramToken},
     {{u"Notify", u"TelegramChat"}, &NotifySettings::telegramChat},
     {{u"Notify", u"TelegramApi"}, &NotifySettings::telegramApi},
@@ -75,6 +74,7 @@ void PhoneNotifier::loadSettings(const IniFile& file)
 {
     const NotifySettings defaults;
     NotifySettings settings;
+    settings.name = IncubatorName::read(file);
     for (const TextKey& key : kTextKeys)
         settings.*key.value = file.read(key.key, defaults.*key.value);
     settings.repeatMinutes = std::max(0, file.read(kRepeatMinutesKey, defaults.repeatMinutes));
@@ -91,6 +91,7 @@ Result PhoneNotifier::storeSettings(IniFile& file) const
         if (!restricted)
             return restricted;
     }
+    IncubatorName::write(file, m_settings.name);
     for (const TextKey& key : kTextKeys)
         file.write(key.key, m_settings.*key.value);
     return file.write(kRepeatMinutesKey, m_settings.repeatMinutes);

@@ -29,13 +29,15 @@ public:
     explicit PhoneNotifier(const Clock& clock, QObject* parent = nullptr);
     ~PhoneNotifier() override;
 
-    /// Name, TelegramToken, TelegramChat, TelegramApi, NtfyUrl, RepeatMinutes (negative
-    /// read as 0). A file whose section holds any value (put there by hand) is made readable
-    /// and writable by its owner alone, so that no later rewrite leaves it open to others.
+    /// The incubator's name (IncubatorName), TelegramToken, TelegramChat, TelegramApi,
+    /// NtfyUrl, RepeatMinutes (negative read as 0). A file whose section holds any value (put
+    /// there by hand) is made readable and writable by its owner alone, so that no later
+    /// rewrite leaves it open to others.
     void loadSettings(const IniFile& file);
 
-    /// Writes the section; when any value is set, the file is first made readable and
-    /// writable by its owner alone, so no key is ever in a file others can read.
+    /// Writes the section and the incubator's name; when any value is set, the file is first
+    /// made readable and writable by its owner alone, so no key is ever in a file others can
+    /// read.
     Result storeSettings(IniFile& file) const;
 
     const NotifySettings& settings() const { return m_settings; }

@@ -1,5 +1,6 @@
 #include "base/IniFile.h"
 
+#include "base/BaseLog.h"
 #include "base/CodePage1251.h"
 #include "base/DecimalNumber.h"
 #include "base/TextLines.h"
@@ -110,8 +111,10 @@ std::optional<QStringList> linesBeforeWrite(const QString& path)
 bool writeValue(const QString& path, QStringView section, QStringView key, const QString& value)
 {
     std::optional<QStringList> before = linesBeforeWrite(path);
-    if (!before)
+    if (!before) {
+        qCWarning(baseLog).noquote() << "Settings not written: cannot read" << path;
         return false;
+    }
     QStringList& lines = *before;
     // A line break would end the value early and turn the rest into lines of their own.
     QString stored = value;
@@ -139,7 +142,10 @@ bool writeValue(const QString& path, QStringView section, QStringView key, const
     QSaveFile file(path);
     // A writable file in a read-only folder is written in place, as Windows would.
     file.setDirectWriteFallback(true);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    qCWarning(baseLog).noquote() << "Settings not written to" << path << "-" << file.errorString();
+    return false;
 }
 
 } // namespace
@@ -192,8 +198,11 @@ Result IniFile::restrictToOwner()
     // Created empty first, so the file never holds anything while others may read it.
     const bool exists = file.exists() || file.open(QIODevice::WriteOnly);
     file.close();
-    if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+    if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        qCWarning(baseLog).noquote()
+            << "Settings not kept to their owner:" << m_path << "-" << file.errorString();
         return Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+    }
     return Result();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "intake/ComPortNames.h"
+#include "intake/IntakeLog.h"
 
 #include <QTimer>
 
@@ -51,10 +52,12 @@ bool ComPort::openPort()
     }
     m_port.setPortName(m_settings.port);
     if (!applySettings() || !m_port.open(QIODevice::ReadOnly)) {
+        logRefusal();
         m_port.clearError();
         return false;
     }
     if (!setModemLines()) {
+        logRefusal();
         m_port.close();
         m_port.clearError();
         return false;
@@ -183,6 +186,7 @@ void ComPort::onError(QSerialPort::SerialPortError error)
         return;
     }
     m_lossPending = true;
+    qCWarning(intakeLog).noquote() << "Port" << m_settings.port << "lost:" << m_port.errorString();
     QTimer::singleShot(0, this, &ComPort::dropLostPort);
 }
 
@@ -196,6 +200,17 @@ void ComPort::dropLostPort()
         m_reconnectTimer.start();
     }
     Q_EMIT connectionLost();
+}
+
+// The reconnect timer tries every few seconds: those refusals are told with --verbose only.
+void ComPort::logRefusal() const
+{
+    if (m_reconnectTimer.isActive())
+        qCDebug(intakeLog).noquote()
+            << "Port" << m_settings.port << "refused:" << m_port.errorString();
+    else
+        qCWarning(intakeLog).noquote()
+            << "Port" << m_settings.port << "refused:" << m_port.errorString();
 }
 
 // Each failed try is silent: the loss was reported once, and the watchdog keeps warning.

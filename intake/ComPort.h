@@ -105,6 +105,7 @@ Q_SIGNALS:
 
 private:
     bool openPort();
+    void logRefusal() const;
     void closePort();
     void tryReconnect();
     bool applySettings();

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "publish/MqttConnection.h"
 #include "publish/MqttPayloads.h"
+#include "publish/PublishLog.h"
 
 #include <variant>
 
@@ -202,6 +203,8 @@ void MqttPublisher::onConnected()
 void MqttPublisher::onAttemptFailed(const QString& reason)
 {
     m_connected = false;
+    // The notice shows the first failure; the log keeps every one.
+    qCWarning(publishLog).noquote() << "MQTT not connected:" << reason;
     if (std::exchange(m_noticeShown, true))
         return;
     Q_EMIT failureNoticed(kNoticePrefix + reason);

@@ -8,6 +8,6 @@ incubator_install_missing
 
 build=${1:-build}
 shift || true
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINCUBATOR_WERROR=ON "$@"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure

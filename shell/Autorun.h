@@ -10,11 +10,15 @@
 /// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Run. Elsewhere it is the XDG
 /// autostart entry $XDG_CONFIG_HOME/autostart/incubator-monitor.desktop (~/.config when the
 /// variable is unset or not an absolute path). Either holds the quoted executable path.
+/// A monitor started with `--config FILE` has an entry of its own, which starts it with the
+/// same file: the value "Инкубатор " or the entry "incubator-monitor-<name>-", each followed
+/// by eight hexadecimal digits of FILE's path, so that every incubator starts at logon.
 /// Nothing is cached: every call reads or writes the entry afresh.
 class Autorun {
 public:
-    /// The entry for the program at this path.
-    explicit Autorun(const QString& executablePath);
+    /// The entry for the program at this path, started with the settings file configFile
+    /// (--config), or with its own when configFile is empty.
+    explicit Autorun(const QString& executablePath, const QString& configFile = {});
 
     /// True exactly when the entry exists and holds command(), letter case included; an
     /// entry left by a program that has since moved does not count.
@@ -24,7 +28,8 @@ public:
     /// absent). A write the system refuses gives a failure naming location().
     Result setRegistered(bool on) const;
 
-    /// The quoted executable path, as the entry holds it.
+    /// The quoted executable path, and "--config" with the quoted settings file when one was
+    /// given, as the entry holds it.
     QString command() const;
 
     /// Where the entry lives: the desktop entry's path, or the registry value's full name.
@@ -32,4 +37,5 @@ public:
 
 private:
     QString m_executablePath;
+    QString m_configFile;
 };

@@ -1,5 +1,6 @@
 #include "shell/Autorun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,20 +61,41 @@ QString execValue(const QString& path)
     return {};
 }
 
+// The file's name for a profile: readable, and still one of its own for two files of one
+// name in different folders.
+QString entryName(const QString& configFile)
+{
+    if (configFile.isEmpty())
+        return QStringLiteral("incubator-monitor");
+    QString name = QFileInfo(configFile).completeBaseName();
+    for (QChar& c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
+            c = u'_';
+    }
+    const QByteArray hash =
+        QCryptographicHash::hash(configFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return QStringLiteral("incubator-monitor-") + name + u'-' + QString::fromLatin1(hash);
+}
+
 } // namespace
 
-Autorun::Autorun(const QString& executablePath)
+Autorun::Autorun(const QString& executablePath, const QString& configFile)
     : m_executablePath(executablePath)
+    , m_configFile(configFile)
 {}
 
 QString Autorun::command() const
 {
-    return quotedForExec(m_executablePath);
+    if (m_configFile.isEmpty())
+        return quotedForExec(m_executablePath);
+    return quotedForExec(m_executablePath) + QStringLiteral(" --config ") +
+           quotedForExec(m_configFile);
 }
 
 QString Autorun::location() const
 {
-    return configFolder() + QStringLiteral("/autostart/incubator-monitor.desktop");
+    return configFolder() + QStringLiteral("/autostart/") + entryName(m_configFile) +
+           QStringLiteral(".desktop");
 }
 
 bool Autorun::isRegistered() const

@@ -5,20 +5,28 @@
 
 struct ProgramFolders;
 
-/// What the program was asked on its command line: `incubator-monitor [--help] [--version]
-/// [FILE]`.
+/// What the program was asked on its command line:
+/// `incubator-monitor [--help] [--version] [--config FILE] [--verbose] [FILE]`.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::Run;
     /// The log file to open at the end of start-up; empty for none.
     QString file;
-    /// For Fail: what was wrong, in Russian and English.
+    /// --config: the settings file to use, made absolute (with help too, whose folders it
+    /// names); empty for the program's own.
+    QString configFile;
+    /// --verbose: the debug messages of the diagnostics log on.
+    bool verbose = false;
+    /// For Fail: what was wrong, in Russian and English, ending "(see --help)".
     QString error;
 
     /// Reads the arguments (the program's name first, as QCoreApplication::arguments()
     /// gives them). "--help" or "-h" and "--version" win over anything else; an unknown
-    /// option or a second file fails.
+    /// option, --config without a file or with a file in a folder that does not exist, or a
+    /// second file fails. The window system's options that QApplication takes (-platform
+    /// NAME, -style NAME, ...) pass unread. Reads nothing from the disk but whether that
+    /// folder exists.
     static CommandLine parse(const QStringList& arguments);
 
     /// The help, in Russian and English, naming the folders in use.

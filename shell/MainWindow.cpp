@@ -6,6 +6,7 @@
 #include "alarms/PhoneNotifier.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/AppIcon.h"
+#include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "chart/ChartPanel.h"
 #include "chart/ColumnCopy.h"
@@ -86,7 +87,10 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    setWindowTitle(m_context.configFile.isEmpty()
+                       ? kCaption
+                       : kCaption + QStringLiteral(" — ") +
+                             IncubatorName::read(IniFile(m_context.settingsPath)));
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
     new WindowsOnScreen(*this);
@@ -102,6 +106,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     buildControls();
     m_settingsCommands = std::make_unique<SettingsCommands>(
         m_context.settingsPath,
+        Autorun(QCoreApplication::applicationFilePath(), m_context.configFile),
         SettingsCommands::Owners{*m_session, *m_trayIcon, *m_alarmTimers, *m_alarmSound},
         m_context.prompts, this);
     buildMenus();

@@ -32,7 +32,16 @@ ProgramFolders ProgramFolders::forExecutable(const QString& executablePath)
                            u'/' + kProgramName;
     const QString data =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + kProgramName;
-    QDir().mkpath(config);
-    QDir().mkpath(data);
     return {config + u'/' + kProgramName + QStringLiteral(".ini"), data};
+}
+
+ProgramFolders ProgramFolders::forConfigFile(const QString& settingsPath)
+{
+    return {settingsPath, QFileInfo(settingsPath).absolutePath()};
+}
+
+void ProgramFolders::makeFolders() const
+{
+    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
+    QDir().mkpath(dataFolder);
 }

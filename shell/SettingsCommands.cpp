@@ -8,15 +8,13 @@
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 
-#include <QCoreApplication>
-
-SettingsCommands::SettingsCommands(const QString& settingsPath, const Owners& owners,
-                                   Prompts& prompts, QWidget* window)
+SettingsCommands::SettingsCommands(const QString& settingsPath, const Autorun& autorun,
+                                   const Owners& owners, Prompts& prompts, QWidget* window)
     : m_settingsPath(settingsPath)
     , m_owners(owners)
     , m_prompts(prompts)
     , m_window(window)
-    , m_autorun(QCoreApplication::applicationFilePath())
+    , m_autorun(autorun)
 {}
 
 void SettingsCommands::showSettings()

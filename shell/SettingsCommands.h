@@ -25,8 +25,8 @@ public:
         AlarmSound& sound;
     };
 
-    SettingsCommands(const QString& settingsPath, const Owners& owners, Prompts& prompts,
-                     QWidget* window);
+    SettingsCommands(const QString& settingsPath, const Autorun& autorun, const Owners& owners,
+                     Prompts& prompts, QWidget* window);
 
     /// Shows the dialog modally until it is closed.
     void showSettings();

@@ -9,7 +9,7 @@ class Prompts;
 
 /// What the main window needs from outside: where its files are, the clock, the dialogs.
 struct ShellContext {
-    /// The settings file (the executable's path with ".ini").
+    /// The settings file (the executable's path with ".ini", or the one --config named).
     QString settingsPath;
     /// The folder that holds the folder "log" of the daily statistics files.
     QString dataFolder;
@@ -17,4 +17,7 @@ struct ShellContext {
     Prompts& prompts;
     /// The session's timers; tests shorten them.
     MonitorSession::Intervals intervals = {};
+    /// The settings file --config named, or empty when the program runs on its own: the
+    /// window then tells the incubator's name, and autorun starts it with the same file.
+    QString configFile = {};
 };

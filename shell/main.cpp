@@ -1,10 +1,13 @@
+#include "base/DiagnosticsLog.h"
 #include "base/SystemClock.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogPrompts.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
+#include "shell/ProfileLock.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ShellContext.h"
+#include "shell/ShellLog.h"
 #include "shell/TrayIcon.h"
 
 #include <QApplication>
@@ -21,22 +24,38 @@
 
 namespace {
 
-// Help and version need no display: they are answered before the window system is asked for.
-std::optional<int> answerWithoutWindow(int argc, char* argv[])
+const QString kCaption = QStringLiteral("Монитор инкубатора");
+
+ProgramFolders foldersFor(const CommandLine& commandLine)
 {
-    QCoreApplication core(argc, argv);
-    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
-    QTextStream out(stdout);
+    if (!commandLine.configFile.isEmpty())
+        return ProgramFolders::forConfigFile(commandLine.configFile);
+    return ProgramFolders::forExecutable(QCoreApplication::applicationFilePath());
+}
+
+// Read before the window system is asked for, so that help, the version and a usage error
+// need no display; none of them makes a folder or a file.
+CommandLine readCommandLine(int argc, char* argv[])
+{
+    const QCoreApplication core(argc, argv);
+    return CommandLine::parse(QCoreApplication::arguments());
+}
+
+std::optional<int> answerWithoutWindow(const CommandLine& commandLine, int argc, char* argv[])
+{
     switch (commandLine.action) {
-    case CommandLine::Action::ShowHelp:
-        out << CommandLine::helpText(
-            ProgramFolders::forExecutable(QCoreApplication::applicationFilePath()));
+    case CommandLine::Action::ShowHelp: {
+        const QCoreApplication core(argc, argv);
+        QTextStream(stdout) << CommandLine::helpText(foldersFor(commandLine));
         return 0;
+    }
     case CommandLine::Action::ShowVersion:
-        out << CommandLine::versionText();
+        QTextStream(stdout) << CommandLine::versionText();
         return 0;
-    case CommandLine::Action::Run:
     case CommandLine::Action::Fail:
+        QTextStream(stderr) << "incubator-monitor: " << commandLine.error << u'\n';
+        return 2;
+    case CommandLine::Action::Run:
         break;
     }
     return std::nullopt;
@@ -46,18 +65,14 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (const std::optional<int> answered = answerWithoutWindow(commandLine, argc, argv))
         return *answered;
+    DiagnosticsLog::setVerbose(commandLine.verbose);
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(
         QStringLiteral("io.github.incubator_monitor.incubator_monitor"));
-    // Qt has taken its own options (-platform, -style) out by now.
-    const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
-    if (commandLine.action == CommandLine::Action::Fail) {
-        QTextStream(stderr) << commandLine.error << u'\n';
-        return 2;
-    }
     // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -67,16 +82,32 @@ int main(int argc, char* argv[])
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
-    SystemClock clock;
     DialogPrompts prompts;
-    const ProgramFolders folders =
-        ProgramFolders::forExecutable(QApplication::applicationFilePath());
-    const ShellContext context{folders.settingsPath, folders.dataFolder, clock, prompts};
+    const ProgramFolders folders = foldersFor(commandLine);
+    folders.makeFolders();
+    // A second monitor on these files leaves them alone: not even the diagnostics log.
+    ProfileLock lock(folders.settingsPath);
+    if (!lock.take()) {
+        prompts.message(nullptr, kCaption, lock.refusal());
+        return 1;
+    }
+    // From here on a request to end waits for the event loop, where the window saves first.
+#ifdef Q_OS_UNIX
+    ShutdownSignals shutdown;
+#endif
+    DiagnosticsLog diagnostics(folders.dataFolder + QStringLiteral("/log/monitor.log"));
+    diagnostics.install();
+    // A start with no end before it in the log was a crash, a kill or a power cut.
+    qCInfo(shellLog).noquote() << "Started" << CommandLine::versionText().trimmed() << "on"
+                               << folders.settingsPath;
+
+    SystemClock clock;
+    const ShellContext context{folders.settingsPath,  folders.dataFolder, clock, prompts, {},
+                               commandLine.configFile};
     MainWindow form(context);
 
     // Ended by the system, nobody is there to answer a question; save and store all the same.
 #ifdef Q_OS_UNIX
-    ShutdownSignals shutdown;
     QObject::connect(&shutdown, &ShutdownSignals::terminationRequested, &form,
                      &MainWindow::terminateQuietly);
 #endif
@@ -94,5 +125,7 @@ int main(int argc, char* argv[])
     if (!commandLine.file.isEmpty())
         form.logFiles().openFile(commandLine.file);
 
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    qCInfo(shellLog) << "Ended";
+    return exitCode;
 }

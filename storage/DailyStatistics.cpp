@@ -6,6 +6,7 @@
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
 #include "storage/DiskSync.h"
+#include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,7 @@ void DailyStatistics::trackFailures(const SaveOutcome& outcome)
 {
     const QDateTime now = m_clock.now();
     if (!outcome.whole) {
+        qCWarning(storageLog).noquote() << "Daily save refused:" << outcome.reason;
         if (!m_failingSince) {
             m_failingSince = now;
             m_lateLines = 0;

@@ -3,11 +3,14 @@
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
 #include "storage/DiskSync.h"
+#include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace {
 
@@ -67,15 +70,19 @@ std::optional<RecoveryJournal::SaveMark> RecoveryJournal::saveMark() const
 
 void RecoveryJournal::append(QStringView line)
 {
-    if (!openFile())
+    if (!openFile()) {
+        logRefusal();
         return;
+    }
     const qint64 sizeBefore = m_file.size();
     const QByteArray bytes = CodePage1251::encode(line) + "\r\n";
     // A piece of a line left behind by a full disk would run into the next line.
     if (m_file.write(bytes) != bytes.size()) {
+        logRefusal();
         m_file.resize(sizeBefore);
         return;
     }
+    m_refusalLogged = false;
     requestSync();
 }
 
@@ -99,12 +106,17 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     // In a folder that refuses new files the journal is still rewritten, in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size())
+        file.write(bytes) != bytes.size()) {
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
         return;
+    }
     m_file.close();
     m_syncTimer.stop();
     m_syncDue = false;
-    file.commit();
+    if (!file.commit())
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
 }
 
 bool RecoveryJournal::openFile()
@@ -114,6 +126,14 @@ bool RecoveryJournal::openFile()
     QDir().mkdir(QFileInfo(m_file.fileName()).path());
     // Unbuffered: every line goes to the system as it is written.
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+}
+
+void RecoveryJournal::logRefusal()
+{
+    // A full disk refuses every sample's line; the first refusal after a write tells it all.
+    if (!std::exchange(m_refusalLogged, true))
+        qCWarning(storageLog).noquote()
+            << "Journal not written:" << m_file.fileName() << "-" << m_file.errorString();
 }
 
 void RecoveryJournal::requestSync()

@@ -55,10 +55,12 @@ public:
 private:
     QByteArray wholeLines() const;
     bool openFile();
+    void logRefusal();
     void requestSync();
     void sync();
 
     QFile m_file;
     QTimer m_syncTimer;
     bool m_syncDue = false;
+    bool m_refusalLogged = false;
 };

@@ -46,6 +46,11 @@ void fail(const QString& message)
     std::fprintf(stderr, "incubator-sim: %s\n", qPrintable(message));
 }
 
+void usageError(const QString& message)
+{
+    fail(message + QStringLiteral(" (see --help)"));
+}
+
 template <typename Number>
 std::optional<Number> readNumber(const QCommandLineParser& parser, const QString& name,
                                  Number fallback, Number lowest, Number highest)
@@ -56,8 +61,9 @@ std::optional<Number> readNumber(const QCommandLineParser& parser, const QString
     const double value = parser.value(name).toDouble(&ok);
     if (!ok || value < double(lowest) || value > double(highest) ||
         (std::is_integral_v<Number> && value != Number(value))) {
-        fail(QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
-                 .arg(name, QString::number(lowest), QString::number(highest), parser.value(name)));
+        usageError(
+            QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
+                .arg(name, QString::number(lowest), QString::number(highest), parser.value(name)));
         return std::nullopt;
     }
     return Number(value);
@@ -73,8 +79,8 @@ std::optional<QList<int>> readDays(const QCommandLineParser& parser, const QStri
         bool ok = false;
         const int day = item.trimmed().toInt(&ok);
         if (!ok || day < 1 || day > days) {
-            fail(QStringLiteral("--%1 wants days from 1 to %2, not \"%3\"")
-                     .arg(name, QString::number(days), item));
+            usageError(QStringLiteral("--%1 wants days from 1 to %2, not \"%3\"")
+                           .arg(name, QString::number(days), item));
             return std::nullopt;
         }
         list.append(day);
@@ -103,8 +109,8 @@ std::optional<DailyFileSimulation::Plan> dailyFilesPlan(const QCommandLineParser
     if (parser.isSet(QStringLiteral("last-day"))) {
         lastDay = QDate::fromString(parser.value(QStringLiteral("last-day")), Qt::ISODate);
         if (!lastDay.isValid()) {
-            fail(QStringLiteral("--last-day wants a date as yyyy-mm-dd, not \"%1\"")
-                     .arg(parser.value(QStringLiteral("last-day"))));
+            usageError(QStringLiteral("--last-day wants a date as yyyy-mm-dd, not \"%1\"")
+                           .arg(parser.value(QStringLiteral("last-day"))));
             return std::nullopt;
         }
     }
@@ -135,6 +141,7 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
         "heater that drives T1 past 39.0 C until emergency cooling brings it back.\n"
         "Counts of the form \"every N\" take 0 for never. SIGINT or SIGTERM end it."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const auto option = [&parser](const char* name, const char* help, const char* valueName,
                                   const char* fallback = nullptr) {
         QString text = QString::fromLatin1(help);
@@ -174,10 +181,18 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
     option("heater-fault", "With --write-log: days on which the heater burns out at 13:00.",
            "DAYS");
     option("heater-fault-minutes", "Minutes until the heater is replaced.", "M", "90");
-    parser.process(app);
+    if (!parser.parse(app.arguments())) {
+        usageError(parser.errorText());
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp();
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
 
     if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]));
+        usageError(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]));
         return std::nullopt;
     }
     constexpr double kDay = 86400;
@@ -201,7 +216,7 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
         !pause || !pauseSeconds)
         return std::nullopt;
     if (*rate <= 0) {
-        fail(QStringLiteral("--rate must be more than 0"));
+        usageError(QStringLiteral("--rate must be more than 0"));
         return std::nullopt;
     }
 
@@ -333,9 +348,10 @@ int main(int argc, char* argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("incubator-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(INCUBATOR_VERSION));
     const std::optional<Options> options = parseOptions(app);
     if (!options)
-        return 1;
+        return 2;
     if (options->dailyFiles) {
         DailyFileSimulation simulation(*options->dailyFiles);
         const Result result = simulation.run();

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using Behaviour = LocalHttpServer::Behaviour;
@@ -420,6 +422,12 @@ private Q_SLOTS:
         QCOMPARE(m_notices->size(), 1);
         QCOMPARE(m_cleared->size(), 0);
         QVERIFY(ticks > 5);
+        // Each retry is in the diagnostics log with its reason, though the notice came once.
+        const QString logged = QStringLiteral("incubator.alarms Telegram not sent: ") + reason;
+        QVERIFY2(std::count_if(g_printed.begin(), g_printed.end(),
+                               [&](const QString& line) { return line.startsWith(logged); }) >=
+                     (fault == u"refuse" ? 1 : 2),
+                 qPrintable(g_printed.join(u'\n')));
 
         // Healed: both messages arrive, in order, and the notice goes.
         m_telegram->clearRequests();
@@ -579,6 +587,9 @@ private Q_SLOTS:
                                         "/bot***/sendMessage"));
         QVERIFY(!notice.contains(kToken));
         QVERIFY(notice.contains(QStringLiteral("***")));
+        QVERIFY(g_printed.contains(QStringLiteral("incubator.alarms Telegram not sent: сервер "
+                                                  "ответил 401 Unauthorized /bot***/sendMessage "
+                                                  "- next try in 50 ms")));
         // cleanup() checks every line Qt printed meanwhile.
     }
 

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -200,6 +201,11 @@ void TestComPort::failsToOpenMissingPort()
     ComPort port;
     port.setSettings(onPort(name));
     QSignalSpy changed(&port, &ComPort::connectionChanged);
+    // The balloon only names the port; the diagnostics log keeps the system's reason.
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^Port %1 refused: .+").arg(QRegularExpression::escape(name))));
 
     QVERIFY(!port.open());
     QVERIFY(!port.isConnected());
@@ -275,6 +281,10 @@ void TestComPort::lostPeerClosesPortOnce()
     connect(&port, &ComPort::connectionLost, this,
             [&] { closedBeforeLost = !port.isConnected() && changed.size() == 1; });
 
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^Port %1 lost: .+").arg(QRegularExpression::escape(pty.slavePath()))));
     pty.closeMaster();
     QVERIFY(lost.wait(2000));
     QVERIFY(!port.isConnected());

@@ -5,6 +5,7 @@
 #include "programs/simulator/SimulatedPacket.h"
 #include "tests/support/TestClock.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void leavesARealFileInPlaceOfTheLink();
     void rejectsBadArguments_data();
     void rejectsBadArguments();
+    void answersHelpAndVersion_data();
+    void answersHelpAndVersion();
     void writesDailyFilesWithAPowerCutAndAHeaterFault();
 };
 
@@ -314,10 +317,41 @@ void TestIncubatorSim::rejectsBadArguments()
     simulator.start(kSimulator, arguments);
     QVERIFY(simulator.waitForFinished(5000));
     QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(simulator.exitCode(), 1);
+    QCOMPARE(simulator.exitCode(), 2);
     QVERIFY(simulator.readAllStandardOutput().isEmpty());
     const QString error = QString::fromLocal8Bit(simulator.readAllStandardError());
     QVERIFY2(error.contains(named), qPrintable(error));
+    QVERIFY2(error.trimmed().endsWith(u"(see --help)"), qPrintable(error));
+}
+
+void TestIncubatorSim::answersHelpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")}
+                          << QStringLiteral("--write-log <DIR>");
+    // The version wins over the rest of the line, even a bad value.
+    QTest::newRow("version") << QStringList{QStringLiteral("--rate"), QStringLiteral("0"),
+                                            QStringLiteral("--version")}
+                             << QStringLiteral("incubator-sim ") +
+                                    QStringLiteral(INCUBATOR_VERSION) + u'\n';
+}
+
+void TestIncubatorSim::answersHelpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+
+    QTemporaryDir dir;
+    QProcess simulator;
+    simulator.setWorkingDirectory(dir.path());
+    simulator.start(kSimulator, arguments);
+    QVERIFY(simulator.waitForFinished(5000));
+    QCOMPARE(simulator.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(simulator.readAllStandardOutput());
+    QVERIFY2(out.contains(printed), qPrintable(out));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestIncubatorSim::writesDailyFilesWithAPowerCutAndAHeaterFault()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +137,36 @@ private Q_SLOTS:
         QVERIFY(autorun.setRegistered(true));
         QVERIFY(autorun.isRegistered());
         QCOMPARE(readFile(entryPath()).count('\n'), 4);
+    }
+
+    // Two incubators on one PC: each profile starts at logon with its own settings file, and
+    // neither entry is taken for the other's or for the plain program's.
+    void eachProfileHasAnEntryOfItsOwn()
+    {
+        const QString hatcher = QStringLiteral("/srv/инкубаторы/Выводной 1.ini");
+        const Autorun plain(kProgram);
+        const Autorun profile(kProgram, hatcher);
+        const Autorun namesake(kProgram, QStringLiteral("/elsewhere/Выводной 1.ini"));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("/incubator-monitor-_{9}1-[0-9a-f]{8}\\.desktop$"))
+                .match(profile.location())
+                .hasMatch());
+        QVERIFY(profile.location() != namesake.location());
+        QCOMPARE(plain.location(), entryPath());
+
+        QVERIFY(plain.setRegistered(true));
+        QVERIFY(profile.setRegistered(true));
+        QVERIFY(!namesake.isRegistered());
+        QCOMPARE(readFile(profile.location()),
+                 "[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=\"" + kProgram.toUtf8() +
+                     "\" --config \"" + hatcher.toUtf8() + "\"\n");
+        QCOMPARE(readFile(entryPath()),
+                 "[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=\"" + kProgram.toUtf8() +
+                     "\"\n");
+
+        QVERIFY(profile.setRegistered(false));
+        QVERIFY(!QFile::exists(profile.location()));
+        QVERIFY(plain.isRegistered());
     }
 
     void refusedWriteNamesTheEntry()

@@ -1,45 +1,100 @@
 #include "shell/CommandLine.h"
 #include "shell/ProgramFolders.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Action = CommandLine::Action;
+
+namespace {
+
+const QString kMonitor = QStringLiteral(INCUBATOR_MONITOR);
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
     void parse_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("configFile");
+        QTest::addColumn<bool>("verbose");
         QTest::addColumn<QString>("error");
-        const auto args = [](std::initializer_list<const char*> list) {
-            QStringList result{QStringLiteral("incubator-monitor")};
-            for (const char* argument : list)
-                result.append(QString::fromUtf8(argument));
-            return result;
+        const auto args = [](std::initializer_list<QString> list) {
+            return QStringList{QStringLiteral("incubator-monitor")} + QStringList(list);
         };
-        QTest::newRow("nothing") << args({}) << Action::Run << QString() << QString();
-        QTest::newRow("a file") << args({"log/2024-12-21.txt"}) << Action::Run
-                                << QStringLiteral("log/2024-12-21.txt") << QString();
+        const QString config = m_dir.filePath(QStringLiteral("hatcher.ini"));
+        const QString none;
+        QTest::newRow("nothing") << args({}) << Action::Run << none << none << false << none;
+        QTest::newRow("a file") << args({QStringLiteral("log/2024-12-21.txt")}) << Action::Run
+                                << QStringLiteral("log/2024-12-21.txt") << none << false << none;
         QTest::newRow("help wins")
-            << args({"a.txt", "--help"}) << Action::ShowHelp << QString() << QString();
-        QTest::newRow("short help") << args({"-h"}) << Action::ShowHelp << QString() << QString();
-        QTest::newRow("version") << args({"--version"}) << Action::ShowVersion << QString()
-                                 << QString();
+            << args({QStringLiteral("a.txt"), QStringLiteral("--bogus"), QStringLiteral("--help")})
+            << Action::ShowHelp << none << none << false << none;
+        QTest::newRow("short help")
+            << args({QStringLiteral("-h")}) << Action::ShowHelp << none << none << false << none;
+        QTest::newRow("help for a profile")
+            << args({QStringLiteral("--config"), config, QStringLiteral("-h")}) << Action::ShowHelp
+            << none << config << false << none;
+        QTest::newRow("version wins over a usage error")
+            << args({QStringLiteral("--config"), QStringLiteral("/no/such/folder/x.ini"),
+                     QStringLiteral("--version")})
+            << Action::ShowVersion << none << none << false << none;
+        QTest::newRow("config, verbose and a file")
+            << args({QStringLiteral("--verbose"), QStringLiteral("--config"), config,
+                     QStringLiteral("a.txt")})
+            << Action::Run << QStringLiteral("a.txt") << config << true << none;
+        QTest::newRow("config=FILE") << args({QStringLiteral("--config=") + config}) << Action::Run
+                                     << none << config << false << none;
+        // Autorun and the lock need the path whatever the folder it was started from.
+        QTest::newRow("a relative config is made absolute")
+            << args({QStringLiteral("--config"), QStringLiteral("setter.ini")}) << Action::Run
+            << none << QDir::current().absoluteFilePath(QStringLiteral("setter.ini")) << false
+            << none;
+        QTest::newRow("the window system's options pass")
+            << args({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                     QStringLiteral("-style=fusion"), QStringLiteral("-reverse"),
+                     QStringLiteral("a.txt")})
+            << Action::Run << QStringLiteral("a.txt") << none << false << none;
         QTest::newRow("unknown option")
-            << args({"--verbose"}) << Action::Fail << QString()
-            << QStringLiteral("Неизвестный параметр / unknown option: --verbose");
-        QTest::newRow("two files")
-            << args({"a.txt", "b.txt"}) << Action::Fail << QStringLiteral("a.txt")
-            << QStringLiteral("Можно открыть только один файл / only one "
-                              "file can be opened: b.txt");
+            << args({QStringLiteral("--bogus")}) << Action::Fail << none << none << false
+            << QStringLiteral("Неизвестный параметр / unknown option: --bogus (see --help)");
+        QTest::newRow("unknown short option")
+            << args({QStringLiteral("-x")}) << Action::Fail << none << none << false
+            << QStringLiteral("Неизвестный параметр / unknown option: -x (see --help)");
+        QTest::newRow("config without its file")
+            << args({QStringLiteral("--config")}) << Action::Fail << none << none << false
+            << QStringLiteral("Missing value after '--config'. (see --help)");
+        QTest::newRow("config naming a folder")
+            << args({QStringLiteral("--config"), m_dir.path() + u'/'}) << Action::Fail << none
+            << none << false
+            << QStringLiteral("Нужно имя файла / a file name is needed: --config (see --help)");
+        QTest::newRow("config in a folder that is not there")
+            << args({QStringLiteral("--config"), QStringLiteral("/no/such/folder/x.ini")})
+            << Action::Fail << none << none << false
+            << QStringLiteral("Нет такой папки / no such folder: /no/such/folder (see --help)");
+        QTest::newRow("two files") << args({QStringLiteral("a.txt"), QStringLiteral("b.txt")})
+                                   << Action::Fail << none << none << false
+                                   << QStringLiteral("Можно открыть только один файл / only one "
+                                                     "file can be opened: b.txt (see --help)");
         QTest::newRow("a file named like an option after --")
-            << args({"--", "-odd.txt"}) << Action::Run << QStringLiteral("-odd.txt") << QString();
-        QTest::newRow("a lone dash is a file")
-            << args({"-"}) << Action::Run << QStringLiteral("-") << QString();
+            << args({QStringLiteral("--"), QStringLiteral("-odd.txt")}) << Action::Run
+            << QStringLiteral("-odd.txt") << none << false << none;
+        QTest::newRow("a lone dash is a file") << args({QStringLiteral("-")}) << Action::Run
+                                               << QStringLiteral("-") << none << false << none;
     }
 
     void parse()
@@ -47,10 +102,14 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(Action, action);
         QFETCH(QString, file);
+        QFETCH(QString, configFile);
+        QFETCH(bool, verbose);
         QFETCH(QString, error);
         const CommandLine parsed = CommandLine::parse(arguments);
         QCOMPARE(parsed.action, action);
         QCOMPARE(parsed.file, file);
+        QCOMPARE(parsed.configFile, configFile);
+        QCOMPARE(parsed.verbose, verbose);
         QCOMPARE(parsed.error, error);
     }
 
@@ -63,7 +122,74 @@ private Q_SLOTS:
             "settings file: /home/u/.config/incubator-monitor/incubator-monitor.ini\n")));
         QVERIFY(help.contains(QStringLiteral(
             "daily statistics files: /home/u/.local/share/incubator-monitor/log\n")));
+        QVERIFY(help.contains(QStringLiteral(
+            "diagnostics log: /home/u/.local/share/incubator-monitor/log/monitor.log\n")));
     }
+
+    // Answered by the program itself with no display to connect to, and with nothing made on
+    // the disk: not the folders of an installed program, not those beside an unpacked one.
+    void answeredWithoutADisplayOrTheDisk_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("printed");
+
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
+                              << QStringLiteral("settings file: ");
+        QTest::newRow("help with --config")
+            << QStringList{QStringLiteral("--config"), QStringLiteral("profile/hatcher.ini"),
+                           QStringLiteral("--help")}
+            << 0 << QStringLiteral("/profile/hatcher.ini\n");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << QStringLiteral("incubator-monitor ");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--bogus")} << 2
+            << QStringLiteral("incubator-monitor: Неизвестный параметр / unknown option: --bogus "
+                              "(see --help)\n");
+        QTest::newRow("config in a folder that is not there")
+            << QStringList{QStringLiteral("--config"), QStringLiteral("nowhere/x.ini")} << 2
+            << QStringLiteral("(see --help)\n");
+    }
+
+    void answeredWithoutADisplayOrTheDisk()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+
+        QTemporaryDir unpacked;
+        QVERIFY(unpacked.isValid());
+        QVERIFY(QDir(unpacked.path()).mkdir(QStringLiteral("profile")));
+        const QString monitor = unpacked.filePath(QStringLiteral("incubator-monitor"));
+        QVERIFY(QFile::copy(kMonitor, monitor));
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("c")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("d")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(unpacked.path());
+        process.start(monitor, arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString output = QString::fromUtf8(exitCode == 0 ? process.readAllStandardOutput()
+                                                               : process.readAllStandardError());
+        QVERIFY2(output.contains(printed), qPrintable(output));
+
+        QCOMPARE(entriesOf(unpacked.path()),
+                 (QStringList{QStringLiteral("incubator-monitor"), QStringLiteral("profile")}));
+        QCOMPARE(entriesOf(unpacked.filePath(QStringLiteral("profile"))), QStringList());
+        QCOMPARE(entriesOf(home.path()), QStringList());
+    }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 QTEST_MAIN(TestCommandLine)

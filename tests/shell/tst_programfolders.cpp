@@ -41,8 +41,23 @@ private Q_SLOTS:
         QCOMPARE(folders.settingsPath,
                  m_home.filePath(QStringLiteral("config/incubator-monitor/incubator-monitor.ini")));
         QCOMPARE(folders.dataFolder, m_home.filePath(QStringLiteral("data/incubator-monitor")));
+        // Found without a trace, so that --help leaves none.
+        QVERIFY(!QDir(m_home.filePath(QStringLiteral("data"))).exists());
+        QVERIFY(!QDir(m_home.filePath(QStringLiteral("config"))).exists());
+
+        folders.makeFolders();
         QVERIFY(QDir(folders.dataFolder).exists());
         QVERIFY(QDir(m_home.filePath(QStringLiteral("config/incubator-monitor"))).exists());
+        QVERIFY(QDir(m_home.path()).removeRecursively());
+        QVERIFY(QDir().mkpath(m_home.path()));
+    }
+
+    void aConfigFileKeepsItsLogFolderBesideIt()
+    {
+        const ProgramFolders folders =
+            ProgramFolders::forConfigFile(QStringLiteral("/srv/hatcher/hatcher.ini"));
+        QCOMPARE(folders.settingsPath, QStringLiteral("/srv/hatcher/hatcher.ini"));
+        QCOMPARE(folders.dataFolder, QStringLiteral("/srv/hatcher"));
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,14 +204,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<bool>("blockerIsFolder");
-        QTest::newRow("log is a file") << QStringLiteral("log") << false;
-        QTest::newRow("today's file is a folder") << QStringLiteral("log/2024-12-21.txt") << true;
+        // What the diagnostics log is told, the reason included.
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("log is a file")
+            << QStringLiteral("log") << false
+            << QStringList{QStringLiteral("^Journal not written: .*/log/pending.journal - .+"),
+                           QStringLiteral("^Daily save refused: .*/log/2024-12-21.txt: .+")};
+        QTest::newRow("today's file is a folder")
+            << QStringLiteral("log/2024-12-21.txt") << true
+            << QStringList{QStringLiteral("^Daily save refused: .*/log/2024-12-21.txt: .+")};
     }
 
     void failedSaveKeepsTheBufferForTheNextOne()
     {
         QFETCH(QString, blocker);
         QFETCH(bool, blockerIsFolder);
+        QFETCH(QStringList, logged);
+        for (const QString& pattern : logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(pattern));
         const QString blockerPath = m_dir.filePath(blocker);
         if (blockerIsFolder) {
             QVERIFY(QDir().mkpath(blockerPath));

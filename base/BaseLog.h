@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+/// The diagnostics of the settings file's writes.
+Q_DECLARE_LOGGING_CATEGORY(baseLog)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+/// The diagnostics of the program's start and end.
+Q_DECLARE_LOGGING_CATEGORY(shellLog)

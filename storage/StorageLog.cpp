@@ -1,0 +1,4 @@
+#include "storage/StorageLog.h"
+
+// Debug messages only with --verbose.
+Q_LOGGING_CATEGORY(storageLog, "incubator.storage", QtInfoMsg)
