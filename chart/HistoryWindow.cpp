@@ -44,7 +44,7 @@ HistoryWindow::HistoryWindow(SampleLog& log, ChartCurves& curves, QObject* paren
 
 HistoryWindow::EndLabel HistoryWindow::labelOf(qsizetype line) const
 {
-    const QString text = m_log.line(line);
+    const QString text = m_log.lineStart(line, SampleLines::kFieldPrefix);
     return {get_time(text), get_date(text)};
 }
 
@@ -75,13 +75,13 @@ Result HistoryWindow::rebuildAround(qsizetype a)
         const qsizetype c = b + k;
         if (c < 0)
             continue;
-        const QStringView line = m_log.lineView(c, m_lineBuffer);
-        if (line.isEmpty())
+        if (m_log.lineSize(c) == 0)
             continue;
-        const ChartValues values = chartValues(line);
+        const ChartValues values = m_log.chartValues(c);
         for (int curve = T1; curve <= T3; ++curve) {
             const std::optional<double> value = values.temperatures[size_t(curve)];
             if (!value) {
+                const QString line = m_log.lineStart(c, SampleLines::kFieldPrefix);
                 const QString field = curve == T1   ? get_T1(line)
                                       : curve == T2 ? get_T2(line)
                                                     : get_T3(line);
@@ -109,10 +109,9 @@ Result HistoryWindow::rebuildAround(qsizetype a)
 
 bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
 {
-    const QStringView line = m_log.lineView(a, m_lineBuffer);
     std::optional<ChartValues> values;
-    if (!line.isEmpty()) {
-        values = chartValues(line);
+    if (m_log.lineSize(a) > 0) {
+        values = m_log.chartValues(a);
         // A line that stops the rebuild takes the full one, which tells its error.
         for (const std::optional<double>& value : values->temperatures) {
             if (!value)
@@ -136,8 +135,10 @@ bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
 void HistoryWindow::estimateSecondsPerLine()
 {
     const qsizetype first = std::max<qsizetype>(m_first, 0);
-    const std::optional<int> from = secondsOfDay(get_time(m_log.line(first)));
-    const std::optional<int> to = secondsOfDay(get_time(m_log.line(m_last)));
+    const std::optional<int> from =
+        secondsOfDay(get_time(m_log.lineStart(first, SampleLines::kFieldPrefix)));
+    const std::optional<int> to =
+        secondsOfDay(get_time(m_log.lineStart(m_last, SampleLines::kFieldPrefix)));
     if (!from || !to || m_last <= first)
         return;
     int seconds = *to - *from;
@@ -180,7 +181,7 @@ HistoryWindow::Readout HistoryWindow::readout(QPointF value) const
 QString HistoryWindow::timeLabel(double x, double step) const
 {
     const qsizetype index = m_first + qsizetype(std::lround(x));
-    QString time = get_time(m_log.line(index));
+    QString time = get_time(m_log.lineStart(index, SampleLines::kFieldPrefix));
     if (step * m_secondsPerLine >= 60 && time.size() > 3 && time[time.size() - 3] == u':')
         time.chop(3);
     return time;

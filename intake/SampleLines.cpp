@@ -223,13 +223,25 @@ qsizetype SampleLines::lineSize(qsizetype index) const
     const Place at = place(index);
     if (!at.entry)
         return 0;
-    if (at.entry->kind == Kind::Record) {
-        char rendered[kRenderedMax];
-        const Entry& e = *at.entry;
-        return render(e.tenths, e.hm, e.outputs, e.where, rendered);
+    const Entry& e = *at.entry;
+    if (e.kind == Kind::Record) {
+        // What render writes, counted without writing it: the chart asks this of every point.
+        const auto digits = [](unsigned value) {
+            int count = 1;
+            for (; value >= 10; value /= 10)
+                ++count;
+            return count;
+        };
+        const auto magnitude = [](int value) {
+            return value < 0 ? 0u - unsigned(value) : unsigned(value);
+        };
+        qsizetype size = 49 + digits(unsigned(e.where % kDaySeconds / 3600));
+        for (qint16 t : e.tenths)
+            size += (t < 0) + std::max(2, digits(magnitude(t) / 10)) + 2;
+        return size + (e.hm < 0) + digits(magnitude(e.hm));
     }
     quint32 characters = 0;
-    std::memcpy(&characters, at.chunk->text.data() + at.entry->where, sizeof characters);
+    std::memcpy(&characters, at.chunk->text.data() + e.where, sizeof characters);
     return qsizetype(characters);
 }
 

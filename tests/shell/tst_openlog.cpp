@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,8 +218,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("РџСЂРёРІРµС‚"), QStringLiteral("РјРёСЂ")} << QString();
         QTest::newRow("vanished file")
             << QStringLiteral("vanished") << QByteArray() << onScreen << systemMessage(ENOENT);
-        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen
-                                << QStringLiteral("file to open is a directory");
+        const QString notAFile =
+            QStringLiteral("Открывается только обычный файл, а это папка, устройство или канал");
+        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen << notAFile;
+        // A pipe would block the read for good; a device would never end.
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QByteArray() << onScreen << notAFile;
+        QTest::newRow("device") << QStringLiteral("device") << QByteArray() << onScreen << notAFile;
         QTest::newRow("no permission") << QStringLiteral("unreadable") << QByteArray("secret")
                                        << onScreen << systemMessage(EACCES);
     }
@@ -232,9 +237,13 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QString, error);
 
-        const QString file = path("chosen.txt");
+        QString file = path("chosen.txt");
         if (kind == u"folder")
             QVERIFY(QDir().mkpath(file));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == u"device")
+            file = QStringLiteral("/dev/zero");
         else
             writeFile(file, content);
         if (kind == u"vanished")
