@@ -114,6 +114,28 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    // A file without breaks is one line of its whole size; every sample's chart labels read the
+    // log's first line, which must cost them its start only, or samples are lost.
+    void hugeOneLineFileKeepsTheIntakeGoing()
+    {
+        writeFile(path("huge.txt"), QByteArray(kFiftyMegabytes, 'x'));
+        auto form = windowWithAnUnsavedSample();
+        QVERIFY(form);
+        form->show();
+        m_prompts.answers = {QMessageBox::No};
+        m_prompts.openNames = {path("huge.txt")};
+        form->logFiles().openLog();
+        QTRY_COMPARE(m_opened->count(), 1);
+        QCOMPARE(form->sampleLog().lineCount(), 1);
+        constexpr int kSamples = 30;
+        for (int i = 0; i < kSamples; ++i) {
+            QVERIFY(m_pty->write(kPacket));
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(form->sampleLog().lineCount(), 1 + kSamples);
+        QCOMPARE(form->sampleLog().line(kSamples), kLine);
+    }
+
     void openReplacesASavedLogWithoutAsking()
     {
         auto form = windowWithAnUnsavedSample();
