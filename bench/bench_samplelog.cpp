@@ -2,6 +2,7 @@
 // sample line, reading the newest lines for the chart, opening a file, memory, painting.
 #include "base/CodePage1251.h"
 #include "bench/ResidentMemory.h"
+#include "bench/TextLineStore.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
 
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -102,6 +104,59 @@ BENCHMARK(BM_SampleLogMemory)
     ->Args({kThreeWeeks, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// The store before records, the same lines.
+void BM_TextLineStoreMemory(benchmark::State& state)
+{
+    const qsizetype lineCount = state.range(0);
+    day();
+    for (auto _ : state) {
+        const double before = residentBytes();
+        TextLineStore store;
+        for (qsizetype i = 0; i < lineCount; ++i)
+            store.appendLine(day()[i % kDay]);
+        reportMemory(state, before, lineCount);
+    }
+}
+BENCHMARK(BM_TextLineStoreMemory)->Arg(kThreeWeeks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The slowest single append up to 2 million lines, and the store's growth it comes from.
+template <typename Store> void worstAppend(benchmark::State& state)
+{
+    constexpr qsizetype kLines = 2'000'000;
+    day();
+    for (auto _ : state) {
+        Store store;
+        double worst = 0;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < kLines; ++i) {
+            const QString& line = day()[i % kDay];
+            const auto start = std::chrono::steady_clock::now();
+            store.appendLine(line);
+            const double took =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
+            if (took > worst) {
+                worst = took;
+                at = i;
+            }
+        }
+        state.counters["worst_us"] = worst;
+        state.counters["worst_at_line"] = double(at);
+    }
+}
+
+void BM_SampleLogWorstAppend(benchmark::State& state)
+{
+    worstAppend<SampleLog>(state);
+}
+BENCHMARK(BM_SampleLogWorstAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TextLineStoreWorstAppend(benchmark::State& state)
+{
+    worstAppend<TextLineStore>(state);
+}
+BENCHMARK(BM_TextLineStoreWorstAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditMemory(benchmark::State& state)
 {

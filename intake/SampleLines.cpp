@@ -352,6 +352,16 @@ void SampleLines::appendCp1251(QByteArrayView line)
         append(CodePage1251::decode(line));
 }
 
+ByteLineFeed SampleLines::feed()
+{
+    return ByteLineFeed([this](QByteArrayView line, bool ascii) {
+        if (ascii)
+            appendAscii(line);
+        else
+            appendCp1251(line);
+    });
+}
+
 void SampleLines::appendCopy(const Chunk& chunk, const Entry& entry)
 {
     if (entry.kind == Kind::Record) {

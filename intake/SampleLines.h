@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteLineFeed.h"
 #include "intake/SampleLineReaders.h"
 
 #include <QByteArrayView>
@@ -60,6 +61,9 @@ public:
 
     /// The same for a line known to be ASCII (the same in Windows-1251 and Latin-1).
     void appendAscii(QByteArrayView line);
+
+    /// A feed that appends every line of Windows-1251 bytes given to it piece by piece.
+    ByteLineFeed feed();
 
     /// Replaces count lines from first by lines. Needs 0 <= first <= size() and
     /// 0 <= count <= size() - first. Rebuilds only the chunks that hold the replaced lines.

@@ -1,7 +1,7 @@
 #include "intake/SampleLog.h"
 
+#include "base/ByteLineFeed.h"
 #include "base/TextLines.h"
-#include "intake/SampleLineFeed.h"
 
 SampleLog::SampleLog(QObject* parent)
     : QObject(parent)
@@ -53,7 +53,7 @@ void SampleLog::replaceAll(QStringView text)
 void SampleLog::replaceAllFromCp1251(QByteArrayView bytes)
 {
     SampleLines lines;
-    SampleLineFeed feed(lines);
+    ByteLineFeed feed = lines.feed();
     feed.add(bytes);
     feed.finish();
     reset(std::move(lines));

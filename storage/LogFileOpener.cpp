@@ -1,6 +1,6 @@
 #include "storage/LogFileOpener.h"
 
-#include "intake/SampleLineFeed.h"
+#include "base/ByteLineFeed.h"
 #include "intake/SampleLog.h"
 
 #include <QFile>
@@ -87,7 +87,7 @@ struct LogFileOpener::Job {
             return;
         }
         total = size;
-        SampleLineFeed feed(lines);
+        ByteLineFeed feed = lines.feed();
         QByteArray piece(kPiece, Qt::Uninitialized);
         // A file still growing (today's daily file) is read to its end, whatever its size said.
         while (!cancelled) {

@@ -2,17 +2,23 @@
 // over statistics files of finished incubations.
 
 #include "analysis/EventReportRun.h"
+#include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
-#include "base/TextLines.h"
 #include "storage/CsvExport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,28 +128,43 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
 }
 
 // Gives every line of the files, in the order given, to take: one log. A file's last line
-// ends with the file, whether a line break follows or not.
-template <typename Take> std::optional<QString> readFiles(const QStringList& paths, Take take)
+// ends with the file, whether a line break follows or not. Only regular files are read, in
+// pieces of a fixed size with read(): a file truncated meanwhile just ends sooner, and a line
+// longer than keepBytes is given as its start, so memory follows the report, not the file.
+std::optional<QString> readFiles(const QStringList& paths, qsizetype keepBytes,
+                                 const ByteLineFeed::Take& take)
 {
+    constexpr qsizetype kPiece = 256 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir())
-            return QStringLiteral("%1: is a folder, not a file").arg(path);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("%1: %2").arg(path, file.errorString());
-        // A statistics file of a whole incubation is a hundred megabytes: mapped, it is read
-        // without a copy. What cannot be mapped (a pipe, an empty file) is read.
-        QByteArray copy;
-        QByteArrayView bytes;
-        if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-            bytes = QByteArrayView(mapped, file.size());
-        } else {
-            copy = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                return QStringLiteral("%1: %2").arg(path, file.errorString());
-            bytes = copy;
+        // Opened without blocking, so that a FIFO cannot hold the program before it is refused.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return S_ISDIR(info.st_mode) ? QStringLiteral("%1: is a folder, not a file").arg(path)
+                                         : QStringLiteral("%1: not a regular file").arg(path);
         }
-        TextLines::forEachLine(bytes, take);
+        ByteLineFeed feed(take, keepBytes);
+        for (;;) {
+            const ssize_t got = ::read(fd, piece.data(), size_t(kPiece));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                const int error = errno;
+                ::close(fd);
+                return QStringLiteral("%1: %2").arg(path,
+                                                    QString::fromLocal8Bit(std::strerror(error)));
+            }
+            if (got == 0)
+                break;
+            feed.add(QByteArrayView(piece.constData(), got));
+        }
+        feed.finish();
+        ::close(fd);
     }
     return std::nullopt;
 }
@@ -160,8 +181,13 @@ int writeCsv(const QStringList& files)
     QByteArray chunk = CsvExport::header();
     CsvExport::Counts counts;
     bool written = true;
-    const std::optional<QString> message = readFiles(files, [&](QByteArrayView line) {
-        CsvExport::appendLine(chunk, line, counts);
+    // A sample line is under 100 bytes: a line that reaches the bound is none.
+    constexpr qsizetype kKeep = 1 << 20;
+    const std::optional<QString> message = readFiles(files, kKeep, [&](QByteArrayView line, bool) {
+        if (line.size() < kKeep)
+            CsvExport::appendLine(chunk, line, counts);
+        else
+            ++counts.leftOut;
         if (chunk.size() >= kChunk) {
             written = written && writeBytes(chunk);
             chunk.resize(0);
@@ -199,8 +225,17 @@ int main(int argc, char* argv[])
         return writeCsv(args.files);
 
     EventReportRun run(args.reports);
-    if (const std::optional<QString> message = readFiles(
-            args.files, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); }))
+    // One buffer for every line: an ASCII line is widened into it without an allocation.
+    QString text;
+    const auto take = [&run, &text](QByteArrayView line, bool ascii) {
+        if (ascii)
+            text = QLatin1StringView(line);
+        else
+            text = CodePage1251::decode(line);
+        run.addLine(text);
+    };
+    if (const std::optional<QString> message =
+            readFiles(args.files, EventReportRun::kReadPrefix, take))
         return fail(*message);
 
     const QList<QStringList> reports = run.result();

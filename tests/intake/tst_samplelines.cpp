@@ -1,5 +1,4 @@
 #include "base/CodePage1251.h"
-#include "intake/SampleLineFeed.h"
 #include "intake/SampleLineReaders.h"
 #include "intake/SampleLines.h"
 #include "intake/SampleLog.h"
@@ -214,7 +213,7 @@ private Q_SLOTS:
         QRandomGenerator random(11);
         for (int round = 0; round < 3; ++round) {
             SampleLines store;
-            SampleLineFeed feed(store);
+            ByteLineFeed feed = store.feed();
             qsizetype at = 0;
             while (at < bytes.size()) {
                 const qsizetype size =
@@ -250,11 +249,23 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(QStringList, lines);
         SampleLines store;
-        SampleLineFeed feed(store);
+        ByteLineFeed feed = store.feed();
         for (const QByteArray& piece : pieces)
             feed.add(piece);
         feed.finish();
         verifyReadBack(store, lines);
+    }
+
+    void feedKeepsTheStartOfALongLineOnly()
+    {
+        QList<QByteArray> lines;
+        ByteLineFeed feed([&lines](QByteArrayView line, bool) { lines.append(line.toByteArray()); },
+                          5);
+        feed.add("abcdefgh\nab");
+        feed.add("cdefgh");
+        feed.add("ij\r\nxy");
+        feed.finish();
+        QCOMPARE(lines, (QList<QByteArray>{"abcde", "abcde", "xy"}));
     }
 
     void replaceKeepsEveryOtherLine_data()

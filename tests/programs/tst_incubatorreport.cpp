@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kProgram = QStringLiteral(INCUBATOR_REPORT_PATH);
@@ -257,6 +259,29 @@ private Q_SLOTS:
         QTest::newRow("csv of a missing file")
             << QStringList{QStringLiteral("--csv"), QStringLiteral("missing.txt")}
             << QStringLiteral("missing.txt: No such file or directory");
+    }
+
+    // A pipe would hold the program for good and a device never end: both are refused at once.
+    void filesThatAreNoFilesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("pipe") << QStringList{QStringLiteral("pipe")};
+        QTest::addRow("device") << QStringList{QStringLiteral("/dev/zero")};
+        QTest::addRow("device as CSV")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/zero")};
+    }
+
+    void filesThatAreNoFilesAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        arguments.replaceInStrings(QStringLiteral("pipe"), pipe);
+        const Outcome outcome = runReport(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.contains(QStringLiteral("not a regular file")),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
     }
 
     void errorsExitWithTwo()

@@ -1,6 +1,8 @@
-#include "intake/SampleLineFeed.h"
+#include "base/ByteLineFeed.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -21,11 +23,12 @@ bool isAscii(const char* begin, const char* end)
 
 } // namespace
 
-SampleLineFeed::SampleLineFeed(SampleLines& lines)
-    : m_lines(lines)
+ByteLineFeed::ByteLineFeed(Take take, qsizetype keepBytes)
+    : m_take(std::move(take))
+    , m_keepBytes(keepBytes)
 {}
 
-void SampleLineFeed::add(QByteArrayView piece)
+void ByteLineFeed::add(QByteArrayView piece)
 {
     const char* at = piece.data();
     const char* const end = at + piece.size();
@@ -40,41 +43,40 @@ void SampleLineFeed::add(QByteArrayView piece)
         const auto* cr = static_cast<const char*>(std::memchr(at, '\r', size_t(stop - at)));
         const char* lineEnd = cr ? cr : stop;
         if (!cr && !lf) {
-            m_held.append(at, end - at);
-            m_heldAscii = m_heldAscii && ascii;
+            hold(QByteArrayView(at, end - at), ascii);
             return;
         }
-        const QByteArrayView line(at, lineEnd - at);
-        if (m_held.isEmpty()) {
-            take(line, ascii);
+        const QByteArrayView line(at, std::min<qsizetype>(lineEnd - at, m_keepBytes));
+        if (!m_holding) {
+            m_take(line, ascii);
         } else {
-            m_held.append(line);
-            take(m_held, m_heldAscii && ascii);
+            hold(line, ascii);
+            m_take(m_held, m_heldAscii);
             m_held.clear();
+            m_holding = false;
             m_heldAscii = true;
         }
         at = lineEnd + 1;
-        if (cr && cr + 1 == end) {
+        if (cr && cr + 1 == end)
             m_afterCr = true;
-        } else if (cr && cr[1] == '\n') {
+        else if (cr && cr[1] == '\n')
             ++at;
-        }
     }
 }
 
-void SampleLineFeed::finish()
+void ByteLineFeed::finish()
 {
-    if (!m_held.isEmpty())
-        take(m_held, m_heldAscii);
+    if (m_holding)
+        m_take(m_held, m_heldAscii);
     m_held = QByteArray();
+    m_holding = false;
     m_heldAscii = true;
     m_afterCr = false;
 }
 
-void SampleLineFeed::take(QByteArrayView line, bool ascii)
+void ByteLineFeed::hold(QByteArrayView bytes, bool ascii)
 {
-    if (ascii)
-        m_lines.appendAscii(line);
-    else
-        m_lines.appendCp1251(line);
+    m_holding = true;
+    m_heldAscii = m_heldAscii && ascii;
+    m_held.append(bytes.first(std::min(bytes.size(), m_keepBytes - m_held.size())));
 }
