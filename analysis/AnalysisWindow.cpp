@@ -4,6 +4,7 @@
 #include "analysis/FontPrompt.h"
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
+#include "base/TextLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,7 +100,10 @@ void AnalysisWindow::showReport()
 void AnalysisWindow::copyAll()
 {
     m_logView->selectAll();
-    QApplication::clipboard()->setText(m_logView->toPlainText());
+    // As the column copies: CR LF after every line, the last one too.
+    const QString text = m_logView->toPlainText();
+    QApplication::clipboard()->setText(text.isEmpty() ? text
+                                                      : TextLines::joinWithCrLf(text.split(u'\n')));
 }
 
 void AnalysisWindow::chooseFont()

@@ -14,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -120,22 +122,32 @@ void BM_TextLineStoreMemory(benchmark::State& state)
 }
 BENCHMARK(BM_TextLineStoreMemory)->Arg(kThreeWeeks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The slowest single append up to 2 million lines, and the store's growth it comes from.
+/// The slowest single append up to 2 million lines, by the clock and by the thread's own CPU
+/// time: on a machine shared with other work the clock also counts the times the thread was
+/// not running at all.
 template <typename Store> void worstAppend(benchmark::State& state)
 {
     constexpr qsizetype kLines = 2'000'000;
     day();
+    const auto cpuMicroseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+    };
     for (auto _ : state) {
         Store store;
         double worst = 0;
+        double worstCpu = 0;
         qsizetype at = 0;
         for (qsizetype i = 0; i < kLines; ++i) {
             const QString& line = day()[i % kDay];
+            const double cpuStart = cpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             store.appendLine(line);
             const double took =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                     .count();
+            worstCpu = std::max(worstCpu, cpuMicroseconds() - cpuStart);
             if (took > worst) {
                 worst = took;
                 at = i;
@@ -143,6 +155,7 @@ template <typename Store> void worstAppend(benchmark::State& state)
         }
         state.counters["worst_us"] = worst;
         state.counters["worst_at_line"] = double(at);
+        state.counters["worst_cpu_us"] = worstCpu;
     }
 }
 

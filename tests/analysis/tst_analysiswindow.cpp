@@ -138,7 +138,9 @@ private Q_SLOTS:
         const auto form = open(Report::Humidity);
         QApplication::clipboard()->clear();
         trigger(*form, "N12");
-        QCOMPARE(QApplication::clipboard()->text(), kHumidityText);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(kHumidityText).replace(u'\n', QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n"));
         // The selection stays: the whole text.
         QCOMPARE(memo(*form)->textCursor().selectionStart(), 0);
         QCOMPARE(memo(*form)->textCursor().selectionEnd(), kHumidityText.size());
