@@ -111,10 +111,15 @@ qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, qu
     at = putText(at, "  OUT=");
     for (int k = 0; k < 8; ++k)
         *at++ = (outputs & (1u << k)) ? char('1' + k) : '_';
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    QDate::fromJulianDay(kEpochDay + seconds / kDaySeconds).getDate(&year, &month, &day);
+    // Lines come a day at a time: the calendar is asked once a day, not once a line.
+    thread_local quint32 cachedDay = std::numeric_limits<quint32>::max();
+    thread_local int year = 0;
+    thread_local int month = 0;
+    thread_local int day = 0;
+    if (seconds / kDaySeconds != cachedDay) {
+        cachedDay = seconds / kDaySeconds;
+        QDate::fromJulianDay(kEpochDay + cachedDay).getDate(&year, &month, &day);
+    }
     const int second = int(seconds % kDaySeconds);
     at = putText(at, "  ");
     at = putTwoDigits(at, day);
