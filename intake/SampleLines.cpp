@@ -2,7 +2,6 @@
 
 #include "base/CodePage1251.h"
 #include "intake/Outputs.h"
-#include "intake/SampleRecord.h"
 
 #include <QDate>
 
@@ -59,17 +58,6 @@ char* putTenths(char* out, int tenths)
     *out++ = ',';
     *out++ = char('0' + magnitude % 10);
     return out;
-}
-
-bool sameText(QLatin1StringView rendered, QByteArrayView line)
-{
-    return rendered.size() == line.size() &&
-           std::memcmp(rendered.data(), line.data(), size_t(line.size())) == 0;
-}
-
-bool sameText(QLatin1StringView rendered, QStringView line)
-{
-    return rendered == line;
 }
 
 } // namespace
@@ -146,24 +134,162 @@ bool fitsShort(int value)
 
 namespace {
 
-/// The numbers of a record, or nothing when the line is not one that renders back to itself.
-template <typename Line> std::optional<std::array<int, 6>> recordOf(Line line)
+/// Reads a line in exactly the form render writes, and nothing else: no blank more or less, no
+/// leading zero render would not write, no "-" before a zero. The open reads millions of lines,
+/// so this is a single pass over the characters with no calendar.
+template <typename Char> class CanonicalReader {
+public:
+    CanonicalReader(const Char* begin, const Char* end)
+        : m_at(begin)
+        , m_end(end)
+    {}
+
+    bool text(const char* expected)
+    {
+        for (; *expected; ++expected, ++m_at) {
+            if (m_at == m_end || *m_at != Char(*expected))
+                return false;
+        }
+        return true;
+    }
+
+    /// Digits as a plain number writes them: "0", or no leading zero; at least minDigits of
+    /// them when shorter numbers are padded with zeros.
+    std::optional<unsigned> number(int minDigits)
+    {
+        const Char* start = m_at;
+        unsigned value = 0;
+        while (m_at != m_end && *m_at >= Char('0') && *m_at <= Char('9') && m_at - start < 6) {
+            value = value * 10 + unsigned(*m_at - Char('0'));
+            ++m_at;
+        }
+        const qsizetype digits = m_at - start;
+        if (digits == 0 || digits < minDigits || (digits > minDigits && *start == Char('0')))
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<int> signedNumber(int minDigits, bool tenths)
+    {
+        const bool negative = m_at != m_end && *m_at == Char('-');
+        if (negative)
+            ++m_at;
+        std::optional<unsigned> whole = number(minDigits);
+        if (!whole)
+            return std::nullopt;
+        int value = int(*whole);
+        if (tenths) {
+            const std::optional<unsigned> tenth = text(",") ? digit() : std::nullopt;
+            if (!tenth)
+                return std::nullopt;
+            value = value * 10 + int(*tenth);
+        }
+        if (negative && value == 0)
+            return std::nullopt;
+        value = negative ? -value : value;
+        return fitsShort(value) ? std::optional<int>(value) : std::nullopt;
+    }
+
+    std::optional<unsigned> digit()
+    {
+        if (m_at == m_end || *m_at < Char('0') || *m_at > Char('9'))
+            return std::nullopt;
+        return unsigned(*m_at++ - Char('0'));
+    }
+
+    std::optional<unsigned> twoDigits()
+    {
+        const std::optional<unsigned> tens = digit();
+        const std::optional<unsigned> ones = tens ? digit() : std::nullopt;
+        return ones ? std::optional<unsigned>(*tens * 10 + *ones) : std::nullopt;
+    }
+
+    std::optional<quint8> outputs()
+    {
+        if (m_end - m_at < 8)
+            return std::nullopt;
+        quint8 flags = 0;
+        for (int k = 0; k < 8; ++k, ++m_at) {
+            if (*m_at == Char('1' + k))
+                flags |= quint8(1u << k);
+            else if (*m_at != Char('_'))
+                return std::nullopt;
+        }
+        return flags;
+    }
+
+    bool atEnd() const { return m_at == m_end; }
+
+private:
+    const Char* m_at;
+    const Char* m_end;
+};
+
+bool isLeapYear(unsigned yearOfCentury)
 {
-    if (line.size() < kRenderedMin || line.size() > kRenderedMax || line.front() != u'T')
+    // 2000 is a leap year and 2100 lies outside the years a line can name.
+    return yearOfCentury % 4 == 0;
+}
+
+/// Days from 1 January 2000 to the date, or nothing for a date that does not exist.
+std::optional<quint32> daysSince2000(unsigned day, unsigned month, unsigned yearOfCentury)
+{
+    static constexpr unsigned kDaysBefore[] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
+    static constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
         return std::nullopt;
-    const std::optional<SampleRecord> record = parseSampleRecord(line);
-    if (!record || !fitsShort(record->t1) || !fitsShort(record->t2) || !fitsShort(record->t3) ||
-        !fitsShort(record->hm))
+    const bool leap = isLeapYear(yearOfCentury);
+    if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
         return std::nullopt;
-    const qint64 day = record->date.toJulianDay() - kEpochDay;
-    const auto seconds = quint32(day * kDaySeconds + record->secondOfDay);
-    const std::array<qint16, 3> tenths{qint16(record->t1), qint16(record->t2), qint16(record->t3)};
-    char rendered[kRenderedMax];
-    const qsizetype size = render(tenths, record->hm, record->outputs, seconds, rendered);
-    if (!sameText(QLatin1StringView(rendered, size), line))
+    const unsigned leapDaysBefore = (yearOfCentury + 3) / 4;
+    return quint32(365 * yearOfCentury + leapDaysBefore + kDaysBefore[month - 1] +
+                   (month > 2 && leap ? 1 : 0) + day - 1);
+}
+
+/// The numbers of a record, or nothing when the line is not exactly what a record renders.
+template <typename Char>
+std::optional<std::array<qint64, 6>> recordOf(const Char* begin, qsizetype size)
+{
+    if (size < kRenderedMin || size > kRenderedMax || begin[0] != Char('T'))
         return std::nullopt;
-    return std::array<int, 6>{record->t1, record->t2,           record->t3,
-                              record->hm, int(record->outputs), int(seconds)};
+    CanonicalReader<Char> in(begin, begin + size);
+    std::array<qint64, 6> numbers{};
+    static constexpr const char* kNames[] = {"T1=", "  T2=", "  T3="};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<int> tenths =
+            in.text(kNames[i]) ? in.signedNumber(2, true) : std::nullopt;
+        if (!tenths)
+            return std::nullopt;
+        numbers[size_t(i)] = *tenths;
+    }
+    const std::optional<int> hm = in.text("  HM=") ? in.signedNumber(1, false) : std::nullopt;
+    const std::optional<quint8> outputs = hm && in.text("  OUT=") ? in.outputs() : std::nullopt;
+    const std::optional<unsigned> day = outputs && in.text("  ") ? in.twoDigits() : std::nullopt;
+    const std::optional<unsigned> month = day && in.text(".") ? in.twoDigits() : std::nullopt;
+    const std::optional<unsigned> year = month && in.text(".") ? in.twoDigits() : std::nullopt;
+    const std::optional<unsigned> hour = year && in.text(" ") ? in.number(1) : std::nullopt;
+    const std::optional<unsigned> minute = hour && in.text(":") ? in.twoDigits() : std::nullopt;
+    const std::optional<unsigned> second = minute && in.text(":") ? in.twoDigits() : std::nullopt;
+    if (!second || !in.atEnd() || *hour > 23 || *minute > 59 || *second > 59)
+        return std::nullopt;
+    const std::optional<quint32> days = daysSince2000(*day, *month, *year);
+    if (!days)
+        return std::nullopt;
+    numbers[3] = *hm;
+    numbers[4] = *outputs;
+    numbers[5] = qint64(*days) * kDaySeconds + *hour * 3600 + *minute * 60 + *second;
+    return numbers;
+}
+
+std::optional<std::array<qint64, 6>> recordOf(QStringView line)
+{
+    return recordOf(line.utf16(), line.size());
+}
+
+std::optional<std::array<qint64, 6>> recordOf(QByteArrayView line)
+{
+    return recordOf(line.data(), line.size());
 }
 
 } // namespace
@@ -312,7 +438,7 @@ char* SampleLines::appendText(Kind kind, qsizetype characters)
     return chunk.text.data() + at + sizeof header;
 }
 
-void SampleLines::appendRecord(const std::array<int, 6>& numbers)
+void SampleLines::appendRecord(const std::array<qint64, 6>& numbers)
 {
     Chunk& chunk = chunkFor(0);
     chunk.entries.push_back(Entry{Kind::Record,

@@ -107,7 +107,7 @@ private:
     Chunk& chunkFor(qsizetype textBytes);
     /// Adds a text line of characters and gives where its characters are to be written.
     char* appendText(Kind kind, qsizetype characters);
-    void appendRecord(const std::array<int, 6>& numbers);
+    void appendRecord(const std::array<qint64, 6>& numbers);
     void appendCopy(const Chunk& chunk, const Entry& entry);
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
