@@ -6,8 +6,8 @@
 #include "base/CodePage1251.h"
 #include "storage/CsvExport.h"
 
+#include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -73,6 +73,8 @@ QString helpText()
     }
     text += QStringLiteral(
         "\n"
+        "--version печатает версию программы / prints the program's version.\n"
+        "\n"
         "Код выхода 2: неизвестный отчёт, неверные аргументы или файл не читается.\n"
         "Exit status 2: an unknown report, wrong arguments or a file that cannot be read.\n");
     return text;
@@ -82,47 +84,47 @@ struct Arguments {
     QList<Report> reports{Reports::all.begin(), Reports::all.end()};
     QStringList files;
     bool help = false;
+    bool version = false;
     bool csv = false;
-    bool reportChosen = false;
 };
 
-// The arguments, or the message telling what is wrong with them.
+// The arguments, or the message telling what is wrong with them. Parsed without an application
+// object: nothing here reads a file or needs a display.
 std::variant<Arguments, QString> parse(const QStringList& arguments)
 {
-    Arguments parsed;
-    bool optionsEnd = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnd || !argument.startsWith(u'-')) {
-            parsed.files.append(argument);
-        } else if (argument == u"--") {
-            optionsEnd = true;
-        } else if (argument == u"--help" || argument == u"-h") {
-            parsed.help = true;
-        } else if (argument == u"--csv") {
-            parsed.csv = true;
-        } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
-            QString name;
-            if (argument.startsWith(u"--report=")) {
-                name = argument.mid(9);
-            } else if (i + 1 < arguments.size()) {
-                name = arguments[++i];
-            } else {
-                return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
-                                      "word; see --help)");
-            }
-            const std::optional<Report> report = Reports::fromName(name);
-            if (!report)
-                return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
-            parsed.reports = {*report};
-            parsed.reportChosen = true;
-        } else {
-            return QStringLiteral("unknown option \"%1\" (see --help)").arg(argument);
-        }
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("name"));
+    parser.addOptions({help, version, csv, report});
+    if (!parser.parse(QStringList{QStringLiteral("incubator-report")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
+                                  "word; see --help)");
+        const QString dashes =
+            unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return QStringLiteral("unknown option \"%1\" (see --help)").arg(dashes + unknown.front());
     }
-    if (parsed.csv && parsed.reportChosen)
-        return QStringLiteral("--csv and --report do not go together (see --help)");
-    if (!parsed.help && parsed.files.isEmpty())
+
+    Arguments parsed;
+    parsed.help = parser.isSet(help);
+    parsed.version = parser.isSet(version);
+    parsed.csv = parser.isSet(csv);
+    parsed.files = parser.positionalArguments();
+    if (parsed.help || parsed.version)
+        return parsed;
+    if (parser.isSet(report)) {
+        const QString name = parser.value(report);
+        const std::optional<Report> chosen = Reports::fromName(name);
+        if (!chosen)
+            return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
+        if (parsed.csv)
+            return QStringLiteral("--csv and --report do not go together (see --help)");
+        parsed.reports = {*chosen};
+    }
+    if (parsed.files.isEmpty())
         return QStringLiteral("no file given (see --help)");
     return parsed;
 }
@@ -216,8 +218,9 @@ int main(int argc, char* argv[])
     if (const QString* message = std::get_if<QString>(&parsed))
         return fail(*message);
     const Arguments& args = std::get<Arguments>(parsed);
-    if (args.help) {
-        writeOut(stdout, helpText());
+    if (args.help || args.version) {
+        writeOut(stdout, args.help ? helpText()
+                                   : QStringLiteral("incubator-report " INCUBATOR_VERSION "\n"));
         return std::fflush(stdout) == 0 ? 0 : kUsageError;
     }
 

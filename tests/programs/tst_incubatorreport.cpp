@@ -6,6 +6,7 @@
 #include "storage/CsvExport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -209,6 +210,48 @@ private Q_SLOTS:
         }
         QVERIFY(outcome.out.contains(QStringLiteral("Использование:")));
         QVERIFY(outcome.out.contains(QStringLiteral("Usage:")));
+    }
+
+    // Answered from the arguments alone: no file read or made, not even in the home folder.
+    void answersWithoutTouchingTheDisk_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << QStringLiteral("incubator-report ") << QString();
+        QTest::addRow("help") << QStringList{QStringLiteral("--help"), QStringLiteral("none.txt")}
+                              << 0 << QStringLiteral("Usage:") << QString();
+        QTest::addRow("unknown long option")
+            << QStringList{QStringLiteral("--bogus"), QStringLiteral("none.txt")} << 2 << QString()
+            << QStringLiteral("unknown option \"--bogus\" (see --help)");
+        QTest::addRow("no file") << QStringList{} << 2 << QString()
+                                 << QStringLiteral("no file given (see --help)");
+    }
+
+    void answersWithoutTouchingTheDisk()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString home = m_dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home);
+        process.start(kProgram, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(out));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(err));
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void csvIsWhatTheExportWritesForTheSameLines()
