@@ -75,9 +75,10 @@ Result HistoryWindow::rebuildAround(qsizetype a)
         const qsizetype c = b + k;
         if (c < 0)
             continue;
-        if (m_log.lineSize(c) == 0)
+        const std::optional<ChartValues> read = m_log.chartValues(c);
+        if (!read)
             continue;
-        const ChartValues values = m_log.chartValues(c);
+        const ChartValues& values = *read;
         for (int curve = T1; curve <= T3; ++curve) {
             const std::optional<double> value = values.temperatures[size_t(curve)];
             if (!value) {
@@ -109,9 +110,8 @@ Result HistoryWindow::rebuildAround(qsizetype a)
 
 bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
 {
-    std::optional<ChartValues> values;
-    if (m_log.lineSize(a) > 0) {
-        values = m_log.chartValues(a);
+    const std::optional<ChartValues> values = m_log.chartValues(a);
+    if (values) {
         // A line that stops the rebuild takes the full one, which tells its error.
         for (const std::optional<double>& value : values->temperatures) {
             if (!value)

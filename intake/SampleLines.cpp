@@ -298,8 +298,15 @@ SampleLines::Place SampleLines::place(qsizetype index) const
 {
     if (index < 0 || index >= m_count)
         return {nullptr, nullptr};
-    const auto after = std::upper_bound(m_firstLines.begin(), m_firstLines.end(), index);
-    const size_t chunk = size_t(after - m_firstLines.begin()) - 1;
+    // Readers go through neighbouring lines (the chart reads thousands in a row): the chunk of
+    // the last read is tried before the search.
+    size_t chunk = m_lastChunk;
+    if (chunk >= m_chunks.size() || index < m_firstLines[chunk] ||
+        index >= m_firstLines[chunk] + qsizetype(m_chunks[chunk]->entries.size())) {
+        const auto after = std::upper_bound(m_firstLines.begin(), m_firstLines.end(), index);
+        chunk = size_t(after - m_firstLines.begin()) - 1;
+        m_lastChunk = chunk;
+    }
     const Chunk* c = m_chunks[chunk].get();
     return {c, &c->entries[size_t(index - m_firstLines[chunk])]};
 }
@@ -376,24 +383,26 @@ qsizetype SampleLines::lineSize(qsizetype index) const
     return qsizetype(characters);
 }
 
-ChartValues SampleLines::chartValues(qsizetype index) const
+std::optional<ChartValues> SampleLines::chartValues(qsizetype index) const
 {
     const Place at = place(index);
-    if (at.entry && at.entry->kind == Kind::Record) {
-        const Entry& e = *at.entry;
+    if (!at.entry)
+        return std::nullopt;
+    const Entry& e = *at.entry;
+    if (e.kind == Kind::Record) {
         // Tenths 0 to 999 render as "dd,d", which the readers take as the number itself.
-        const bool plain = std::all_of(e.tenths.begin(), e.tenths.end(),
-                                       [](qint16 t) { return t >= 0 && t <= 999; });
-        if (plain) {
+        if (e.tenths[0] >= 0 && e.tenths[0] <= 999 && e.tenths[1] >= 0 && e.tenths[1] <= 999 &&
+            e.tenths[2] >= 0 && e.tenths[2] <= 999) {
+            // The outputs field has digit k at position k exactly while bit k - 1 is set.
+            static const unsigned kHeatingBit = 1u << (Outputs::position(Output::Heating) - 1);
             ChartValues values;
             for (size_t i = 0; i < e.tenths.size(); ++i)
                 values.temperatures[i] = e.tenths[i] / 10.0;
-            char16_t field[8];
-            for (int k = 0; k < 8; ++k)
-                field[k] = (e.outputs & (1u << k)) ? char16_t(u'1' + k) : u'_';
-            values.heating = Outputs::isOn(QStringView(field, 8), Output::Heating) ? 0.5 : 0.0;
+            values.heating = (e.outputs & kHeatingBit) ? 0.5 : 0.0;
             return values;
         }
+    } else if (lineSize(index) == 0) {
+        return std::nullopt;
     }
     QString buffer;
     return ::chartValues(view(at, kFieldPrefix, buffer));

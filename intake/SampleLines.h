@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// The lines of the sample log, without signals: what SampleLog keeps and what an open builds
@@ -22,7 +23,8 @@
 /// kept as text: one byte a character when it fits Latin-1, two (UTF-16) when it does not.
 /// Lines live in chunks of at most kChunkLines lines and kChunkTextBytes bytes of text (a
 /// longer line has a chunk of its own): an append never copies more than one chunk's text.
-/// Lines are numbered from 0; an index outside the lines reads as the empty line.
+/// Lines are numbered from 0; an index outside the lines reads as the empty line. Not for use
+/// from two threads at once, reads included.
 class SampleLines {
 public:
     static constexpr qsizetype kChunkLines = 4096;
@@ -50,8 +52,9 @@ public:
     qsizetype lineSize(qsizetype index) const;
 
     /// chartValues(line(index)), read from the record's numbers where the line has one; a text
-    /// line is read on its first kFieldPrefix characters only.
-    ChartValues chartValues(qsizetype index) const;
+    /// line is read on its first kFieldPrefix characters only. Nothing for an empty line, which
+    /// the chart skips.
+    std::optional<ChartValues> chartValues(qsizetype index) const;
 
     /// Appends one line (it must not hold a line break).
     void append(QStringView line);
@@ -114,4 +117,6 @@ private:
     /// First line of every chunk.
     std::vector<qsizetype> m_firstLines;
     qsizetype m_count = 0;
+    /// The chunk of the last line looked up; a hint only, so const readers may set it.
+    mutable size_t m_lastChunk = 0;
 };

@@ -37,8 +37,12 @@ public:
     qsizetype lineSize(qsizetype index) const;
 
     /// What the chart draws of the line at index: chartValues(line(index)) for a line of up to
-    /// SampleLines::kFieldPrefix characters, read from the record's numbers where it has one.
-    ChartValues chartValues(qsizetype index) const { return m_lines.chartValues(index); }
+    /// SampleLines::kFieldPrefix characters, read from the record's numbers where it has one;
+    /// nothing for an empty line.
+    std::optional<ChartValues> chartValues(qsizetype index) const
+    {
+        return m_lines.chartValues(index);
+    }
 
     /// Appends one line (it must not hold a line break). Constant time.
     void appendLine(QStringView line);

@@ -133,7 +133,9 @@ void verifyReadBack(const SampleLines& store, const QStringList& expected)
         QCOMPARE(store.lineSize(i), text.size());
         QCOMPARE(store.lineView(i, buffer), QStringView(text));
         QCOMPARE(store.lineStart(i, 10), text.left(10));
-        QVERIFY2(sameValues(store.chartValues(i), chartValues(text)), qPrintable(text));
+        const std::optional<ChartValues> values = store.chartValues(i);
+        QCOMPARE(values.has_value(), !text.isEmpty());
+        QVERIFY2(!values || sameValues(*values, chartValues(text)), qPrintable(text));
     }
     QCOMPARE(store.line(expected.size()), QString());
     QCOMPARE(store.lineSize(-1), 0);
@@ -320,7 +322,7 @@ private Q_SLOTS:
         const QString start = kSample.left(30);
         SampleLines store;
         store.append(start + QString(5'000'000, u'9'));
-        QVERIFY(sameValues(store.chartValues(0),
+        QVERIFY(sameValues(*store.chartValues(0),
                            chartValues(store.lineStart(0, SampleLines::kFieldPrefix))));
     }
 
