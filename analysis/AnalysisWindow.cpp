@@ -5,11 +5,11 @@
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
 #include "base/TextLines.h"
+#include "intake/SampleLogView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -39,9 +39,8 @@ AnalysisWindow::AnalysisWindow(const SampleLog& log, ReportSelector& selector,
     setWindowTitle(QStringLiteral("Данные"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    m_logView = new QPlainTextEdit(this);
+    m_logView = new SampleLogView(m_shown, this);
     m_logView->setObjectName(QStringLiteral("Memo1"));
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -93,17 +92,23 @@ void AnalysisWindow::showReport()
     const std::optional<Report> report = m_selector.current();
     if (!report)
         return;
-    // One setPlainText: the text area lays out and repaints once, not once a line.
-    m_logView->setPlainText(EventReport::run(m_log, *report).join(u'\n'));
+    // Replaced at once: the view paints once, and only the lines in sight.
+    SampleLines lines;
+    for (const QString& line : EventReport::run(m_log, *report))
+        lines.append(line);
+    m_shown.adoptLines(std::move(lines));
 }
 
 void AnalysisWindow::copyAll()
 {
     m_logView->selectAll();
     // As the column copies: CR LF after every line, the last one too.
-    const QString text = m_logView->toPlainText();
-    QApplication::clipboard()->setText(text.isEmpty() ? text
-                                                      : TextLines::joinWithCrLf(text.split(u'\n')));
+    QString text;
+    for (qsizetype i = 0; i < m_shown.lineCount(); ++i) {
+        text += m_shown.line(i);
+        text += TextLines::kCrLf;
+    }
+    QApplication::clipboard()->setText(text);
 }
 
 void AnalysisWindow::chooseFont()

@@ -3,12 +3,12 @@
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
+#include "intake/SampleLogView.h"
 #include "storage/CsvExport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +73,9 @@ QString windowText(const QByteArray& bytes, Report report, const QString& settin
     selector.select(report);
     NoFonts fonts;
     AnalysisWindow form(log, selector, settingsPath, fonts);
-    return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    auto* view = form.findChild<SampleLogView*>(QStringLiteral("Memo1"));
+    view->selectAll();
+    return view->selectedText();
 }
 
 } // namespace
