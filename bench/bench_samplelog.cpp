@@ -60,10 +60,11 @@ void reportMemory(benchmark::State& state, double before, qsizetype lineCount)
     state.counters["total_MB"] = grown / (1024.0 * 1024.0);
 }
 
-void fill(SampleLog& log, qsizetype lineCount)
+/// The log, or the store it replaced.
+template <typename Store> void fill(Store& store, qsizetype lineCount)
 {
     for (qsizetype i = 0; i < lineCount; ++i)
-        log.appendLine(day()[i % kDay]);
+        store.appendLine(day()[i % kDay]);
 }
 
 void fill(QPlainTextEdit& edit, qsizetype lineCount)
@@ -115,8 +116,7 @@ void BM_TextLineStoreMemory(benchmark::State& state)
     for (auto _ : state) {
         const double before = residentBytes();
         TextLineStore store;
-        for (qsizetype i = 0; i < lineCount; ++i)
-            store.appendLine(day()[i % kDay]);
+        fill(store, lineCount);
         reportMemory(state, before, lineCount);
     }
 }
