@@ -3,7 +3,8 @@
 # Builds the Debian package from a clean clone of HEAD, installs it with apt into a fresh
 # Debian 12 root, and checks there, as a plain user, that the program answers from /usr/bin,
 # starts from its menu entry with Qt's Russian texts, keeps its files in the user's folders and
-# sounds its alarm. Logs, the recording and screenshots to look at go to the output folder.
+# sounds its alarm; that it claims no file type, and that its removal leaves nothing of it.
+# Logs, the recording and screenshots to look at go to the output folder.
 # Usage: scripts/check-package.sh [output-dir]   (X display: CHECK_DISPLAY, default :96)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ root=$work/root
 home=$root/home/hen
 pids=()
 program=
+id=io.github.incubator_monitor.incubator_monitor
 
 fail() {
     echo "FAIL: $*" >&2
@@ -67,7 +69,7 @@ wait_until_gone() {
 }
 # Starts the program the way a menu does, by its desktop entry; sets $window and $program.
 launch() {
-    as_user 'gtk-launch incubator-monitor'
+    as_user "gtk-launch $id"
     window=$(x timeout 20 xdotool search --sync --name '^Монитор инкубатора$' | head -n 1 || true)
     [ -n "$window" ] || fail "no window after starting from the menu entry"
     program=$(x xdotool getwindowpid "$window")
@@ -77,9 +79,8 @@ mkdir -p "$out"
 echo "== package from a clean clone of $(git rev-parse --short HEAD)"
 git clone -q "$repo" "$work/src"
 git -C "$work/src" checkout -q --detach "$(git rev-parse HEAD)"
-cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/build.log"
-cmake --build "$work/build" >>"$out/build.log"
-(cd "$work/build" && cpack -G DEB) >>"$out/build.log"
+# Built and checked (lintian, appstreamcli, desktop-file-validate, man) as CI does.
+"$work/src/scripts/check-deb.sh" "$work/build" >"$out/build.log"
 deb=$(echo "$work"/build/incubator-monitor_*.deb)
 dpkg-deb -f "$deb" Depends | tee "$out/depends.txt"
 dpkg-deb -c "$deb" >"$out/files.txt"
@@ -103,8 +104,8 @@ cp "$deb" "$root/tmp/"
 in_root apt-get install -y "/tmp/$(basename "$deb")" >>"$out/apt-install.log"
 grep 'newly installed' "$out/apt-install.log"
 # What the test needs and a desktop has anyway: a display, a launcher, a sound server.
-in_root apt-get install -y --no-install-recommends xvfb xauth libgtk-3-bin pulseaudio \
-    pulseaudio-utils >"$out/apt-tools.log"
+in_root apt-get install -y --no-install-recommends xvfb xauth libgtk-3-bin libglib2.0-bin \
+    pulseaudio pulseaudio-utils >"$out/apt-tools.log"
 in_root useradd -m hen
 install -d -m 700 -o "$(in_root id -u hen)" -g "$(in_root id -g hen)" "$root/run/user/hen"
 
@@ -136,9 +137,12 @@ grep -q '/usr/share/qt6/translations/qtbase_ru.qm' "/proc/$program/maps" ||
     fail "Qt's Russian texts are not loaded"
 ok "Qt's Russian texts loaded from qt6-translations-l10n"
 x xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
-grep -q incubator-monitor "$root/usr/share/icons/hicolor/icon-theme.cache" ||
+grep -q "$id" "$root/usr/share/icons/hicolor/icon-theme.cache" ||
     fail "the menu's icon theme does not know the icon"
-ok "window with its icon"
+class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$id.desktop")
+x xprop -id "$window" WM_CLASS | grep -q "\"$class\"\$" ||
+    fail "the window's class is not the menu entry's StartupWMClass ($class)"
+ok "window with its icon and the menu entry's class"
 sleep 1
 x import -window root "$out/1-first-start.png"
 # Ended the way a session's end ends it.
@@ -203,4 +207,19 @@ program=
 ok "ended from the menu"
 find "$home/.config/incubator-monitor" "$home/.local/share/incubator-monitor" -type f |
     sed "s|^$root||" | tee "$out/written.txt"
+echo "== no file type claimed, nothing left after removal"
+# With no default set, the only program claiming a type becomes its default.
+as_user 'gio mime text/plain' | tee "$out/gio-mime.txt" || true
+! grep -q "$id" "$out/gio-mime.txt" || fail "the monitor handles text/plain"
+ok "text/plain is not the monitor's"
+in_root dpkg -L incubator-monitor >"$out/package-files.txt"
+in_root apt-get remove -y incubator-monitor >>"$out/apt-install.log"
+# Shared folders (/usr/share/man/man1) stay; the package's own go with it.
+while read -r path; do
+    [ ! -e "$root$path" ] || { [ -d "$root$path" ] && [[ $path != *incubator* ]]; } ||
+        fail "left after removal: $path"
+done <"$out/package-files.txt"
+! grep -qs "$id" "$root/usr/share/icons/hicolor/icon-theme.cache" ||
+    fail "the icon theme still names the icon after removal"
+ok "nothing of the package left after apt-get remove"
 echo "All checks passed. Look at the screenshots in $out."

@@ -20,3 +20,6 @@ incubator_install_missing() {
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 }
+
+# What checks the Debian package (scripts/check-deb.sh, CI); not needed to build or test.
+INCUBATOR_PACKAGE_TOOLS=(lintian appstream desktop-file-utils man-db)

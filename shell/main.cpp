@@ -50,6 +50,8 @@ int main(int argc, char* argv[])
         return *answered;
 
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(
+        QStringLiteral("io.github.incubator_monitor.incubator_monitor"));
     // Qt has taken its own options (-platform, -style) out by now.
     const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
     if (commandLine.action == CommandLine::Action::Fail) {

@@ -866,7 +866,7 @@ private Q_SLOTS:
         };
         form->show();
         form->findChild<QAction*>(QStringLiteral("N14"))->trigger();
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|AnalysisWindow")});
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("modal|FormLog")});
         QCOMPARE(shown, QStringLiteral("- Влажность -\n"
                                        "21.12.24  9:05:08    Увлажнение включено  61%\n"
                                        "21.12.24  9:05:09    _Выключение  54%"));
