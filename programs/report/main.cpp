@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include <fcntl.h>
@@ -136,7 +137,7 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
 std::optional<QString> readFiles(const QStringList& paths, qsizetype keepBytes,
                                  const ByteLineFeed::Take& take)
 {
-    constexpr qsizetype kPiece = 256 * 1024;
+    constexpr qsizetype kPiece = 64 * 1024;
     QByteArray piece(kPiece, Qt::Uninitialized);
     for (const QString& path : paths) {
         // Opened without blocking, so that a FIFO cannot hold the program before it is refused.
@@ -241,17 +242,14 @@ int main(int argc, char* argv[])
             readFiles(args.files, EventReportRun::kReadPrefix, take))
         return fail(*message);
 
-    const QList<QStringList> reports = run.result();
-    QString output;
-    for (const QStringList& lines : reports) {
-        if (!output.isEmpty())
-            output += u'\n';
-        for (const QString& line : lines) {
-            output += line;
-            output += u'\n';
-        }
+    // Written line by line: the reports' text is not held a second time, as UTF-8.
+    bool first = true;
+    for (const QStringList& lines : run.result()) {
+        if (!std::exchange(first, false))
+            writeOut(stdout, QStringLiteral("\n"));
+        for (const QString& line : lines)
+            writeOut(stdout, line + u'\n');
     }
-    writeOut(stdout, output);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return fail(QStringLiteral("cannot write the report"));
     return 0;
