@@ -2,8 +2,12 @@
 
 #include "alarms/LimitText.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 LimitEdit::LimitEdit(const LimitField& field, QWidget* parent)
     : QLineEdit(parent)
@@ -18,7 +22,11 @@ void LimitEdit::keyPressEvent(QKeyEvent* event)
         Q_EMIT enterPressed();
         return;
     }
-    // Only characters are filtered: shortcuts, moves and deletions work as in any edit.
+    // What these type is a control character (3, 22, 24), refused like any other.
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Copy))
+        return;
+    // Only characters are filtered: other shortcuts, moves and deletions work as in any edit.
     const QString typed = event->text();
     const bool character =
         typed.size() == 1 && (typed[0].isPrint() || typed[0] == LimitText::kBackspace);
@@ -26,10 +34,15 @@ void LimitEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    typeIn(typed[0]);
+}
+
+void LimitEdit::typeIn(QChar typed)
+{
     const std::optional<QChar> passed =
         m_kind == LimitKind::Temperature
-            ? LimitText::filterTemperatureKey(text(), hasSelectedText(), typed[0])
-            : LimitText::filterHumidityKey(typed[0]);
+            ? LimitText::filterTemperatureKey(text(), hasSelectedText(), typed)
+            : LimitText::filterHumidityKey(typed);
     if (!passed)
         return;
     if (*passed == LimitText::kBackspace) {
@@ -47,4 +60,29 @@ void LimitEdit::focusOutEvent(QFocusEvent* event)
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
         reason != Qt::MenuBarFocusReason)
         Q_EMIT left();
+}
+
+void LimitEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (!action->text().startsWith(paste))
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, &LimitEdit::pasteThroughTheFilter);
+    }
+    menu->popup(event->globalPos());
+}
+
+void LimitEdit::pasteThroughTheFilter()
+{
+    // A column copy holds a value a line; the edit takes one.
+    const QString copied = QApplication::clipboard()->text();
+    const QStringView firstLine = QStringView(copied).first(
+        copied.indexOf(u'\n') < 0 ? copied.size() : copied.indexOf(u'\n'));
+    for (const QChar c : firstLine)
+        if (c.isPrint())
+            typeIn(c);
 }

@@ -29,6 +29,11 @@ const CauseText& causeText(NotifyCause cause)
          false, false},
         {QStringLiteral("Строки восстановлены"),
          QStringLiteral("Восстановлено строк из журнала: %1."), false, false},
+        {QStringLiteral("Статистика не сохраняется"),
+         QStringLiteral("Статистика не сохраняется: %1"), true, false},
+        {QStringLiteral("Статистика снова сохраняется"),
+         QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1."), false,
+         false},
     };
     return kTexts[int(cause)];
 }

@@ -18,9 +18,11 @@ enum class NotifyCause {
     DataBack,
     PortBack,
     SamplesRecovered,
+    SavesFailing,
+    SavesResumed,
 };
 
-inline constexpr int kNotifyCauseCount = int(NotifyCause::SamplesRecovered) + 1;
+inline constexpr int kNotifyCauseCount = int(NotifyCause::SavesResumed) + 1;
 
 /// True for the causes that repeat while they persist.
 bool isPersistent(NotifyCause cause);

@@ -9,6 +9,10 @@
 namespace {
 
 const char* const kTimedOut = "notifyTimedOut";
+const char* const kTooLong = "notifyTooLong";
+
+// Telegram's and ntfy's answers are a few hundred bytes; more is a server gone wrong.
+constexpr qint64 kLongestReply = 64 * 1024;
 
 QByteArray headerText(const QString& text)
 {
@@ -92,7 +96,17 @@ NotifyRequest buildNotifyRequest(NotifyChannelKind kind, const NotifySettings& s
 QNetworkReply* postNotifyRequest(QNetworkAccessManager& network, const NotifyRequest& request,
                                  std::chrono::milliseconds timeout)
 {
-    QNetworkReply* reply = network.post(request.request, request.body);
+    QNetworkRequest sent = request.request;
+    // Neither service redirects; a redirect would carry the alarm and the chat to another host.
+    sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                      QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network.post(sent, request.body);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kLongestReply) {
+            reply->setProperty(kTooLong, true);
+            reply->abort();
+        }
+    });
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {
@@ -110,6 +124,13 @@ QString notifyFailureReason(QNetworkReply& reply, const QString& secret)
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply.property(kTimedOut).toBool())
         reason = QStringLiteral("нет ответа от сервера");
+    else if (reply.property(kTooLong).toBool())
+        reason = QStringLiteral("ответ сервера длиннее 64 КиБ");
+    else if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
+        reason = QStringLiteral("сервер ответил %1 %2, перенаправление на %3 не выполняется")
+                     .arg(status.toInt())
+                     .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                          reply.header(QNetworkRequest::LocationHeader).toUrl().toString());
     else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         reason = QStringLiteral("сервер ответил %1 %2")
                      .arg(status.toInt())

@@ -36,10 +36,12 @@ struct NotifyRequest {
 NotifyRequest buildNotifyRequest(NotifyChannelKind kind, const NotifySettings& settings,
                                  const NotifyMessage& message);
 
-/// Sends the request; the reply is aborted when it has not finished within the time-out.
+/// Sends the request, following no redirect; the reply is aborted when it has not finished
+/// within the time-out or when it grows past 64 KiB, so no more than that is ever kept.
 QNetworkReply* postNotifyRequest(QNetworkAccessManager& network, const NotifyRequest& request,
                                  std::chrono::milliseconds timeout);
 
-/// Why a finished reply failed, in Russian; empty when the server took the message. The
-/// secret is cut out of whatever the network layer says.
+/// Why a finished reply failed, in Russian; empty when the server took the message. A
+/// redirect is a failure that names where it pointed. The secret is cut out of whatever the
+/// network layer says.
 QString notifyFailureReason(QNetworkReply& reply, const QString& secret);

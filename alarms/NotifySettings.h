@@ -20,6 +20,10 @@ struct NotifySettings {
 
     bool telegramOn() const { return !telegramToken.isEmpty() && !telegramChat.isEmpty(); }
     bool ntfyOn() const { return !ntfyUrl.isEmpty(); }
+    /// True when any value differs from its default: the file that keeps them is then readable
+    /// by its owner alone. A topic's address or a chat may be all that guards the alerts, so
+    /// no value is judged harmless.
+    bool holdsSecret() const { return *this != NotifySettings{}; }
 
     bool operator==(const NotifySettings&) const = default;
 };

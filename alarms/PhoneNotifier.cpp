@@ -70,14 +70,14 @@ void PhoneNotifier::loadSettings(const IniFile& file)
     settings.repeatMinutes =
         std::max(0, file.readInteger(kSection, u"RepeatMinutes", defaults.repeatMinutes));
     // Refused only where the file cannot be changed at all; the program goes on without it.
-    if (!settings.telegramToken.isEmpty())
+    if (settings.holdsSecret())
         IniFile(file.path()).restrictToOwner();
     setSettings(settings);
 }
 
 Result PhoneNotifier::storeSettings(IniFile& file) const
 {
-    if (!m_settings.telegramToken.isEmpty()) {
+    if (m_settings.holdsSecret()) {
         const Result restricted = file.restrictToOwner();
         if (!restricted)
             return restricted;
@@ -162,6 +162,16 @@ void PhoneNotifier::onSamplesRecovered(qsizetype count)
 {
     if (count > 0)
         tell(NotifyCause::SamplesRecovered, QString::number(count), std::nullopt);
+}
+
+void PhoneNotifier::onSavesFailing(const QString& reason)
+{
+    tell(NotifyCause::SavesFailing, reason, std::nullopt);
+}
+
+void PhoneNotifier::onSavesResumed(qsizetype lateLines)
+{
+    tell(NotifyCause::SavesResumed, QString::number(lateLines), std::nullopt);
 }
 
 void PhoneNotifier::begin(NotifyCause cause, const QString& detail)

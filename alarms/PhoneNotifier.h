@@ -30,12 +30,12 @@ public:
     ~PhoneNotifier() override;
 
     /// Name, TelegramToken, TelegramChat, TelegramApi, NtfyUrl, RepeatMinutes (negative
-    /// read as 0). A file that holds a token (put there by hand) is made readable and
-    /// writable by its owner alone, so that no later rewrite leaves it open to others.
+    /// read as 0). A file whose section holds any value (put there by hand) is made readable
+    /// and writable by its owner alone, so that no later rewrite leaves it open to others.
     void loadSettings(const IniFile& file);
 
-    /// Writes the section; when a token is stored, the file is first made readable and
-    /// writable by its owner alone, so the token is never in a file others can read.
+    /// Writes the section; when any value is set, the file is first made readable and
+    /// writable by its owner alone, so no key is ever in a file others can read.
     Result storeSettings(IniFile& file) const;
 
     const NotifySettings& settings() const { return m_settings; }
@@ -63,6 +63,10 @@ public:
     void onPortBack(const QString& portName);
     /// Lines recovered from the journal at start; none sends nothing.
     void onSamplesRecovered(qsizetype count);
+    /// Daily saves have kept failing, for this reason.
+    void onSavesFailing(const QString& reason);
+    /// Daily saves work again; lateLines were written late.
+    void onSavesResumed(qsizetype lateLines);
 
     /// Sends the repeats that are due by the clock. The notifier's own timer calls it every
     /// second while a cause persists.

@@ -18,6 +18,9 @@ class SteadyScrollBar : public QScrollBar {
 public:
     explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
+    /// Ends the repeat of a held arrow or page click, as the mouse's release would.
+    void stopRepeat() { setRepeatAction(SliderNoAction); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

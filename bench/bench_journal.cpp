@@ -1,6 +1,5 @@
 #include "storage/RecoveryJournal.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,14 +44,16 @@ void journalEmpty(benchmark::State& state)
 }
 BENCHMARK(journalEmpty)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-// The journal's timer wants an application object, as in the program.
-int main(int argc, char** argv)
+// The mark a save step writes before it appends to the daily file: the pending lines again,
+// after the file's size, in a new file that takes the journal's place once on the disk.
+void journalMark(benchmark::State& state)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.filePath(QStringLiteral("log/pending.journal")));
+    const QStringList lines(300, kLine); // five minutes of samples at one a second
+    for (auto _ : state)
+        journal.replace(lines, RecoveryJournal::SaveMark{QStringLiteral("2024-12-21.txt"), 4096});
 }
+BENCHMARK(journalMark)->Unit(benchmark::kMicrosecond);
+
+} // namespace

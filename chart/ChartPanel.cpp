@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 enum class ColorTarget { Curve, Background, Grid };
@@ -40,15 +42,15 @@ const std::array<ColorEntry, 5> kColors = {{
     {"LbGirdColor", u"Сетка", u"Gird", 12632256, ColorTarget::Grid, -1},
 }};
 
-QScrollBar* makeBar(const char* name, Qt::Orientation orientation, int maximum, int position,
-                    QWidget* parent)
+SteadyScrollBar* makeBar(const char* name, Qt::Orientation orientation, int maximum, int position,
+                         QWidget* parent)
 {
     auto* bar = new SteadyScrollBar(orientation, parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(0, maximum);
     bar->setValue(position);
     bar->setSingleStep(1);
-    bar->setPageStep(0);
+    bar->setPageStep(1);
     return bar;
 }
 
@@ -211,6 +213,7 @@ Result ChartPanel::storeSettings(IniFile& settings) const
 void ChartPanel::clear()
 {
     m_history->clear();
+    m_currentStr->clear();
 }
 
 void ChartPanel::onLinesAppended()
@@ -247,8 +250,24 @@ void ChartPanel::onHistoryScrolled(int)
         m_history->scrolled(m_historyBar->sliderPosition(), m_historyBar->maximum());
     if (outcome.position != m_historyBar->sliderPosition())
         m_historyBar->setSliderPosition(outcome.position);
-    if (outcome.rebuildAt)
-        showError(m_history->rebuildAround(*outcome.rebuildAt));
+    if (!outcome.rebuildAt)
+        return;
+    const Result built = m_history->rebuildAround(*outcome.rebuildAt);
+    if (built)
+        return;
+    // A box opened inside the action would take the mouse's release while the arrow's repeat
+    // went on under it, a box and a line further each time: the repeat ends here, and the box
+    // comes once the action is over.
+    m_historyBar->stopRepeat();
+    QMetaObject::invokeMethod(
+        this, [this, built] { showError(built); }, Qt::QueuedConnection);
+}
+
+void ChartPanel::showLine(qsizetype line)
+{
+    const qsizetype newest = std::min(line + m_history->windowLength() / 2, m_log.lineCount() - 1);
+    m_historyBar->setValue(int(newest));
+    onHistoryScrolled(QAbstractSlider::SliderMove);
 }
 
 void ChartPanel::onHistoryPositionChanged(int position)

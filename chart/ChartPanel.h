@@ -17,6 +17,7 @@ class QLineEdit;
 class QScrollBar;
 class QToolButton;
 class SampleLog;
+class SteadyScrollBar;
 
 /// The chart with the controls around it: the history bar `ScrollBarAllGraf` under it, the
 /// y-span and y-position bars beside it, the window length bar `ScrollBarXScale`, the markers
@@ -46,6 +47,10 @@ public:
 
     /// Writes the view bars' positions and the heating offset as typed.
     Result storeSettings(IniFile& settings) const;
+
+    /// Shows the window with the given line of the log in its middle (the last line at the
+    /// right end, at most), as a move of the history bar there would.
+    void showLine(qsizetype line);
 
     /// "Очистить": empties the temperature curves and the log.
     void clear();
@@ -78,7 +83,7 @@ private:
     HistoryWindow* m_history = nullptr;
 
     ChartWidget* m_chart = nullptr;
-    QScrollBar* m_historyBar = nullptr;
+    SteadyScrollBar* m_historyBar = nullptr;
     QScrollBar* m_gainY = nullptr;
     QScrollBar* m_posY = nullptr;
     QScrollBar* m_xScale = nullptr;

@@ -55,7 +55,11 @@ Result HistoryWindow::rebuildAround(qsizetype a)
     m_last = a;
     const qsizetype b = a - w + 1;
     m_first = b;
-    m_begin = labelOf(std::max<qsizetype>(b, 0));
+    // An opened daily file starts with an empty line: the label takes the first time shown.
+    m_begin = {};
+    for (qsizetype line = std::max<qsizetype>(b, 0);
+         line <= a && m_begin.caption.trimmed().isEmpty(); ++line)
+        m_begin = labelOf(line);
     Q_EMIT labelsChanged();
 
     // The offset is the same text for every point; read once, failing where it is first used.
@@ -172,7 +176,8 @@ HistoryWindow::Readout HistoryWindow::readout(QPointF value) const
     // Far outside the data the index is meaningless; it only has to stay an integer.
     const double r = std::nearbyint(std::clamp(value.x(), -1e15, 1e15));
     const qsizetype i = m_first + qsizetype(r);
-    if (i < m_last)
+    // After "Очистить" the window stays where it was, over lines the log no longer has.
+    if (i < std::min(m_last, m_log.lineCount()))
         return {m_log.line(i) + QStringLiteral("    Стр. ") + QString::number(i + 1), false};
     return {DecimalNumber::formatTenths(int(std::lround(std::clamp(value.y(), -1e8, 1e8) * 10))),
             true};

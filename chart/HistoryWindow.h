@@ -17,7 +17,8 @@ class SampleLog;
 ///
 /// Line b + k of the log is drawn at x = k, where b = a - W + 1 for the newest line a and the
 /// window length W. The first shown line is b also when b is below 0, so x maps to line b + x
-/// everywhere; the begin label then shows line 0.
+/// everywhere. The begin label shows the first line of the window that has a time (line 0 on,
+/// when b is below 0).
 class HistoryWindow : public QObject {
     Q_OBJECT
 

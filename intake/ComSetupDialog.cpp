@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -47,8 +48,10 @@ template <typename T> T choice(const QComboBox* box)
 
 } // namespace
 
-ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent)
+ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent,
+                               const PortUser& user)
     : QDialog(parent)
+    , m_user(user)
     , m_port(new QComboBox(this))
     , m_baudRate(choiceBox(this, QStringLiteral("baudRate"), comBaudRateNames, settings.baudRate))
     , m_customBaudRate(new QSpinBox(this))
@@ -57,6 +60,7 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent)
     , m_parity(choiceBox(this, QStringLiteral("parity"), kParityLabels, settings.parity))
     , m_flowControl(
           choiceBox(this, QStringLiteral("flowControl"), kFlowControlLabels, settings.flowControl))
+    , m_access(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Настройка порта"));
 
@@ -70,6 +74,11 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent)
         m_port->addItem(info.portName());
     }
     m_port->setEditText(settings.port);
+    m_access->setObjectName(QStringLiteral("portAccess"));
+    m_access->setWordWrap(true);
+    m_access->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showAccess();
+    connect(m_port, &QComboBox::currentTextChanged, this, &ComSetupDialog::showAccess);
 
     m_customBaudRate->setObjectName(QStringLiteral("customBaudRate"));
     m_customBaudRate->setRange(1, 4000000);
@@ -83,6 +92,7 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Порт"), m_port);
+    form->addRow(QString(), m_access);
     form->addRow(QStringLiteral("Скорость"), rate);
     form->addRow(QStringLiteral("Биты данных"), m_dataBits);
     form->addRow(QStringLiteral("Стоповые биты"), m_stopBits);
@@ -123,4 +133,11 @@ ComPortSettings ComSetupDialog::settings() const
 void ComSetupDialog::showCustomRate()
 {
     m_customBaudRate->setEnabled(choice<qint32>(m_baudRate) == ComPortSettings::CustomBaudRate);
+}
+
+void ComSetupDialog::showAccess()
+{
+    const std::optional<QString> advice = portAccessAdvice(m_port->currentText(), m_user);
+    m_access->setText(advice.value_or(QString()));
+    m_access->setVisible(advice.has_value());
 }

@@ -63,6 +63,18 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
+// What a panel shows, in its top right corner, readable over what is drawn beneath; a text
+// too long for the panel's width goes on in a second line.
+void paintLegend(QPainter& painter, const QRect& area, const QString& text)
+{
+    const QRect room = area.adjusted(kLeftMargin, 2, -6, 0);
+    const int flags = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect box = painter.fontMetrics().boundingRect(room, flags, text);
+    painter.fillRect(box.adjusted(-4, 0, 4, 0), QColor(255, 255, 255, 210));
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(room, flags, text);
+}
+
 // One vertical stroke per column from low to high, red where it reaches a limit.
 void paintBand(QPainter& painter, int x, double yLow, double yHigh, double yLimitLow,
                double yLimitHigh, const QColor& colour)
@@ -249,7 +261,7 @@ void OverviewChart::paintEvent(QPaintEvent*)
               [&](double v) { return temperature.y(v); });
     paintAxis(painter, humidity.low, humidity.high, humidityArea, 1, QStringLiteral("%"),
               [&](double v) { return humidity.y(v); });
-    paintAxis(painter, 0, 100, heatingArea, 1, QStringLiteral("нагрев"), [&](double v) {
+    paintAxis(painter, 0, 100, heatingArea, 1, QStringLiteral("%"), [&](double v) {
         return heatingArea.bottom() - v / 100 * (heatingArea.height() - 1);
     });
 
@@ -307,9 +319,10 @@ void OverviewChart::paintTemperatures(QPainter& painter, const Scale& scale) con
         painter.setPen(QPen(colour, 1.2));
         painter.drawPath(mean);
     }
-    painter.setPen(QColor(30, 30, 30));
-    painter.drawText(scale.area.adjusted(kLeftMargin, 2, -6, 0), Qt::AlignRight | Qt::AlignTop,
-                     QStringLiteral("T1 — красный, T2 — синий"));
+    paintLegend(
+        painter, scale.area,
+        QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. "
+                       "за столбец, линия — средняя, красным — за пределами"));
 }
 
 void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
@@ -331,6 +344,10 @@ void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
     }
     painter.setPen(QPen(kHumidityColour, 1.2));
     painter.drawPath(mean);
+    paintLegend(
+        painter, scale.area,
+        QStringLiteral("Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, "
+                       "красным — за пределами"));
 }
 
 void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const
@@ -346,6 +363,7 @@ void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const
         painter.fillRect(QRect(left, area.bottom() - height + 1, right - left, height),
                          kHeatingColour);
     }
+    paintLegend(painter, area, QStringLiteral("Нагрев, % времени за час"));
 }
 
 void OverviewChart::paintDays(QPainter& painter, const QRect& area) const
@@ -405,7 +423,11 @@ void OverviewChart::leaveEvent(QEvent*)
 
 void OverviewChart::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QDate day = dayAt(event->position().toPoint().x());
-    if (day.isValid())
-        Q_EMIT dayDoubleClicked(day);
+    const qsizetype c = columnAt(event->position().toPoint().x());
+    if (c >= 0) {
+        // The column's middle: nearest on average to the moment under the pointer.
+        const Column& column = m_columns[size_t(c)];
+        const QDateTime at = m_overview->timeAt((column.firstMinute + column.endMinute) * 30);
+        Q_EMIT dayDoubleClicked(at.date(), at.time());
+    }
 }

@@ -33,8 +33,8 @@ public:
     int xOf(qint64 seconds) const;
 
 Q_SIGNALS:
-    /// The user double-clicked on the day.
-    void dayDoubleClicked(QDate day);
+    /// The user double-clicked on the day, at the time in the middle of the column clicked.
+    void dayDoubleClicked(QDate day, QTime time);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -95,8 +95,8 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     connect(m_show, &QPushButton::clicked, this, &OverviewWindow::readPeriod);
     connect(&m_watcher, &QFutureWatcher<IncubationOverview>::finished, this,
             &OverviewWindow::showOverview);
-    connect(m_chart, &OverviewChart::dayDoubleClicked, this, [this](QDate day) {
-        Q_EMIT dayFileRequested(QDir(m_logFolder).filePath(OverviewReader::fileName(day)));
+    connect(m_chart, &OverviewChart::dayDoubleClicked, this, [this](QDate day, QTime time) {
+        Q_EMIT dayFileRequested(QDir(m_logFolder).filePath(OverviewReader::fileName(day)), time);
     });
     readPeriod();
 }

@@ -42,8 +42,9 @@ public:
 Q_SIGNALS:
     /// A reading ended and its overview is shown.
     void overviewShown();
-    /// The user asked to open the daily file of a day (a double click on the day).
-    void dayFileRequested(const QString& path);
+    /// The user asked to open the daily file of a day (a double click on the day), to be
+    /// shown at the time clicked.
+    void dayFileRequested(const QString& path, QTime time);
 
 private:
     void showOverview();

@@ -3,7 +3,9 @@ INCUBATOR_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
     qt6-multimedia-dev pulseaudio pulseaudio-utils sox
+    dbus-daemon
     libbenchmark-dev libqcustomplot-dev procps
+    libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 
 # Installs whichever of the packages are missing (as root, or through sudo).

@@ -12,6 +12,9 @@
 namespace {
 
 const QSize kClientArea(298, 153);
+// The home page's row, and the height the rows below it move up by when there is none.
+constexpr int kHomePageRow = 28;
+constexpr int kRowHeight = 20;
 
 // The build's date, given as 2026-12-22, as the program writes dates.
 QString buildDate()
@@ -31,7 +34,7 @@ QList<LabelRow> labelRows(const QString& homePage)
 {
     QList<LabelRow> rows = {
         {"Label10", QStringLiteral("V" INCUBATOR_VERSION "   ") + buildDate(), {100, 8}, false},
-        {"Label1", QStringLiteral("В программе использованы следующие компоненты"), {8, 52}, false},
+        {"Label1", QStringLiteral("В программе использованны следующие компоненты"), {8, 52}, false},
         {"Label7", QStringLiteral("2D графики"), {8, 72}, false},
         {"Label2", QStringLiteral("https://doc.qt.io/qt-6/paintsystem.html"), {88, 72}, true},
         {"Label6", QStringLiteral("Qt Serial Port"), {8, 88}, false},
@@ -60,11 +63,13 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     setWindowTitle(QStringLiteral("О программе"));
     setMouseTracking(true);
 
+    // Without a home page its row leaves no gap.
+    const int rise = homePage.isEmpty() ? kRowHeight : 0;
     QList<QLabel*> plain;
     for (const LabelRow& row : labelRows(homePage)) {
         auto* label = new QLabel(row.text, this);
         label->setObjectName(QString::fromLatin1(row.name));
-        label->move(row.place);
+        label->move(row.place - QPoint(0, row.place.y() > kHomePageRow ? rise : 0));
         label->adjustSize();
         if (!row.link) {
             plain.append(label);
@@ -93,7 +98,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setReadOnly(true);
     edit->setFrame(false);
-    edit->setGeometry(44, 128,
+    edit->setGeometry(44, 128 - rise,
                       std::max(201, edit->fontMetrics().horizontalAdvance(edit->text()) + 8), 17);
     edit->setCursorPosition(0);
     QPalette face = edit->palette();
@@ -101,7 +106,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     edit->setPalette(face);
 
     // The longest address may need more than the classic width; the box never cuts it.
-    QSize size = kClientArea;
+    QSize size = kClientArea - QSize(0, rise);
     for (const QWidget* child : findChildren<QWidget*>())
         size.setWidth(std::max(size.width(), child->geometry().right() + 9));
     setFixedSize(size);
@@ -167,13 +172,15 @@ void AboutBox::resetLinks()
 
 void AboutBox::showFolders(const QString& settingsPath, const QString& dataFolder)
 {
-    auto* folders = new QLabel(
-        QStringLiteral("Файл настроек: %1\nФайлы статистики: %2/log").arg(settingsPath, dataFolder),
-        this);
+    const QString text =
+        QStringLiteral("Файл настроек: %1\nФайлы статистики: %2/log").arg(settingsPath, dataFolder);
+    auto* folders = new QLabel(text, this);
     folders->setObjectName(QStringLiteral("LabelFolders"));
     folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    folders->move(8, height());
-    folders->adjustSize();
-    setFixedSize(std::max(width(), folders->geometry().right() + 9),
-                 folders->geometry().bottom() + 9);
+    // A long path wraps after a "/" within the box's width; the hint has the whole of both.
+    folders->setWordWrap(true);
+    folders->setToolTip(text);
+    const int room = width() - 16;
+    folders->setGeometry(8, height(), room, folders->heightForWidth(room));
+    setFixedSize(width(), folders->geometry().bottom() + 9);
 }

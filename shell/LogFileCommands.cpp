@@ -1,5 +1,6 @@
 #include "shell/LogFileCommands.h"
 
+#include "intake/SampleLineReaders.h"
 #include "intake/SampleLog.h"
 #include "shell/Prompts.h"
 #include "storage/CsvExport.h"
@@ -8,8 +9,26 @@
 #include "storage/LogFileOpener.h"
 #include "storage/LogFileWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+namespace {
+
+// A daily file's lines are in the order of their times; lines without one are passed over.
+qsizetype firstLineFrom(const SampleLog& log, QTime time)
+{
+    constexpr qsizetype kSampleLineBound = 100;
+    for (qsizetype index = 0; index < log.lineCount(); ++index) {
+        const QTime at = QTime::fromString(
+            get_time(log.lineStart(index, kSampleLineBound)).trimmed(), QStringLiteral("h:mm:ss"));
+        if (at.isValid() && at >= time)
+            return index;
+    }
+    return log.lineCount() - 1;
+}
+
+} // namespace
 
 LogFileCommands::LogFileCommands(SampleLog& log, const DailyStatistics& statistics,
                                  Prompts& prompts, QWidget* window)
@@ -24,6 +43,9 @@ LogFileCommands::LogFileCommands(SampleLog& log, const DailyStatistics& statisti
     connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
         if (!opened)
             m_prompts.error(m_window, m_window->windowTitle(), opened.message());
+        else if (m_dayTime.isValid())
+            Q_EMIT dayFileOpened(firstLineFrom(m_log, m_dayTime));
+        m_dayTime = QTime();
     });
 }
 
@@ -43,8 +65,9 @@ QString LogFileCommands::askTarget(const QString& proposedName, const QString& f
 
 LogFileCommands::SaveAsOutcome LogFileCommands::saveAs()
 {
-    const QString path = askTarget(QFileInfo(m_statistics.todaysFilePath()).fileName(),
-                                   QStringLiteral("*.txt"), QStringLiteral("txt"));
+    // Today's file's name in the log folder, where the daily files are.
+    const QString path =
+        askTarget(m_statistics.todaysFilePath(), QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (path.isEmpty())
         return SaveAsOutcome::Cancelled;
     const Result saved = LogFileWriter::save(m_log, path);
@@ -72,9 +95,12 @@ void LogFileCommands::openLog()
 {
     if (!mayReplaceLog())
         return;
-    const QString path = m_prompts.openFileName(m_window, QStringLiteral("txt (*.txt)"), QString());
-    if (!path.isEmpty())
+    const QString path = m_prompts.openFileName(m_window, QStringLiteral("txt (*.txt)"),
+                                                QFileInfo(m_statistics.todaysFilePath()).path());
+    if (!path.isEmpty()) {
+        m_dayTime = QTime();
         openFile(path);
+    }
 }
 
 void LogFileCommands::openFile(const QString& path)
@@ -82,21 +108,25 @@ void LogFileCommands::openFile(const QString& path)
     m_opener->open(path);
 }
 
-void LogFileCommands::offerDayFile(const QString& path, QWidget* asker)
+void LogFileCommands::offerDayFile(const QString& path, QTime time, QWidget* asker)
 {
     const QString text =
         QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
     if (m_prompts.question(asker, QStringLiteral("Обзор инкубации"), text,
                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
-        mayReplaceLog())
+        mayReplaceLog()) {
+        // Before the open: a file that cannot be read ends it at once.
+        m_dayTime = time;
         openFile(path);
+    }
 }
 
 void LogFileCommands::exportCsv()
 {
-    const QString path = askTarget(QFileInfo(m_statistics.todaysFilePath()).completeBaseName() +
-                                       QStringLiteral(".csv"),
-                                   QStringLiteral("*.csv"), QStringLiteral("csv"));
+    const QFileInfo today(m_statistics.todaysFilePath());
+    const QString path =
+        askTarget(today.dir().filePath(today.completeBaseName() + QStringLiteral(".csv")),
+                  QStringLiteral("*.csv"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     CsvExport::Counts counts;

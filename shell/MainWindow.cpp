@@ -29,7 +29,9 @@
 #include "shell/SettingsCommands.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowsOnScreen.h"
 #include "storage/DailyStatistics.h"
+#include "storage/UnsavedLog.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -93,6 +95,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     setWindowTitle(kCaption);
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
+    new WindowsOnScreen(*this);
 
     m_log = new SampleLog(this);
     m_statistics = new DailyStatistics(m_context.dataFolder, m_context.clock, this);
@@ -132,6 +135,26 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     });
     connect(m_notifier, &PhoneNotifier::failureCleared, this,
             [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
+    connect(m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
+        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
+        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
+        m_notice->showLasting(m_saveNotice);
+        m_notifier->onSavesFailing(reason);
+    });
+    connect(m_statistics, &DailyStatistics::savesResumed, this, [this](qsizetype lateLines) {
+        m_notice->withdraw(std::exchange(m_saveNotice, QString()));
+        m_trayIcon->showBalloon(
+            kCaption,
+            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
+                .arg(lateLines),
+            TrayIcon::BalloonIcon::Information, 10);
+        m_notifier->onSavesResumed(lateLines);
+    });
+    // A day opened from the overview is shown where it was clicked, in the window in front.
+    connect(m_logFiles, &LogFileCommands::dayFileOpened, this, [this](qsizetype line) {
+        m_chartPanel->showLine(line);
+        m_trayIcon->showFromTray();
+    });
     connect(m_logFiles, &LogFileCommands::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(m_trayIcon, &TrayIcon::balloonShown, this,
@@ -300,6 +323,10 @@ void MainWindow::runStartUp()
             TrayIcon::BalloonIcon::Information, 10);
         m_notifier->onSamplesRecovered(recovered);
     }
+    if (const QStringList kept = UnsavedLog::takeUntold(m_context.dataFolder); !kept.isEmpty())
+        m_trayIcon->showBalloon(
+            kCaption, QStringLiteral("Несохранённый журнал записан в файл ") + kept.join(u'\n'),
+            TrayIcon::BalloonIcon::Information, 10);
     if (m_comPort->opensAtStart())
         m_portControls->toggleConnection();
     m_receiver.loadSettings(settings);
@@ -361,7 +388,9 @@ void MainWindow::showOverview()
                                         m_context.clock, this);
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_overview, &OverviewWindow::dayFileRequested, m_logFiles,
-                [this](const QString& path) { m_logFiles->offerDayFile(path, m_overview); });
+                [this](const QString& path, QTime time) {
+                    m_logFiles->offerDayFile(path, time, m_overview);
+                });
     }
     // Readings outside today's limits are marked.
     const AlarmLimits& limits = m_limitEdits->limits();
@@ -467,6 +496,7 @@ void MainWindow::terminateQuietly()
         return;
     m_closing = true;
     m_statistics->runSaveStep();
+    keepUnsavedLog();
     m_comPort->close();
     storeSettings();
     m_trayIcon->setIconVisible(false);
@@ -476,10 +506,20 @@ void MainWindow::terminateQuietly()
 void MainWindow::saveForSessionEnd()
 {
     m_statistics->runSaveStep();
+    keepUnsavedLog();
     // The user may still be there to see it; the session end may yet be cancelled.
     const Result stored = storeSettings();
     if (!stored)
         m_trayIcon->showBalloon(kWarning, stored.message(), TrayIcon::BalloonIcon::Warning, 50);
+}
+
+void MainWindow::keepUnsavedLog()
+{
+    // Where the exit question cannot be asked, what it would have saved goes to a file of its
+    // own; the mark cleared, a later end of the same session writes no second copy.
+    if (m_statistics->saveInterval() == 0 && m_log->isModified() &&
+        UnsavedLog::write(*m_log, m_context.dataFolder, m_context.clock.now()))
+        m_log->setModified(false);
 }
 
 void MainWindow::changeEvent(QEvent* event)

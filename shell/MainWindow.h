@@ -100,6 +100,8 @@ private:
     void showDecoded(const DecodeResult& result);
     /// Writes the settings file in its exit order; the message of a refused write, if any.
     Result storeSettings();
+    /// With periodic saving off, the lines no file holds, kept as an unsaved-log file.
+    void keepUnsavedLog();
 
     ShellContext m_context;
     PacketReceiver m_receiver;
@@ -127,6 +129,8 @@ private:
     NoticeLine* m_notice = nullptr;
     // The notifier's failure notice while it is shown.
     QString m_phoneNotice;
+    // The failing daily saves' notice while it is shown.
+    QString m_saveNotice;
 
     bool m_showMainForm = true;
     bool m_closing = false;

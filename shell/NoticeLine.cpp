@@ -1,5 +1,8 @@
 #include "shell/NoticeLine.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
 #include <chrono>
 
 NoticeLine::NoticeLine(QWidget* parent)
@@ -7,26 +10,72 @@ NoticeLine::NoticeLine(QWidget* parent)
 {
     setObjectName(QStringLiteral("Notice"));
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &QLabel::clear);
+    connect(&m_timer, &QTimer::timeout, this, &NoticeLine::dropExpired);
+}
+
+QString NoticeLine::sentence(const QString& title, const QString& text)
+{
+    QString shown = text;
+    shown.replace(u'\r', u' ');
+    // A title that ends as a sentence does ("Внимание!") needs no colon after it.
+    const bool ended = !title.isEmpty() && QStringLiteral("!?.:").contains(title.back());
+    return title + (ended ? QStringLiteral(" ") : QStringLiteral(": ")) + shown;
 }
 
 void NoticeLine::showBalloon(const QString& title, const QString& text, int seconds)
 {
-    // The balloon's text may hold a carriage return where the tray would break the line.
-    QString shown = text;
-    shown.replace(u'\r', u' ');
-    setText(title + u' ' + shown);
-    m_timer.start(std::chrono::seconds(seconds));
+    const QString shown = sentence(title, text);
+    const QDeadlineTimer until{std::chrono::seconds(seconds)};
+    const auto same = std::find_if(m_notices.begin(), m_notices.end(),
+                                   [&](const Notice& notice) { return notice.text == shown; });
+    if (same == m_notices.end())
+        m_notices.append({shown, until});
+    else if (!same->until.isForever())
+        same->until = std::max(same->until, until);
+    showNotices();
 }
 
 void NoticeLine::showLasting(const QString& text)
 {
-    m_timer.stop();
-    setText(text);
+    withdraw(text);
+    const auto firstBalloon =
+        std::find_if(m_notices.begin(), m_notices.end(),
+                     [](const Notice& notice) { return !notice.until.isForever(); });
+    m_notices.insert(firstBalloon, {text, QDeadlineTimer(QDeadlineTimer::Forever)});
+    showNotices();
 }
 
 void NoticeLine::withdraw(const QString& text)
 {
-    if (this->text() == text)
-        clear();
+    if (m_notices.removeIf([&](const Notice& notice) { return notice.text == text; }) > 0)
+        showNotices();
+}
+
+QStringList NoticeLine::notices() const
+{
+    QStringList texts;
+    for (const Notice& notice : m_notices)
+        texts.append(notice.text);
+    return texts;
+}
+
+void NoticeLine::dropExpired()
+{
+    m_notices.removeIf([](const Notice& notice) { return notice.until.hasExpired(); });
+    showNotices();
+}
+
+void NoticeLine::showNotices()
+{
+    // One line each, so that none pushes another out of sight; the status bar grows to fit.
+    const QString texts = notices().join(u'\n');
+    setText(texts);
+    // The whole of each, should the window be too narrow for one.
+    setToolTip(texts);
+    m_timer.stop();
+    const auto next =
+        std::min_element(m_notices.cbegin(), m_notices.cend(),
+                         [](const Notice& a, const Notice& b) { return a.until < b.until; });
+    if (next != m_notices.cend() && !next->until.isForever())
+        m_timer.start(std::max<qint64>(0, next->until.remainingTime()));
 }

@@ -30,14 +30,15 @@ public:
     /// A plain message box with an OK button.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
 
-    /// The save dialog, starting from the proposed file name, showing files of the filter
+    /// The save dialog, starting from the proposed file name (in its folder, when the name
+    /// has a path), showing files of the filter
     /// ("*.txt"); the name chosen, with the default suffix when typed without one, or an
     /// empty text on cancel. It does not ask about overwriting; the caller does.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName,
                                  const QString& filter, const QString& defaultSuffix) = 0;
 
     /// The open dialog, showing files of the filter ("txt (*.txt)"), starting at the initial
-    /// file name when one is given (a bare name in the working folder); the existing file
+    /// file or folder when one is given (a bare name in the working folder); the existing file
     /// chosen, with its full path, or an empty text on cancel.
     virtual QString openFileName(QWidget* parent, const QString& filter,
                                  const QString& initialName) = 0;

@@ -67,7 +67,7 @@ SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, 
     , m_notifyInForce(current.notify)
 {
     setObjectName(QStringLiteral("FormSettings"));
-    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowTitle(QStringLiteral("Настойки"));
     m_soundTestTimer = new QTimer(this);
     m_soundTestTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_soundTestTimer, &QTimer::timeout, this, &SettingsDialog::onSoundTestTick);

@@ -16,7 +16,7 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 
-/// "Настройки" (`FormSettings`): the settings that have no control on the main window.
+/// "Настойки" (`FormSettings`): the settings that have no control on the main window.
 ///
 /// The dialog shows the values it is given and hands the chosen ones to its confirm step on
 /// "Да"; it changes nothing itself. It closes when that step succeeds and stays open,

@@ -1,6 +1,7 @@
 #include "shell/TrayIcon.h"
 
 #include "base/IniFile.h"
+#include "shell/DesktopNotifications.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -32,11 +33,13 @@ QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonIcon icon)
 TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
     : QObject(parent)
     , m_icon(icon)
+    , m_desktop(new DesktopNotifications(QDBusConnection::sessionBus(), this))
 {
     setObjectName(QStringLiteral("TrayIcon1"));
     m_icon.setContextMenu(menu);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::handleActivation);
     connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
+    connect(m_desktop, &DesktopNotifications::clicked, this, &TrayIcon::balloonClicked);
     m_pendingClick.setSingleShot(true);
     connect(&m_pendingClick, &QTimer::timeout, this, &TrayIcon::clicked);
 }
@@ -72,7 +75,9 @@ bool TrayIcon::isIconVisible() const
 void TrayIcon::setHint(const QString& hint)
 {
     m_hint = hint.left(kHintLength);
-    m_icon.setToolTip(m_hint);
+    QString shown = m_hint;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    m_icon.setToolTip(shown);
 }
 
 QString TrayIcon::hint() const
@@ -111,11 +116,24 @@ void TrayIcon::bringToFront()
 
 void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds)
 {
+    show(title, text, icon, seconds, false);
+}
+
+void TrayIcon::show(const QString& title, const QString& text, BalloonIcon icon, int seconds,
+                    bool urgent)
+{
     const QString shownTitle = title.left(kTitleLength);
     const QString shownText = text.left(kTextLength);
     // A new message replaces the one on screen on every notification host Qt talks to.
-    if (balloonsVisible() && m_icon.isVisible())
+    if (balloonsVisible() && m_icon.isVisible()) {
         m_icon.showMessage(shownTitle, shownText, messageIcon(icon), seconds * 1000);
+    } else {
+        // One cause, one notification: an alarm shown again at every blink replaces itself.
+        m_desktop->show(shownTitle + u'\n' + shownText, shownTitle, shownText,
+                        urgent ? DesktopNotifications::Urgency::Critical
+                               : DesktopNotifications::Urgency::Normal,
+                        seconds);
+    }
     Q_EMIT balloonShown(shownTitle, shownText, icon, seconds);
 }
 
@@ -142,5 +160,5 @@ bool TrayIcon::startsInTray(const IniFile& settings)
 
 void TrayIcon::showWarning(const QString& title, const QString& text, int seconds)
 {
-    showBalloon(title, text, BalloonIcon::Warning, seconds);
+    show(title, text, BalloonIcon::Warning, seconds, true);
 }

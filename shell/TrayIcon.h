@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+class DesktopNotifications;
 class IniFile;
 class QMenu;
 class QWidget;
@@ -13,9 +14,10 @@ class QWidget;
 /// The tray icon `TrayIcon1`: the program's icon in the notification area, its tooltip, its
 /// menu and its balloons.
 ///
-/// Where the desktop has no tray (some desktops, Xvfb, the offscreen platform) a balloon
-/// cannot appear; it is still announced by balloonShown(), which the main window shows in a
-/// notice line of its own, so that no warning is lost.
+/// Where the tray cannot show a balloon (no tray on the desktop, as on GNOME, Xvfb or the
+/// offscreen platform, or the icon hidden) the balloon goes to the desktop's notification
+/// service on the session bus instead; it is announced by balloonShown() in either case, which
+/// the main window shows in a notice line of its own, so that no warning is lost.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
     /// The tooltip, cut to 127 characters.
     void setHint(const QString& hint);
     QString hint() const;
+    /// The tooltip as the tray shows it: the hint's carriage returns, which are not line
+    /// breaks here, as line breaks.
+    QString shownHint() const { return m_icon.toolTip(); }
 
     /// Restores and shows the main window and brings the program to the foreground.
     void showFromTray();
@@ -62,7 +67,8 @@ public:
     /// Whether the program starts with only the tray icon shown (`Form`/`StartInTrey`).
     static bool startsInTray(const IniFile& settings);
 
-    /// A balloon with the warning icon, as every warning that is not a question is shown.
+    /// A balloon with the warning icon for what needs the user at once (an alarm, missing
+    /// data): as a desktop notification it is critical.
     void showWarning(const QString& title, const QString& text, int seconds);
 
     /// Whether this desktop has a tray to show the icon in.
@@ -77,10 +83,15 @@ Q_SIGNALS:
                       int seconds);
     void clicked();
     void doubleClicked();
+    /// A click on a balloon, or on the desktop notification shown in its place.
     void balloonClicked();
 
 private:
+    void show(const QString& title, const QString& text, BalloonIcon icon, int seconds,
+              bool urgent);
+
     QSystemTrayIcon m_icon;
+    DesktopNotifications* m_desktop;
     QPointer<QWidget> m_window;
     QTimer m_pendingClick;
     bool m_minimizeToTray = false;

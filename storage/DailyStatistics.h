@@ -2,9 +2,13 @@
 
 #include "storage/RecoveryJournal.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class Clock;
 class IniFile;
@@ -20,7 +24,8 @@ class IniFile;
 /// ever written twice or cut.
 ///
 /// The buffer is also kept in the recovery journal log/pending.journal, so that the lines of
-/// a run that did not end in order reach the daily file at the next start.
+/// a run that did not end in order reach the daily file at the next start, once: before a
+/// save writes, the journal is marked with the daily file's size.
 class DailyStatistics : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +43,8 @@ public:
     void addSample(QStringView line);
 
     /// At start, before any sample: the lines a run that did not end in order left in the
-    /// journal go to today's file through the save step. Gives how many there were.
+    /// journal go to today's file through the save step, but for those a save cut short had
+    /// already put into the daily file its mark names. Gives how many went out now.
     int recoverJournal();
 
     /// The text waiting for the next save.
@@ -49,17 +55,50 @@ public:
 
     /// The save step, run by the timer and once at exit. Creates the folder "log" (one
     /// level) and today's file when missing, even with nothing to write. Returns whether the
-    /// whole buffer reached the disk; a failure is silent to the user by design.
+    /// whole buffer reached the disk. A failure is silent to the user until saves have kept
+    /// failing for ten minutes by the clock: then savesFailing() tells it once.
     bool runSaveStep();
 
     /// The save timer, for inspection: active only while the interval is not 0.
     const QTimer& saveTimer() const { return m_timer; }
 
+    /// Called after each step of a save that changed a file, while the files are as a program
+    /// killed at that moment would leave them: the seam for tests of a crash inside the save.
+    void setSaveStepObserver(std::function<void()> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+Q_SIGNALS:
+    /// Saves have kept failing for ten minutes; the reason is the latest failure's (the file
+    /// and the system's message). Told once until savesResumed().
+    void savesFailing(const QString& reason);
+    /// The first whole save after savesFailing(): lateLines went to the daily files since the
+    /// failures began.
+    void savesResumed(qsizetype lateLines);
+
 private:
+    struct SaveOutcome {
+        bool whole = false;
+        qsizetype linesSaved = 0;
+        QString reason;
+    };
+
+    SaveOutcome writePending();
+    void trackFailures(const SaveOutcome& outcome);
+    /// Of the buffer replayed from the journal, the part the mark's daily file already holds;
+    /// a piece of a line after it is cut off the file.
+    qsizetype linesAlreadySaved();
+    void stepDone();
+
     QString m_folder;
     const Clock& m_clock;
     int m_saveInterval = 0;
     QString m_pending;
     QTimer m_timer;
     RecoveryJournal m_journal;
+    std::function<void()> m_stepObserver;
+    std::optional<QDateTime> m_failingSince;
+    bool m_failingTold = false;
+    qsizetype m_lateLines = 0;
 };

@@ -6,10 +6,23 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
 constexpr int kSyncIntervalMs = 1000;
+const QByteArray kMarkStart = QByteArrayLiteral("#save ");
+
+std::optional<RecoveryJournal::SaveMark> parseMark(const QString& line)
+{
+    static const QRegularExpression mark(
+        QStringLiteral(R"(^#save (\d{4}-\d\d-\d\d\.txt) (\d{1,18})$)"));
+    const QRegularExpressionMatch match = mark.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return RecoveryJournal::SaveMark{match.captured(1), match.captured(2).toLongLong()};
+}
 
 } // namespace
 
@@ -25,7 +38,7 @@ RecoveryJournal::RecoveryJournal(const QString& path, QObject* parent)
     });
 }
 
-QStringList RecoveryJournal::lines() const
+QByteArray RecoveryJournal::wholeLines() const
 {
     QFile file(m_file.fileName());
     if (!file.open(QIODevice::ReadOnly))
@@ -33,7 +46,23 @@ QStringList RecoveryJournal::lines() const
     QByteArray bytes = file.readAll();
     const qsizetype end = bytes.lastIndexOf("\r\n");
     bytes.truncate(end < 0 ? 0 : end + 2);
-    return TextLines::split(CodePage1251::decode(bytes));
+    return bytes;
+}
+
+QStringList RecoveryJournal::lines() const
+{
+    QStringList lines = TextLines::split(CodePage1251::decode(wholeLines()));
+    if (!lines.isEmpty() && parseMark(lines.first()))
+        lines.removeFirst();
+    return lines;
+}
+
+std::optional<RecoveryJournal::SaveMark> RecoveryJournal::saveMark() const
+{
+    const QByteArray bytes = wholeLines();
+    if (!bytes.startsWith(kMarkStart))
+        return std::nullopt;
+    return parseMark(QString::fromLatin1(bytes.left(bytes.indexOf("\r\n"))));
 }
 
 void RecoveryJournal::append(QStringView line)
@@ -50,17 +79,32 @@ void RecoveryJournal::append(QStringView line)
     requestSync();
 }
 
-void RecoveryJournal::replace(const QStringList& lines)
+void RecoveryJournal::replace(const QStringList& lines, const std::optional<SaveMark>& mark)
 {
-    if (lines.isEmpty() && !m_file.isOpen() && !m_file.exists())
+    if (lines.isEmpty() && !mark) {
+        // Emptied in one step: a crash cannot leave half of it.
+        if ((m_file.isOpen() || m_file.exists()) && openFile() && m_file.resize(0))
+            sync();
         return;
-    if (!openFile() || !m_file.resize(0))
-        return;
+    }
     QByteArray bytes;
+    if (mark)
+        bytes += kMarkStart + mark->fileName.toLatin1() + ' ' +
+                 QByteArray::number(mark->sizeBefore) + "\r\n";
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
-    m_file.write(bytes);
-    sync();
+    // The new journal is written beside the old one and takes its place once on the disk.
+    QDir().mkdir(QFileInfo(m_file.fileName()).path());
+    QSaveFile file(m_file.fileName());
+    // In a folder that refuses new files the journal is still rewritten, in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
+        return;
+    m_file.close();
+    m_syncTimer.stop();
+    m_syncDue = false;
+    file.commit();
 }
 
 bool RecoveryJournal::openFile()

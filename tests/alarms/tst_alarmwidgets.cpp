@@ -12,11 +12,14 @@
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,6 +214,75 @@ private Q_SLOTS:
         edit(QStringLiteral("EditT3H"))->setFocus();
         QCOMPARE(t2High->text(), text);
         QCOMPARE(m_edits->limits().t2High, limit);
+    }
+
+    void shortcutsOfTheClipboardAreDiscarded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeySequence>("keys");
+        for (const QString& name : {u"EditT1H"_s, u"EditT3H"_s}) {
+            QTest::addRow("%s paste", qPrintable(name))
+                << name << QKeySequence(QKeySequence::Paste);
+            QTest::addRow("%s cut", qPrintable(name)) << name << QKeySequence(QKeySequence::Cut);
+            QTest::addRow("%s copy", qPrintable(name)) << name << QKeySequence(QKeySequence::Copy);
+            QTest::addRow("%s Shift+Insert", qPrintable(name))
+                << name << QKeySequence(Qt::SHIFT | Qt::Key_Insert);
+        }
+    }
+
+    // Their control characters are refused like any other: neither the edit nor the clipboard
+    // changes.
+    void shortcutsOfTheClipboardAreDiscarded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, keys);
+        const QString copied = u"T1=37,5  T2=36,8  T3=29,6  HM=54"_s;
+        QApplication::clipboard()->setText(copied);
+        QLineEdit* target = edit(name);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        const QString before = target->text();
+        target->selectAll();
+        QTest::keySequence(target, keys);
+        QCOMPARE(target->text(), before);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    }
+
+    void menuPasteGoesThroughTheKeyFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("column of temperatures")
+            << u"EditT1H"_s << u"37,5\r\n37,6\r\n37,7\r\n"_s << u"37,5"_s;
+        QTest::newRow("a point for the comma") << u"EditT2L"_s << u"36.8"_s << u"36,8"_s;
+        QTest::newRow("column of humidities") << u"EditT3H"_s << u"54\r\n55\r\n"_s << u"54"_s;
+        QTest::newRow("letters around") << u"EditT3L"_s << u"HM=54%"_s << u"54"_s;
+    }
+
+    // A paste through the edit's menu keeps to what typing lets in, so a column copy pasted
+    // into a limit gives its first value instead of a text the limit cannot be read from.
+    void menuPasteGoesThroughTheKeyFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, copied);
+        QFETCH(QString, left);
+        QApplication::clipboard()->setText(copied);
+        QLineEdit* target = edit(name);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        target->selectAll();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &click);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(paste))
+                action->trigger();
+        menu->close();
+        QCOMPARE(target->text(), left);
     }
 
     void commaSecondToLastWithAndWithoutASelection()

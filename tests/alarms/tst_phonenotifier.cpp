@@ -204,6 +204,24 @@ private Q_SLOTS:
             << QStringLiteral("Ферма: Восстановлено строк из журнала: 17.\n") + shown +
                    QStringLiteral("\n22.12.2026 3:00:12")
             << false;
+        QTest::newRow("saves failing")
+            << NotifyEvent{NotifyCause::SavesFailing,
+                           QStringLiteral("/srv/log/2026-12-22.txt: No space left on device"),
+                           kReadings,
+                           at,
+                           {}}
+            << QStringLiteral("Ферма: Статистика не сохраняется")
+            << QStringLiteral("Ферма: Статистика не сохраняется: /srv/log/2026-12-22.txt: No space "
+                              "left on device\n") +
+                   shown + QStringLiteral("\n22.12.2026 3:00:12")
+            << true;
+        QTest::newRow("saves resumed")
+            << NotifyEvent{NotifyCause::SavesResumed, QStringLiteral("600"), kReadings, at, {}}
+            << QStringLiteral("Ферма: Статистика снова сохраняется")
+            << QStringLiteral("Ферма: Статистика снова сохраняется, записано с опозданием строк: "
+                              "600.\n") +
+                   shown + QStringLiteral("\n22.12.2026 3:00:12")
+            << false;
     }
 
     void messages()
@@ -333,16 +351,22 @@ private Q_SLOTS:
         m_notifier->onPortBack(QStringLiteral("COM1"));
         m_notifier->onSamplesRecovered(0);
         QTRY_COMPARE(m_ntfy->requests().size(), 4);
+        m_notifier->onSavesFailing(QStringLiteral("disk full"));
+        m_notifier->onSavesResumed(12);
+        QTRY_COMPARE(m_ntfy->requests().size(), 6);
         QTest::qWait(100);
         QCOMPARE(heads(*m_ntfy),
                  QStringList({QStringLiteral("Инкубатор 2: Нет данных от инкубатора."),
                               QStringLiteral("Инкубатор 2: Потеряна связь с ком портом \"COM1\"."),
                               QStringLiteral("Инкубатор 2: Данные от инкубатора снова поступают."),
-                              QStringLiteral("Инкубатор 2: Ком порт \"COM1\" снова открыт.")}));
+                              QStringLiteral("Инкубатор 2: Ком порт \"COM1\" снова открыт."),
+                              QStringLiteral("Инкубатор 2: Статистика не сохраняется: disk full"),
+                              QStringLiteral("Инкубатор 2: Статистика снова сохраняется, записано "
+                                             "с опозданием строк: 12.")}));
         m_clock.advance(3600);
         m_notifier->checkRepeats();
         QTest::qWait(100);
-        QCOMPARE(m_ntfy->requests().size(), 4);
+        QCOMPARE(m_ntfy->requests().size(), 6);
     }
 
     void nothingIsSentWithoutChannels()
@@ -415,6 +439,47 @@ private Q_SLOTS:
         m_telegram->setBehaviour(Behaviour::Fail);
         m_notifier->onNoData();
         QTRY_COMPARE(m_notices->size(), 2);
+    }
+
+    void hostileRepliesFailWithTheirReason_data()
+    {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        const QString tooLong = QStringLiteral("ответ сервера длиннее 64 КиБ");
+        QTest::newRow("endless body") << Behaviour::Endless << QByteArray() << tooLong;
+        QTest::newRow("500 with a long body")
+            << Behaviour::Answer << QByteArray(64 * 1024 + 1, '{') << tooLong;
+        QTest::newRow("redirect elsewhere")
+            << Behaviour::Redirect << QByteArray()
+            << QStringLiteral("сервер ответил 307 Temporary Redirect, перенаправление на "
+                              "<other host>/elsewhere не выполняется");
+    }
+
+    void hostileRepliesFailWithTheirReason()
+    {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        reason.replace(QStringLiteral("<other host>"), m_ntfy->baseUrl());
+        // A time-out long enough that only the reply's own end can answer first.
+        DeliveryTiming timing = kQuickTiming;
+        timing.requestTimeout = std::chrono::milliseconds(1500);
+        m_notifier->setTiming(timing);
+        m_telegram->setBehaviour(behaviour);
+        m_telegram->setAnswer(500, "Internal Server Error", body);
+        m_telegram->setRedirectTarget(m_ntfy->baseUrl().toLatin1() + "/elsewhere");
+
+        QSignalSpy answers(m_notifier.get(), &PhoneNotifier::testAnswered);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        m_notifier->sendTest(settings(true, false));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+        QCOMPARE(answers.first().first().toString(),
+                 QStringLiteral("Telegram: не отправлено: ") + reason);
+        QVERIFY(elapsed.elapsed() < 1500);
+        // Nothing of the alarm reached the host the redirect pointed to.
+        QCOMPARE(m_ntfy->requests().size(), 0);
     }
 
     void changedSettingsTakeEffectAtOnce()
@@ -538,6 +603,53 @@ private Q_SLOTS:
         QCOMPARE(answers.size(), 2);
         QCOMPARE(answers.last().first().toString(),
                  QStringLiteral("Не заполнены ни Telegram, ни ntfy."));
+    }
+
+    void anyChannelKeyKeepsTheFileToItsOwner_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("nothing set") << QString() << QString() << false;
+        QTest::newRow("default value written out")
+            << QStringLiteral("RepeatMinutes") << QStringLiteral("30") << false;
+        QTest::newRow("a name alone") << QStringLiteral("Name") << QStringLiteral("Ферма") << true;
+        QTest::newRow("ntfy topic with credentials")
+            << QStringLiteral("NtfyUrl") << QStringLiteral("https://user:pass@ntfy.example/x")
+            << true;
+        QTest::newRow("token") << QStringLiteral("TelegramToken") << kToken << true;
+        QTest::newRow("chat") << QStringLiteral("TelegramChat") << QStringLiteral("42") << true;
+        QTest::newRow("own bot API")
+            << QStringLiteral("TelegramApi") << QStringLiteral("https://key@bots.example") << true;
+    }
+
+    // Whatever the section holds may be what protects the alerts (an ntfy topic is its own
+    // password): any value set, by the dialog or by hand, keeps the file from other users.
+    void anyChannelKeyKeepsTheFileToItsOwner()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, ownerOnly);
+        const QFile::Permissions shared =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions expected =
+            ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : shared;
+        QTemporaryDir dir;
+
+        IniFile byHand(dir.filePath(QStringLiteral("by-hand.ini")));
+        QVERIFY(byHand.writeString(u"ComPort1", u"Port", QStringLiteral("COM3")));
+        if (!key.isEmpty())
+            QVERIFY(byHand.writeString(u"Notify", key, value));
+        QVERIFY(QFile::setPermissions(byHand.path(), shared));
+        PhoneNotifier loaded(m_clock);
+        loaded.loadSettings(byHand);
+        QCOMPARE(modeOf(byHand.path()), expected);
+
+        IniFile stored(dir.filePath(QStringLiteral("stored.ini")));
+        QVERIFY(stored.writeString(u"ComPort1", u"Port", QStringLiteral("COM3")));
+        QVERIFY(QFile::setPermissions(stored.path(), shared));
+        QVERIFY(loaded.storeSettings(stored));
+        QCOMPARE(modeOf(stored.path()), expected);
     }
 
     void settingsRoundTripWithOwnerOnlyFile()

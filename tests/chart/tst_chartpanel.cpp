@@ -277,8 +277,56 @@ private Q_SLOTS:
         fill(1);
         QScrollBar* history = bar("ScrollBarAllGraf");
         history->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QTRY_COMPARE(m_prompts.shown, QStringList{QStringLiteral(
+                                          "error|'заме' is not a valid floating point value")});
+    }
+
+    // The box comes after the bar's action, with the arrow's repeat stopped: a held arrow over
+    // a bad line moves the window one line and tells it once, where each box used to let the
+    // repeat run on under it, a box and a line further each time.
+    void aHeldArrowOverABadLineTellsItOnce()
+    {
+        start();
+        fill(10);
+        m_log->appendLine(QStringLiteral("заметка"));
+        fill(200, 10);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QScrollBar* history = bar("ScrollBarAllGraf");
+        history->setSliderPosition(150);
+        QTRY_VERIFY(!m_prompts.shown.isEmpty());
+        m_prompts.shown.clear();
+
+        const QPoint arrow(3, history->height() / 2);
+        QTest::mousePress(history, Qt::LeftButton, {}, arrow);
+        // Longer than the repeat's first pause and several of its steps.
+        QTest::qWait(1000);
+        QTest::mouseRelease(history, Qt::LeftButton, {}, arrow);
         QCOMPARE(m_prompts.shown,
                  QStringList{QStringLiteral("error|'заме' is not a valid floating point value")});
+        QCOMPARE(history->value(), 149);
+        QCOMPARE(m_panel->history().lastShownLine(), 149);
+    }
+
+    void viewBarsPageByOne_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("y span") << QByteArray("ScrollBarGainY");
+        QTest::newRow("y position") << QByteArray("ScrollBarPosY");
+        QTest::newRow("window length") << QByteArray("ScrollBarXScale");
+    }
+
+    void viewBarsPageByOne()
+    {
+        QFETCH(QByteArray, name);
+        start();
+        QScrollBar* view = bar(name.constData());
+        const int position = view->value();
+        view->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(view->value(), position + 1);
+        view->triggerAction(QAbstractSlider::SliderPageStepSub);
+        view->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCOMPARE(view->value(), position - 1);
     }
 
     void anOpenedLogIsShownFromItsEnd()
@@ -351,6 +399,13 @@ private Q_SLOTS:
         QVERIFY(readout->text().startsWith(QStringLiteral("25,")) ||
                 readout->text().startsWith(QStringLiteral("24,")));
         QCOMPARE(chart.toolTip(), readout->text());
+
+        // "Очистить" leaves no line behind in the readout, shown or under the mouse.
+        QTest::mouseMove(&chart, overLine.toPoint());
+        m_panel->clear();
+        QVERIFY(!readout->text().contains(QStringLiteral("Стр.")));
+        QTest::mouseMove(&chart, overLine.toPoint() + QPoint(2, 0));
+        QVERIFY2(!readout->text().contains(QStringLiteral("Стр.")), qPrintable(readout->text()));
     }
 
     void colourCancelChangesNothing()

@@ -223,6 +223,15 @@ private Q_SLOTS:
         QVERIFY(!m_fixture->history.barHint(10, 10));
     }
 
+    void beginLabelShowsTheFirstLineWithATime()
+    {
+        // An opened daily file: an empty first line, then the samples.
+        log().replaceAll(u'\n' + sample(1) + u'\n' + sample(2));
+        QVERIFY(m_fixture->history.rebuildAround(2));
+        QCOMPARE(m_fixture->history.beginLabel(),
+                 (HistoryWindow::EndLabel{QStringLiteral("9:00:01"), QStringLiteral("21.12.24")}));
+    }
+
     void clearKeepsTheHeatingCurve()
     {
         fill(5);

@@ -96,6 +96,10 @@ private Q_SLOTS:
         QCOMPARE(days.size(), 2);
         QCOMPARE(days[0][0].toDate(), kDay1.addDays(1));
         QCOMPARE(days[1][0].toDate(), kDay1);
+        // Within half a column of the moment clicked.
+        const int halfColumn = 2 * 86400 / chart.width() / 2 + 60;
+        QVERIFY(qAbs(days[0][1].toTime().secsTo(QTime(2, 0))) <= halfColumn);
+        QVERIFY(qAbs(days[1][1].toTime().secsTo(QTime(0, 10))) <= halfColumn);
     }
 
     void readingsBeyondTheLimitsAreRed()
@@ -180,6 +184,9 @@ private Q_SLOTS:
         QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 100));
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested[0][0].toString(), QDir(dir.path()).filePath(u"2024-12-21.txt"_qs));
+        // Within half a column of the moment clicked.
+        const int halfColumn = 21 * 86400 / chart->width() / 2 + 60;
+        QVERIFY(qAbs(requested[0][1].toTime().secsTo(QTime(1, 0))) <= halfColumn);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "shell/Prompts.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 
@@ -22,8 +23,11 @@ public:
     QList<std::optional<QFont>> fonts;
     /// Runs while a window is shown modally, in place of the user; the window closes after.
     std::function<void(QDialog&)> whileModal;
-    /// Every prompt, as "title|text".
+    /// Every prompt, as "title|text"; a file dialog with the file name it proposes, its folder
+    /// going to dialogFolders.
     QStringList shown;
+    /// The folder each file dialog started in that was given one (a path, not a bare name).
+    QStringList dialogFolders;
     /// Runs while a question is open, as the program's timers and the line would.
     std::function<void()> whileAsking;
     /// Colours the colour dialog answers, in turn; none, or none left, is a cancel.
@@ -58,13 +62,19 @@ public:
     QString saveFileName(QWidget*, const QString& proposedName, const QString& filter,
                          const QString&) override
     {
-        shown.append(QStringLiteral("save|") + proposedName + u'|' + filter);
+        const QFileInfo proposed(proposedName);
+        if (proposed.isAbsolute())
+            dialogFolders.append(proposed.path());
+        shown.append(QStringLiteral("save|") + proposed.fileName() + u'|' + filter);
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
 
     QString openFileName(QWidget*, const QString& filter, const QString& initialName) override
     {
-        shown.append(QStringLiteral("open|") + filter + u'|' + initialName);
+        const bool folder = QFileInfo(initialName).isAbsolute();
+        if (folder)
+            dialogFolders.append(initialName);
+        shown.append(QStringLiteral("open|") + filter + u'|' + (folder ? QString() : initialName));
         return openNames.isEmpty() ? QString() : openNames.takeFirst();
     }
 

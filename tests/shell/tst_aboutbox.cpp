@@ -93,7 +93,7 @@ private Q_SLOTS:
                                   QStringLiteral("dd.MM.yyyy"))
                     .isValid());
         QCOMPARE(label(QStringLiteral("Label1"))->text(),
-                 QStringLiteral("В программе использованы следующие компоненты"));
+                 QStringLiteral("В программе использованны следующие компоненты"));
         QCOMPARE(label(QStringLiteral("Label8"))->pos(), QPoint(8, 28));
         QCOMPARE(label(QStringLiteral("Label9"))->y(), 28);
         QVERIFY(label(QStringLiteral("Label9"))->x() >= 128);
@@ -138,6 +138,30 @@ private Q_SLOTS:
         QVERIFY(!box.findChild<QLabel*>(QStringLiteral("Label8")));
         QVERIFY(!box.findChild<QLabel*>(QStringLiteral("Label9")));
         QVERIFY(box.findChild<QLabel*>(QStringLiteral("Label2")));
+        // The rows below close up where the home page's row would be.
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label1"))->y(), 32);
+        QCOMPARE(box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->y(), 108);
+        QCOMPARE(box.height(), 133);
+    }
+
+    void longFoldersWrapWithinTheBoxWithTheWholePathAsTheHint()
+    {
+        AboutBox box(QString(), [](const QUrl&) {});
+        const int width = box.width();
+        const QString folder =
+            QStringLiteral("/home/user/.local/share/incubator-monitor/incubations/spring-2025/"
+                           "second-batch");
+        box.showFolders(folder + QStringLiteral("/incubator.ini"), folder);
+        const QLabel* folders = box.findChild<QLabel*>(QStringLiteral("LabelFolders"));
+        QCOMPARE(box.width(), width);
+        QVERIFY(box.rect().contains(folders->geometry()));
+        // Wrapped, so taller than the two lines of text.
+        QVERIFY(folders->height() > 3 * folders->fontMetrics().height());
+        const QString whole = QStringLiteral("Файл настроек: %1/incubator.ini\n"
+                                             "Файлы статистики: %1/log")
+                                  .arg(folder);
+        QCOMPARE(folders->text(), whole);
+        QCOMPARE(folders->toolTip(), whole);
     }
 
     void hoverLightsOneLinkUntilTheSurfaceResetsAll_data()

@@ -16,8 +16,10 @@
 #include "overview/OverviewWindow.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
 #include "shell/TrayIcon.h"
+#include "shell/WindowsOnScreen.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
@@ -29,6 +31,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +140,8 @@ private Q_SLOTS:
         QCOMPARE(panelText(*form, "Panel2"), QStringLiteral("36,8°C"));
         QCOMPARE(panelText(*form, "Panel3"), QStringLiteral("29,6°C  54"));
         QCOMPARE(form->trayIcon().hint(), QStringLiteral("T1=37,5°C\rT2=36,8°C\rT3=29,6°C  54"));
+        QCOMPARE(form->trayIcon().shownHint(),
+                 QStringLiteral("T1=37,5°C\nT2=36,8°C\nT3=29,6°C  54"));
         QVERIFY(form->sampleLog().isModified());
     }
 
@@ -171,8 +176,10 @@ private Q_SLOTS:
         QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("SpBtnOpenCom"))->text(),
                  QStringLiteral("Старт"));
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Внимание! Не могу открыть порт: /dev/nonexistent-port"));
+            QVERIFY(form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                            "Внимание! Не могу открыть порт: /dev/nonexistent-port")));
 
         QSignalSpy balloons(&form.trayIcon(), &TrayIcon::balloonShown);
         form.portControls().toggleConnection();
@@ -524,6 +531,9 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("Завершение работы|Сохранить статистику?"),
                               QStringLiteral("save|2024-12-21.txt|*.txt")}));
+        // In the log folder, where the daily files are.
+        const QString logFolder = QFileInfo(form->statistics().todaysFilePath()).path();
+        QCOMPARE(m_prompts.dialogFolders, QStringList{logFolder});
         QCOMPARE(readFile(path), kLine.toLatin1() + "\r\n");
         QVERIFY(!form->sampleLog().isModified());
     }
@@ -565,6 +575,8 @@ private Q_SLOTS:
         form->findChild<QAction*>(QStringLiteral("NExportCsv"))->trigger();
 
         QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("save|2024-12-21.csv|*.csv")});
+        QCOMPARE(m_prompts.dialogFolders,
+                 QStringList{QFileInfo(form->statistics().todaysFilePath()).path()});
         const QByteArray csv = readFile(path);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + QString(u"Дата и время;T1;"_qs).toUtf8()));
         QVERIFY(csv.endsWith("\r\n2024-12-21 09:05:07;37,5;36,8;29,6;54;0;1;0;0;1;0;0;0\r\n"));
@@ -586,6 +598,59 @@ private Q_SLOTS:
         QCOMPARE(window->overview()->lastDay(), QDate(2024, 12, 21));
         overview->trigger();
         QCOMPARE(form->findChildren<OverviewWindow*>().size(), 1);
+    }
+
+    void windowsOpenWhollyOnTheScreenCentredOnTheMainWindow()
+    {
+        auto form = startWindow();
+        // Low on the screen, where the overview centred on it would reach past the bottom.
+        form->move(500, 560);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY(available.contains(window->frameGeometry()));
+        // As near to the main window's centre as the screen lets it be.
+        const QRect expected = WindowsOnScreen::placedOver(
+            window->frameGeometry().size(), form->frameGeometry(), available, QSize());
+        QCOMPARE(window->frameGeometry(), expected);
+        QVERIFY(expected.left() > 0);
+    }
+
+    void dayOpenedFromTheOverviewIsShownAtTheTimeClickedInFront()
+    {
+        QByteArray day;
+        for (int second = 0; second < 3600; ++second)
+            day += "\r\n" + lineAt(QTime(9, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
+        auto form = startWindow();
+        QVERIFY(QDir().mkpath(QFileInfo(form->statistics().todaysFilePath()).path()));
+        writeFile(form->statistics().todaysFilePath(), day);
+        form->show();
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+
+        m_prompts.answers = {QMessageBox::Yes};
+        QSignalSpy requested(window, &OverviewWindow::dayFileRequested);
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {},
+                           QPoint(chart->xOf(20 * 86400 + 9 * 3600 + 1800), 50));
+        QCOMPARE(requested.size(), 1);
+        QTRY_COMPARE(form->sampleLog().lineCount(), 3601);
+        // The line of the time clicked lies within the window the chart shows.
+        const qsizetype clicked = 1 + QTime(9, 0).secsTo(requested[0][1].toTime());
+        QVERIFY(clicked > 1 && clicked < 3600);
+        const HistoryWindow& history = form->findChild<ChartPanel*>()->history();
+        QVERIFY2(history.firstShownLine() <= clicked && clicked <= history.lastShownLine(),
+                 qPrintable(QStringLiteral("%1..%2")
+                                .arg(history.firstShownLine())
+                                .arg(history.lastShownLine())));
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
     }
 
     void overviewMarksReadingsOutsideTodaysLimits()
@@ -676,11 +741,12 @@ private Q_SLOTS:
         if (TrayIcon::balloonsVisible())
             QSKIP("This desktop shows real balloons; the notice line is for those without");
         auto form = startWindow();
-        auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
+        auto* notice = form->findChild<NoticeLine*>(QStringLiteral("Notice"));
         form->trayIcon().showBalloon(QStringLiteral("Внимание!"), QStringLiteral("a\rb"),
                                      TrayIcon::BalloonIcon::Warning, 1);
-        QCOMPARE(notice->text(), QStringLiteral("Внимание! a b"));
-        QTRY_VERIFY_WITH_TIMEOUT(notice->text().isEmpty(), 3000);
+        QVERIFY(notice->notices().contains(QStringLiteral("Внимание! a b")));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->notices().contains(QStringLiteral("Внимание! a b")),
+                                 3000);
     }
 
     void trayClicksMakeADoubleClickOnlyWithinTheInterval()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -146,6 +147,9 @@ private Q_SLOTS:
         openItem(*form)->trigger();
         QTRY_COMPARE(m_opened->count(), 1);
         QCOMPARE(m_prompts.shown, QStringList{kOpenDialog});
+        // In the log folder, where the daily files are.
+        QCOMPARE(m_prompts.dialogFolders,
+                 QStringList{QFileInfo(form->statistics().todaysFilePath()).path()});
         QCOMPARE(linesOf(form->sampleLog()), (QStringList{QString(), kOlderLine, kOlderLine}));
         QVERIFY(!form->sampleLog().isModified());
         // The port goes on: the next sample follows the opened lines.

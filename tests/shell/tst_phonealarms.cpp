@@ -8,6 +8,7 @@
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
@@ -92,9 +93,9 @@ private:
         return form;
     }
 
-    QString noticeText(MainWindow& form) const
+    QStringList noticesShown(MainWindow& form) const
     {
-        return form.findChild<QLabel*>(QStringLiteral("Notice"))->text();
+        return form.findChild<NoticeLine*>(QStringLiteral("Notice"))->notices();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -325,16 +326,16 @@ private Q_SLOTS:
         m_server.close();
 
         stopSimulator();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            noticeText(*form),
-            QStringLiteral("Уведомление не отправлено: ntfy: Connection refused"), 10000);
+        const QString failure =
+            QStringLiteral("Уведомление не отправлено: ntfy: Connection refused");
+        QTRY_VERIFY_WITH_TIMEOUT(noticesShown(*form).contains(failure), 10000);
         // Attempts go on, every 100 to 400 ms; the notice stays the one shown.
         QTest::qWait(1000);
         QCOMPARE(notices.size(), 1);
 
         QVERIFY(m_server.listen());
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), 1, 10000);
-        QTRY_COMPARE(noticeText(*form), QString());
+        QTRY_VERIFY(!noticesShown(*form).contains(failure));
     }
 };
 

@@ -10,10 +10,13 @@
 #include "intake/SampleText.h"
 #include "programs/simulator/IncubatorModel.h"
 #include "shell/MainWindow.h"
+#include "shell/NoticeLine.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <memory>
 
@@ -162,8 +166,88 @@ private Q_SLOTS:
                        "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:08"));
         // The balloon came during construction; without a tray the notice line keeps it.
         if (!TrayIcon::balloonsVisible())
-            QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Notice"))->text(),
-                     QStringLiteral("Монитор инкубатора Восстановлено после сбоя: 2 записей"));
+            QVERIFY(form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                            "Монитор инкубатора: Восстановлено после сбоя: 2 записей")));
+    }
+
+    void sessionEndWithoutASaveIntervalKeepsTheLog_data()
+    {
+        QTest::addColumn<bool>("sessionEnd");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("desktop session ending") << true;
+    }
+
+    // Periodic saving off, no one to ask whether to save: the whole log goes to a file of its
+    // own, and the next start tells where.
+    void sessionEndWithoutASaveIntervalKeepsTheLog()
+    {
+        QFETCH(bool, sessionEnd);
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        const QString kept = m_dir->filePath(QStringLiteral("log/unsaved-2024-12-21-090507.txt"));
+        const QByteArray line("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+        {
+            MainWindow form(context());
+            form.sampleLog().appendLine(QString::fromLatin1(line));
+            form.sampleLog().appendLine(QString::fromLatin1(line));
+            if (sessionEnd)
+                form.saveForSessionEnd();
+            form.terminateQuietly();
+        }
+        QCOMPARE(readFile(kept), line + "\r\n" + line + "\r\n");
+        // Written once, though the session's end came in two steps.
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("log")))
+                     .entryList({QStringLiteral("unsaved-*")})
+                     .size(),
+                 1);
+
+        MainWindow next(context());
+        if (!TrayIcon::balloonsVisible())
+            QVERIFY(next.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                        ->notices()
+                        .contains(QStringLiteral(
+                                      "Монитор инкубатора: Несохранённый журнал записан в файл ") +
+                                  kept));
+        // Told once: the start after it is silent.
+        MainWindow third(context());
+        QVERIFY(!third.findChild<QLabel*>(QStringLiteral("Notice"))
+                     ->text()
+                     .contains(QStringLiteral("Несохранённый")));
+    }
+
+    // Daily saves refused for ten minutes: told on the notice line until the next whole save,
+    // which says how many lines came late.
+    void failingDailySavesAreToldAndWithdrawn()
+    {
+        m_clock.setNow(QDateTime(QDate(2024, 12, 21), QTime(9, 5, 7)));
+        writeFile(m_dir->filePath(QStringLiteral("incubator-monitor.ini")),
+                  "[LogFile]\r\nTime=1\r\n");
+        MainWindow form(context());
+        auto* notice = form.findChild<NoticeLine*>(QStringLiteral("Notice"));
+        const auto shown = [notice](const QString& start) {
+            const QStringList notices = notice->notices();
+            return std::any_of(notices.begin(), notices.end(),
+                               [&start](const QString& text) { return text.startsWith(start); });
+        };
+        const QString blocker = m_dir->filePath(QStringLiteral("log"));
+        QVERIFY(QDir(blocker).removeRecursively());
+        writeFile(blocker, QByteArray());
+        form.statistics().addSample(
+            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
+        QVERIFY(!form.statistics().runSaveStep());
+        m_clock.advance(600);
+        QVERIFY(!form.statistics().runSaveStep());
+        QVERIFY(shown(QStringLiteral("Статистика не сохраняется: ") +
+                      form.statistics().todaysFilePath()));
+
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(form.statistics().runSaveStep());
+        QVERIFY(!shown(QStringLiteral("Статистика не сохраняется")));
+        if (!TrayIcon::balloonsVisible())
+            QVERIFY(notice->notices().contains(
+                QStringLiteral("Монитор инкубатора: Статистика снова сохраняется, записано с "
+                               "опозданием строк: 1")));
     }
 
     void portLostComesBack_data()

@@ -137,7 +137,7 @@ private Q_SLOTS:
     void laidOutWithOneConfirmButtonAndTheLongHint()
     {
         auto dialog = openDialog();
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройки"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Настойки"));
         QCOMPARE(dialog->objectName(), QStringLiteral("FormSettings"));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QCOMPARE(dialog->height(), 366);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         pressYes(dialog.get());
         QCOMPARE(m_confirmed.size(), 1);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("Настройки|Unable to write to /x")});
+        QCOMPARE(m_prompts.shown, QStringList{QStringLiteral("Настойки|Unable to write to /x")});
     }
 
     void closeBoxDiscards()
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
                               QStringLiteral("open|wav (*.wav)|old.wav"),
-                              QStringLiteral("Настройки|Unable to write to ") + autorunEntry()}));
+                              QStringLiteral("Настойки|Unable to write to ") + autorunEntry()}));
         // The settings file and the live values before the autorun step stand; the sound
         // file and its repeat stay as they were.
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
@@ -556,7 +556,7 @@ private Q_SLOTS:
         });
         QCOMPARE(m_prompts.shown,
                  (QStringList{QStringLiteral("modal|FormSettings"),
-                              QStringLiteral("Настройки|Unable to write to ") + settingsPath()}));
+                              QStringLiteral("Настойки|Unable to write to ") + settingsPath()}));
         QVERIFY(!form->statistics().saveTimer().isActive());
         QVERIFY(!QFile::exists(autorunEntry()));
     }

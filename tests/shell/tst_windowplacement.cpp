@@ -1,5 +1,6 @@
 #include "base/IniFile.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowsOnScreen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,31 @@ private Q_SLOTS:
         const WindowPlacement result = placement.fittedTo(kScreen, kMinimum, kDefaultPosition);
         QCOMPARE(QRect(result.position, result.size), fitted);
         QVERIFY(result.maximized);
+    }
+
+    void windowGoesOverItsOwnerWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("centred on the owner")
+            << QSize(400, 300) << QRect(100, 100, 900, 500) << QRect(350, 200, 400, 300);
+        QTest::newRow("past the bottom: moved up")
+            << QSize(1180, 708) << QRect(420, 500, 900, 500) << QRect(100, 292, 1180, 708);
+        QTest::newRow("past the left: moved right")
+            << QSize(600, 400) << QRect(-200, 100, 300, 300) << QRect(0, 50, 600, 400);
+        QTest::newRow("larger than the screen: the whole area")
+            << QSize(2000, 1200) << QRect(100, 100, 900, 500) << QRect(0, 0, 1280, 1000);
+        QTest::newRow("no owner shown: centred on the area")
+            << QSize(400, 300) << QRect() << QRect(440, 350, 400, 300);
+    }
+
+    void windowGoesOverItsOwnerWhollyOnTheScreen()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QRect, owner);
+        QFETCH(QRect, placed);
+        QCOMPARE(WindowsOnScreen::placedOver(frame, owner, kScreen, QSize(100, 100)), placed);
     }
 
     void storesSizeOnlyInTheNormalState_data()

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -60,6 +62,28 @@ QByteArray journal(const QStringList& lines)
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
     return bytes;
+}
+
+// The files of folder/log, copied as they are now into folder/log of a new place.
+void copyLog(const QString& from, const QString& to)
+{
+    QDir(to).mkpath(QStringLiteral("log"));
+    const QDir log(from + QStringLiteral("/log"));
+    for (const QString& name : log.entryList(QDir::Files))
+        QFile::copy(log.filePath(name), to + QStringLiteral("/log/") + name);
+}
+
+// The sample lines of every daily file in folder/log, the files in date order.
+QStringList dailyLines(const QString& folder)
+{
+    QStringList lines;
+    const QDir log(folder + QStringLiteral("/log"));
+    for (const QString& name : log.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+        for (const QString& line :
+             CodePage1251::decode(readAll(log.filePath(name))).split(QStringLiteral("\r\n")))
+            if (!line.isEmpty())
+                lines.append(line);
+    return lines;
 }
 
 /// While it lives, no file of this process grows beyond `bytes`: the kernel cuts a write short
@@ -211,6 +235,83 @@ private Q_SLOTS:
         QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
     }
 
+    // A folder that refuses the save (its name taken by a file) for a while: silent for the
+    // first ten minutes, told once after, withdrawn by the first whole save with the count of
+    // the lines that waited.
+    void savesThatKeepFailingAreToldOnceAndTheirEnd()
+    {
+        const QString blocker = m_dir.filePath(QStringLiteral("log"));
+        writeFile(blocker, QByteArray());
+        TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(10, 0)));
+        DailyStatistics statistics(m_dir.path(), clock);
+        QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
+        QSignalSpy resumed(&statistics, &DailyStatistics::savesResumed);
+        statistics.setSaveInterval(1);
+
+        // Failures that end within ten minutes stay silent, and so does their end.
+        statistics.addSample(kLine1);
+        QVERIFY(!statistics.runSaveStep());
+        clock.advance(9 * 60 + 59);
+        QVERIFY(!statistics.runSaveStep());
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(failing.size() + resumed.size(), 0);
+
+        QVERIFY(QDir(blocker).removeRecursively());
+        writeFile(blocker, QByteArray());
+        statistics.addSample(kLine2);
+        QVERIFY(!statistics.runSaveStep());
+        for (int minute = 1; minute < 10; ++minute) {
+            clock.advance(60);
+            statistics.addSample(kLine3);
+            QVERIFY(!statistics.runSaveStep());
+        }
+        QCOMPARE(failing.size(), 0);
+        clock.advance(60);
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+        QVERIFY(failing.first().first().toString().startsWith(statistics.todaysFilePath() +
+                                                              QStringLiteral(": ")));
+        clock.advance(3600);
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(resumed.first().first().value<qsizetype>(), 10);
+        QCOMPARE(readAll(statistics.todaysFilePath()).count("\r\n"), 10);
+        statistics.addSample(kLine1);
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+        QCOMPARE(resumed.size(), 1);
+    }
+
+    // Partial saves on a full disk are failures too; what they took counts as late.
+    void linesSavedInPartsCountAsLate()
+    {
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
+        QSignalSpy resumed(&statistics, &DailyStatistics::savesResumed);
+        statistics.setSaveInterval(1);
+        QVERIFY(statistics.runSaveStep()); // today's file, empty
+        for (int i = 0; i < 4; ++i)
+            statistics.addSample(kLine1);
+        const qint64 line = dailyFile({kLine1}).size();
+        {
+            const FileSizeLimit limit{rlim_t(line + 10)};
+            QVERIFY(!statistics.runSaveStep());
+            clock.advance(600);
+            QVERIFY(!statistics.runSaveStep());
+        }
+        QCOMPARE(failing.size(), 1);
+        QVERIFY(failing.first().first().toString().startsWith(statistics.todaysFilePath()));
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(resumed.first().first().value<qsizetype>(), 4);
+    }
+
     void fullDiskTakesTheWholeLinesThatFit_data()
     {
         const qint64 line = dailyFile({kLine1}).size();
@@ -324,6 +425,58 @@ private Q_SLOTS:
         QCOMPARE(again.recoverJournal(), 0);
         QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
                  dailyFile(QStringList{kLine3} + recovered));
+    }
+
+    void everyLineOnceAfterACrashAtAnyStepOfTheSave_data()
+    {
+        QTest::addColumn<int>("restartDays");
+        QTest::addColumn<bool>("tornWrite");
+        QTest::newRow("killed, restarted the same day") << 0 << false;
+        QTest::newRow("killed, restarted the next day") << 1 << false;
+        QTest::newRow("power cut in the last line") << 0 << true;
+    }
+
+    // Each step of a save stopped as a kill would stop it, the files copied there and then, and
+    // each copy started again: the lines of the save under way and of the one before reach the
+    // daily files once each, whatever the step.
+    void everyLineOnceAfterACrashAtAnyStepOfTheSave()
+    {
+        QFETCH(int, restartDays);
+        QFETCH(bool, tornWrite);
+        const QStringList lines = {kLine1, kLine2, kLine3, kLine3, kLine1};
+        TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(10, 0)));
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.setSaveInterval(1);
+        statistics.addSample(lines[0]);
+        statistics.addSample(lines[1]);
+        QVERIFY(statistics.runSaveStep());
+        const qint64 savedBefore = readAll(statistics.todaysFilePath()).size();
+        for (const QString& line : lines.sliced(2))
+            statistics.addSample(line);
+
+        QList<std::shared_ptr<QTemporaryDir>> crashes;
+        statistics.setSaveStepObserver([&] {
+            crashes.append(std::make_shared<QTemporaryDir>());
+            copyLog(m_dir.path(), crashes.last()->path());
+        });
+        QVERIFY(statistics.runSaveStep());
+        QVERIFY(crashes.size() >= 2);
+
+        clock.setNow(clock.now().addDays(restartDays));
+        for (qsizetype step = 0; step < crashes.size(); ++step) {
+            const QString folder = crashes[step]->path();
+            // Only a write not yet forced to the disk can be cut; the journal then still waits.
+            if (tornWrite && !readAll(journalPath(folder)).isEmpty()) {
+                QFile daily(folder + QStringLiteral("/log/2024-12-21.txt"));
+                if (daily.size() > savedBefore + 10)
+                    QVERIFY(daily.resize(daily.size() - 10));
+            }
+            DailyStatistics restarted(folder, clock);
+            restarted.recoverJournal();
+            QVERIFY(restarted.pendingText().isEmpty());
+            QCOMPARE(dailyLines(folder), lines);
+            QCOMPARE(readAll(journalPath(folder)), QByteArray());
+        }
     }
 
     // A real full disk: a small filesystem that the test run mounts for this case alone (see

@@ -96,6 +96,18 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
         Q_EMIT requestReceived();
         if (m_behaviour == Behaviour::Hang)
             continue;
+        if (m_behaviour == Behaviour::Endless) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, this,
+                    [this, socket] { writeEndless(socket); });
+            writeEndless(socket);
+            continue;
+        }
+        if (m_behaviour == Behaviour::Redirect) {
+            socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + m_redirectTarget +
+                          "\r\nContent-Length: 0\r\n\r\n");
+            continue;
+        }
         const bool fail = m_behaviour == Behaviour::Fail;
         const QByteArray body =
             fail ? QByteArray(R"({"ok":false,"description":"Internal"})") : m_body;
@@ -104,4 +116,13 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
                       "\r\nContent-Type: application/json\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
+}
+
+void LocalHttpServer::writeEndless(QTcpSocket* socket)
+{
+    // A little ahead of the client, so that the body arrives as fast as it is read.
+    static const QByteArray chunk(64 * 1024, 'x');
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           socket->bytesToWrite() < 4 * chunk.size())
+        socket->write(chunk);
 }

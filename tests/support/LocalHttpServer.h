@@ -28,6 +28,10 @@ public:
         Fail,
         /// Reads the request, records it and never answers.
         Hang,
+        /// 200 OK without a length and a body that goes on until the client hangs up.
+        Endless,
+        /// 307 Temporary Redirect to the redirect target.
+        Redirect,
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
@@ -45,6 +49,8 @@ public:
     void setBehaviour(Behaviour behaviour) { m_behaviour = behaviour; }
     /// Answers with this status and body instead (Behaviour::Answer).
     void setAnswer(int status, const QByteArray& reason, const QByteArray& body);
+    /// Where Behaviour::Redirect sends the client.
+    void setRedirectTarget(const QByteArray& url) { m_redirectTarget = url; }
 
     const QList<Request>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -55,6 +61,7 @@ Q_SIGNALS:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    void writeEndless(QTcpSocket* socket);
 
     QTcpServer m_server;
     quint16 m_port = 0;
@@ -62,6 +69,7 @@ private:
     int m_status = 200;
     QByteArray m_reason = "OK";
     QByteArray m_body = R"({"ok":true,"result":{}})";
+    QByteArray m_redirectTarget;
     QList<Request> m_requests;
     QMap<QTcpSocket*, QByteArray> m_buffers;
 };

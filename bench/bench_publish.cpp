@@ -1,0 +1,93 @@
+#include "publish/MqttPayloads.h"
+#include "publish/MqttPublisher.h"
+#include "tests/publish/MosquittoBroker.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const Readings kReadings{QStringLiteral("_2__5___"), 375, 368, 296, 54};
+
+// Different readings each time, as the packets bring them.
+Readings readingsAt(std::int64_t i)
+{
+    Readings readings = kReadings;
+    readings.t1 = 370 + int(i % 10);
+    return readings;
+}
+
+// The state message's text alone.
+void statePayload(benchmark::State& state)
+{
+    const QDateTime time = QDateTime::currentDateTime();
+    std::int64_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MqttPayloads::state(readingsAt(++i), time, AlarmFlags{}));
+}
+BENCHMARK(statePayload);
+
+// What an accepted packet costs the GUI thread with MQTT off (no host): the baseline.
+void publishStateOff(benchmark::State& state)
+{
+    MqttPublisher publisher;
+    publisher.start();
+    const QDateTime time = QDateTime::currentDateTime();
+    std::int64_t i = 0;
+    for (auto _ : state)
+        publisher.publishState(readingsAt(++i), time, AlarmFlags{});
+}
+BENCHMARK(publishStateOff);
+
+// What an accepted packet costs the GUI thread with MQTT on and connected to a mosquitto on
+// 127.0.0.1: the text, then handing it to libmosquitto, whose own thread sends it.
+void publishStateConnected(benchmark::State& state)
+{
+    if (MosquittoBroker::program().isEmpty()) {
+        state.SkipWithError("mosquitto is not installed (Debian package mosquitto)");
+        return;
+    }
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path(), MosquittoBroker::Options{});
+    if (!broker.start()) {
+        state.SkipWithError("mosquitto did not start");
+        return;
+    }
+    MqttSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = broker.port();
+    MqttPublisher publisher;
+    publisher.setSettings(settings);
+    publisher.start();
+    if (!QTest::qWaitFor([&] { return publisher.isConnected(); }, 5000)) {
+        state.SkipWithError("no connection to mosquitto");
+        return;
+    }
+    const QDateTime time = QDateTime::currentDateTime();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        publisher.publishState(readingsAt(++i), time, AlarmFlags{});
+        // Packets come one at a time: the network thread is given its turn, unmeasured.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    publisher.stopOrderly();
+}
+BENCHMARK(publishStateConnected);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

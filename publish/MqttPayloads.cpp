@@ -1,0 +1,157 @@
+#include "publish/MqttPayloads.h"
+
+#include "intake/Outputs.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue degrees(int tenths)
+{
+    return tenths / 10.0;
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject alarmObject(const AlarmFlags& flags)
+{
+    return QJsonObject{{QStringLiteral("t1"), flags.t1},
+                       {QStringLiteral("t2"), flags.t2},
+                       {QStringLiteral("humidity"), flags.humidity},
+                       {QStringLiteral("no_data"), flags.noData}};
+}
+
+struct Sensor {
+    const char* object;
+    QString name;
+    const char* deviceClass;
+    QString unit;
+};
+
+struct BinarySensor {
+    QString object;
+    QString name;
+    const char* topic;       // under the settings' topic
+    QString valueKey;        // what value_json is asked for
+    const char* deviceClass; // nullptr: none
+};
+
+QString onOffTemplate(const QString& valueKey)
+{
+    return QStringLiteral("{{ 'ON' if value_json.%1 else 'OFF' }}").arg(valueKey);
+}
+
+} // namespace
+
+namespace MqttPayloads {
+
+QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFlags& alarms)
+{
+    QJsonArray outputs;
+    for (const Output output : Outputs::all)
+        outputs.append(Outputs::isOn(readings.outputs, output));
+    return compact(QJsonObject{
+        // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
+        {QStringLiteral("time"), time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
+        {QStringLiteral("t1"), degrees(readings.t1)},
+        {QStringLiteral("t2"), degrees(readings.t2)},
+        {QStringLiteral("t3"), degrees(readings.t3)},
+        {QStringLiteral("humidity"), readings.hm < 0 ? QJsonValue() : QJsonValue(readings.hm)},
+        {QStringLiteral("out"), readings.outputs},
+        {QStringLiteral("outputs"), outputs},
+        {QStringLiteral("alarms"), alarmObject(alarms)},
+    });
+}
+
+QByteArray alarms(const AlarmFlags& flags)
+{
+    return compact(alarmObject(flags));
+}
+
+QString node(const QString& topic)
+{
+    QString node = topic;
+    for (QChar& c : node) {
+        const bool kept = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                          (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+        if (!kept)
+            c = u'_';
+    }
+    return node;
+}
+
+QList<MqttMessage> discovery(const MqttSettings& settings, const QString& incubatorName)
+{
+    const QString nodeId = node(settings.topic);
+    const QJsonObject device{
+        {QStringLiteral("identifiers"), QJsonArray{nodeId}},
+        {QStringLiteral("name"), incubatorName},
+        {QStringLiteral("model"), QStringLiteral("Монитор инкубатора")},
+        {QStringLiteral("sw_version"), QStringLiteral(INCUBATOR_VERSION)},
+    };
+    const QString statusTopic = settings.topic + QStringLiteral("/status");
+    QList<MqttMessage> messages;
+    const auto add = [&](const QString& component, const QString& object, QJsonObject config) {
+        config.insert(QStringLiteral("unique_id"), nodeId + u'_' + object);
+        config.insert(QStringLiteral("availability_topic"), statusTopic);
+        config.insert(QStringLiteral("device"), device);
+        const QString topic = settings.discoveryPrefix + u'/' + component + u'/' + nodeId + u'/' +
+                              object + QStringLiteral("/config");
+        messages.append(MqttMessage{topic.toUtf8(), compact(config), 1, true});
+    };
+
+    const QString stateTopic = settings.topic + QStringLiteral("/state");
+    const Sensor sensors[] = {
+        {"t1", QStringLiteral("T1"), "temperature", QStringLiteral("°C")},
+        {"t2", QStringLiteral("T2"), "temperature", QStringLiteral("°C")},
+        {"t3", QStringLiteral("T3"), "temperature", QStringLiteral("°C")},
+        {"humidity", QStringLiteral("Влажность"), "humidity", QStringLiteral("%")},
+    };
+    for (const Sensor& sensor : sensors) {
+        const QString object = QString::fromLatin1(sensor.object);
+        add(QStringLiteral("sensor"), object,
+            QJsonObject{
+                {QStringLiteral("name"), sensor.name},
+                {QStringLiteral("state_topic"), stateTopic},
+                {QStringLiteral("value_template"),
+                 QStringLiteral("{{ value_json.%1 }}").arg(object)},
+                {QStringLiteral("device_class"), QString::fromLatin1(sensor.deviceClass)},
+                {QStringLiteral("unit_of_measurement"), sensor.unit},
+                {QStringLiteral("state_class"), QStringLiteral("measurement")},
+            });
+    }
+
+    QList<BinarySensor> binarySensors;
+    for (const Output output : Outputs::all) {
+        const int position = Outputs::position(output);
+        binarySensors.append({QStringLiteral("output%1").arg(position), Outputs::name(output),
+                              "state", QStringLiteral("outputs[%1]").arg(position - 1), nullptr});
+    }
+    binarySensors.append({QStringLiteral("alarm_t1"), QStringLiteral("Тревога T1"), "alarm",
+                          QStringLiteral("t1"), "problem"});
+    binarySensors.append({QStringLiteral("alarm_t2"), QStringLiteral("Тревога T2"), "alarm",
+                          QStringLiteral("t2"), "problem"});
+    binarySensors.append({QStringLiteral("alarm_humidity"), QStringLiteral("Тревога влажности"),
+                          "alarm", QStringLiteral("humidity"), "problem"});
+    binarySensors.append({QStringLiteral("alarm_no_data"), QStringLiteral("Нет данных"), "alarm",
+                          QStringLiteral("no_data"), "problem"});
+    for (const BinarySensor& sensor : binarySensors) {
+        QJsonObject config{
+            {QStringLiteral("name"), sensor.name},
+            {QStringLiteral("state_topic"),
+             settings.topic + u'/' + QString::fromLatin1(sensor.topic)},
+            {QStringLiteral("value_template"), onOffTemplate(sensor.valueKey)},
+        };
+        if (sensor.deviceClass)
+            config.insert(QStringLiteral("device_class"), QString::fromLatin1(sensor.deviceClass));
+        add(QStringLiteral("binary_sensor"), sensor.object, config);
+    }
+    return messages;
+}
+
+} // namespace MqttPayloads
