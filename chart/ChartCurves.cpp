@@ -37,16 +37,13 @@ void ChartCurves::clearPoints(int curve)
 
 void ChartCurves::addPoint(int curve, double x, double y)
 {
-    m_curves[size_t(curve)].points.emplace_back(x, y);
+    m_curves[size_t(curve)].points.append({x, y});
     noteChange();
 }
 
 void ChartCurves::shiftPoints(int curve, double dx, double minX)
 {
-    std::vector<QPointF>& points = m_curves[size_t(curve)].points;
-    for (QPointF& p : points)
-        p.rx() += dx;
-    std::erase_if(points, [minX](const QPointF& p) { return p.x() < minX; });
+    m_curves[size_t(curve)].points.shift(dx, minX);
     noteChange();
 }
 

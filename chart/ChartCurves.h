@@ -1,14 +1,14 @@
 #pragma once
 
+#include "chart/CurvePoints.h"
+
 #include <QObject>
-#include <QPointF>
 
 #include <array>
-#include <vector>
 
-/// The chart's four curves (T1, T2, T3, heating) by index: their points in the order added,
-/// their colour (0x00BBGGRR) and line width. Changes between beginUpdate() and endUpdate() are
-/// told once, at the end; outside an update each change is told as it happens. A curve with
+/// The chart's four curves (T1, T2, T3, heating) by index: their points in the order added, x
+/// rising, their colour (0x00BBGGRR) and line width. Changes between beginUpdate() and endUpdate()
+/// are told once, at the end; outside an update each change is told as it happens. A curve with
 /// fewer than two points is not drawn.
 class ChartCurves : public QObject {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     explicit ChartCurves(QObject* parent = nullptr);
 
-    const std::vector<QPointF>& points(int curve) const { return m_curves[size_t(curve)].points; }
+    const CurvePoints& points(int curve) const { return m_curves[size_t(curve)].points; }
 
     /// Whether some curve has the two points it takes to be drawn.
     bool anyDrawable() const;
@@ -31,7 +31,8 @@ public:
     void clearPoints(int curve);
     void addPoint(int curve, double x, double y);
 
-    /// Adds dx to the x of every point of the curve and drops the points then left of minX.
+    /// Adds dx to the x of every point of the curve and drops the points then left of minX; the
+    /// same work for any number of points.
     void shiftPoints(int curve, double dx, double minX);
 
     int colorGraph(int curve) const { return m_curves[size_t(curve)].color; }
@@ -45,7 +46,7 @@ Q_SIGNALS:
 
 private:
     struct Curve {
-        std::vector<QPointF> points;
+        CurvePoints points;
         int color = 0;
         int thickLine = 1;
     };

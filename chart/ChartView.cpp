@@ -60,7 +60,7 @@ void ChartView::widenToData(const ChartCurves& curves)
     if (m_scale != 100 || !curves.anyDrawable())
         return;
     for (int i = 0; i < ChartCurves::kCount; ++i) {
-        const std::vector<QPointF>& points = curves.points(i);
+        const CurvePoints& points = curves.points(i);
         if (points.empty()) {
             m_x = {std::min(m_x.low, 0.0), std::max(m_x.high, 0.0)};
             m_y = {std::min(m_y.low, 0.0), std::max(m_y.high, 0.0)};

@@ -19,6 +19,8 @@ constexpr int kDragDistance = 4;
 // Pixels in a coordinate beyond this are far outside any screen; kept finite for the painter.
 constexpr double kFarAway = 1e6;
 constexpr int kMarkerSize = 4;
+// The labels of a few screens' worth of views; the time labels change as the window moves on.
+constexpr qsizetype kKeptLabels = 512;
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least raw.
 double niceStep(double raw)
@@ -136,8 +138,23 @@ void ChartWidget::resizeEvent(QResizeEvent* event)
 void ChartWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_labels.clear();
         updatePlotArea();
+    }
+}
+
+const ChartWidget::Label& ChartWidget::label(const QString& text)
+{
+    auto found = m_labels.constFind(text);
+    if (found != m_labels.constEnd())
+        return *found;
+    if (m_labels.size() >= kKeptLabels)
+        m_labels.clear();
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.prepare(QTransform(), font());
+    return *m_labels.insert(text, {shaped, double(fontMetrics().horizontalAdvance(text))});
 }
 
 void ChartWidget::paintEvent(QPaintEvent*)
@@ -166,23 +183,22 @@ void ChartWidget::paintGridAndLabels(QPainter& painter)
     const double dpr = painter.device()->devicePixelRatioF();
     const double hairline = 1 / dpr;
     auto onDevicePixel = [dpr](double logical) { return std::round(logical * dpr) / dpr; };
-    // Text drawn at a point needs no layout; each label is one short line.
-    auto drawText = [&painter, &metrics](double left, double middle, const QString& text) {
-        painter.drawText(QPointF(left, middle - metrics.height() / 2.0 + metrics.ascent()), text);
+    // A label drawn by its left end, centred on middle.
+    auto drawLabel = [&painter, &metrics](double left, double middle, const Label& label) {
+        painter.drawStaticText(QPointF(left, middle - metrics.height() / 2.0), label.text);
     };
 
     painter.setPen(Qt::black);
-    const QString unit = QStringLiteral("°C");
-    drawText(plot.left() - 4 - metrics.horizontalAdvance(unit),
-             plot.top() / 2 - metrics.height() / 4.0, unit);
+    const Label& unit = label(QStringLiteral("°C"));
+    drawLabel(plot.left() - 4 - unit.width, plot.top() / 2 - metrics.height() / 4.0, unit);
     if (y.span() > 0) {
         const double step =
             niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
         for (double v = std::ceil(y.low / step) * step; v <= y.high + step * 1e-9; v += step) {
             const double py = onDevicePixel(m_view.pointAtValue({x.low, v}).y());
             painter.fillRect(QRectF(plot.left(), py, plot.width(), hairline), grid);
-            const QString text = degreesText(v, step);
-            drawText(plot.left() - 4 - metrics.horizontalAdvance(text), py, text);
+            const Label& text = label(degreesText(v, step));
+            drawLabel(plot.left() - 4 - text.width, py, text);
         }
     }
     if (x.span() > 0) {
@@ -192,10 +208,11 @@ void ChartWidget::paintGridAndLabels(QPainter& painter)
         for (double v = std::ceil(x.low / step) * step; v <= x.high + 1e-9; v += step) {
             const double px = onDevicePixel(m_view.pointAtValue({v, y.low}).x());
             painter.fillRect(QRectF(px, plot.top(), hairline, plot.height()), grid);
-            const QString label = m_xLabels ? m_xLabels(v, step) : QString::number(v);
-            if (!label.isEmpty())
-                drawText(px - metrics.horizontalAdvance(label) / 2.0,
-                         plot.bottom() + 3 + metrics.height() / 2.0, label);
+            const QString text = m_xLabels ? m_xLabels(v, step) : QString::number(v);
+            if (text.isEmpty())
+                continue;
+            const Label& shown = label(text);
+            drawLabel(px - shown.width / 2.0, plot.bottom() + 3 + metrics.height() / 2.0, shown);
         }
     }
 }
@@ -214,46 +231,29 @@ void ChartWidget::paintCurves(QPainter& painter)
     const double dpr = painter.device()->devicePixelRatioF();
 
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
-        const std::vector<QPointF>& points = m_curves.points(curve);
+        const CurvePoints& points = m_curves.points(curve);
         if (points.size() < 2)
             continue;
         const QColor color = ChartColor::toQColor(m_curves.colorGraph(curve));
 
-        // Points that fall into one pixel column are drawn as the lowest and the highest of
-        // them, in their order: the same picture from a fraction of the segments.
-        m_pixels.clear();
-        double column = std::nan("");
-        QPointF low;
-        QPointF high;
-        bool lowFirst = true;
-        auto flush = [&] {
-            if (std::isnan(column))
-                return;
-            m_pixels.push_back(lowFirst ? low : high);
-            if (low != high)
-                m_pixels.push_back(lowFirst ? high : low);
+        // Points that fall into one column of device pixels are drawn as the lowest and the
+        // highest of them, in their order: the same picture from a fraction of the segments.
+        CurveColumns& columns = m_columns[size_t(curve)];
+        columns.update(points, sx * dpr);
+        const qint64 first = points.firstSerial();
+        auto pixelOf = [&](qint64 serial) {
+            const QPointF p = points[qsizetype(serial - first)];
+            return QPointF(clampedPixel(plot.left() + (p.x() - x.low) * sx),
+                           clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
         };
-        for (const QPointF& p : points) {
-            const QPointF pixel(clampedPixel(plot.left() + (p.x() - x.low) * sx),
-                                clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
-            const double c = std::floor(pixel.x() * dpr);
-            if (c != column) {
-                flush();
-                column = c;
-                low = high = pixel;
-                lowFirst = true;
-                continue;
-            }
-            if (pixel.y() > low.y()) {
-                low = pixel;
-                lowFirst = false;
-            }
-            if (pixel.y() < high.y()) {
-                high = pixel;
-                lowFirst = true;
-            }
+        m_pixels.clear();
+        for (const CurveColumns::Column& column : columns.columns()) {
+            const qint64 earlier = std::min(column.lowest, column.highest);
+            const qint64 later = std::max(column.lowest, column.highest);
+            m_pixels.push_back(pixelOf(earlier));
+            if (later != earlier)
+                m_pixels.push_back(pixelOf(later));
         }
-        flush();
         painter.setPen(
             QPen(color, m_curves.thickLine(curve), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "chart/ChartCurves.h"
 #include "chart/ChartView.h"
+#include "chart/CurveColumns.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
+#include <array>
 #include <functional>
-
-class ChartCurves;
 
 /// The chart `GraphM1`: the curves over a grid, with degrees on the y axis and what the x-label
 /// source makes of x (the time of the line drawn there) on the x axis. Curves are straight
 /// segments in their colour and width, clipped to the plot area; a curve with fewer than two
 /// points is not drawn. A click zooms in by a step (right click out), the wheel by half a step,
 /// "+" and "-" by a step, all around the pixel last pressed or wheeled; dragging and the arrow
-/// keys move the zoomed window.
+/// keys move the zoomed window. A repaint after the curves moved on by a line looks only at the
+/// points that came and went, and a label's text is shaped once.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
@@ -67,6 +71,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// An axis label shaped once, with its width.
+    struct Label {
+        QStaticText text;
+        double width;
+    };
+
+    const Label& label(const QString& text);
     void updatePlotArea();
     void paintGridAndLabels(QPainter& painter);
     void paintCurves(QPainter& painter);
@@ -81,6 +92,10 @@ private:
     QPoint m_pressedAt;
     QPoint m_lastDragAt;
     bool m_dragged = false;
+    /// Each curve's points by device pixel column, kept from paint to paint.
+    std::array<CurveColumns, ChartCurves::kCount> m_columns;
     /// Reused by every paint: the curve's points in pixels, thinned to what a pixel shows.
     std::vector<QPointF> m_pixels;
+    /// The labels drawn lately, by text; emptied when the font changes or it grows large.
+    QHash<QString, Label> m_labels;
 };

@@ -67,7 +67,6 @@ Result HistoryWindow::rebuildAround(qsizetype a)
     if (m_built && m_built->newest == a - 1 && m_built->length == w &&
         m_built->offsetText == m_offsetText && offset && movedOnByOneLine(a, *offset)) {
         m_built = Built{a, w, m_offsetText};
-        estimateSecondsPerLine();
         return {};
     }
 

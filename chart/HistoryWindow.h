@@ -62,7 +62,8 @@ public:
     /// it, and is the failure "'text' is not a valid floating point value". The curves tell
     /// one change, at the end. Right after a rebuild at a - 1 that succeeded, with the log,
     /// the window length and the offset as they were, the same points come from moving the
-    /// curves by one line instead of reading the whole window again.
+    /// curves by one line instead of reading the whole window again; the time labels' seconds
+    /// per line are then those of the last full rebuild.
     Result rebuildAround(qsizetype a);
 
     /// The line drawn at x = 0 and the newest line, as the last rebuild left them; 0 at first.

@@ -23,7 +23,7 @@ QString sample(int i)
         .arg(i % 60, 2, 10, QLatin1Char('0'));
 }
 
-QList<double> xs(const std::vector<QPointF>& points)
+QList<double> xs(const CurvePoints& points)
 {
     QList<double> result;
     for (const QPointF& p : points)
@@ -31,7 +31,7 @@ QList<double> xs(const std::vector<QPointF>& points)
     return result;
 }
 
-QList<double> ys(const std::vector<QPointF>& points)
+QList<double> ys(const CurvePoints& points)
 {
     QList<double> result;
     for (const QPointF& p : points)

@@ -1,0 +1,72 @@
+#include "chart/CurveColumns.h"
+
+#include "chart/CurvePoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Columns this far out are far beyond any screen; the key only has to stay an integer.
+constexpr double kFarKey = 1e15;
+
+} // namespace
+
+void CurveColumns::update(const CurvePoints& points, double perUnit)
+{
+    const qint64 first = points.firstSerial();
+    const qint64 end = first + points.size();
+    if (perUnit != m_perUnit || points.epoch() != m_epoch || end < m_end) {
+        m_columns.clear();
+        m_perUnit = perUnit;
+        m_epoch = points.epoch();
+        m_end = first;
+    }
+    while (!m_columns.empty() && m_columns.front().last < first)
+        m_columns.pop_front();
+    if (!m_columns.empty() && m_columns.front().first < first)
+        recompute(points, m_columns.front(), first);
+    for (qint64 serial = std::max(m_end, first); serial < end; ++serial)
+        add(points, serial);
+    m_end = end;
+}
+
+void CurveColumns::add(const CurvePoints& points, qint64 serial)
+{
+    const qsizetype index = qsizetype(serial - points.firstSerial());
+    const qint64 key =
+        qint64(std::floor(std::clamp(points.storedX(index) * m_perUnit, -kFarKey, kFarKey)));
+    const double y = points[index].y();
+    if (m_columns.empty() || m_columns.back().key != key) {
+        m_columns.push_back({key, serial, serial, serial, serial, y, y});
+        return;
+    }
+    Column& column = m_columns.back();
+    column.last = serial;
+    if (y < column.lowY) {
+        column.lowY = y;
+        column.lowest = serial;
+    }
+    if (y > column.highY) {
+        column.highY = y;
+        column.highest = serial;
+    }
+}
+
+void CurveColumns::recompute(const CurvePoints& points, Column& column, qint64 from)
+{
+    const qint64 offset = points.firstSerial();
+    const double y = points[qsizetype(from - offset)].y();
+    column = {column.key, from, column.last, from, from, y, y};
+    for (qint64 serial = from + 1; serial <= column.last; ++serial) {
+        const double next = points[qsizetype(serial - offset)].y();
+        if (next < column.lowY) {
+            column.lowY = next;
+            column.lowest = serial;
+        }
+        if (next > column.highY) {
+            column.highY = next;
+            column.highest = serial;
+        }
+    }
+}
