@@ -299,6 +299,24 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->history.timeLabel(200, 10), QString());
     }
 
+    // An opened file without line breaks is one line of megabytes, and every sample asks for
+    // its labels: they read what the readers make of its start only, never its far end.
+    void labelsReadALongLineOnItsStartOnly()
+    {
+        const QString line =
+            QStringLiteral("T1=37,0  T2=36,8  T3=29,6  HM=54  OUT=________  21.12.24") +
+            QString(4 * 1024 * 1024, u' ') + QStringLiteral("9:59:59");
+        const QString start = line.left(SampleLines::kFieldPrefix);
+        const HistoryWindow::EndLabel ofStart{get_time(start), get_date(start)};
+        log().appendLine(line);
+        fill(3);
+        QVERIFY(m_fixture->history.rebuildAround(3));
+        QCOMPARE(m_fixture->history.beginLabel(), ofStart);
+        QCOMPARE(m_fixture->history.timeLabel(146, 10), ofStart.caption);
+        QVERIFY(m_fixture->history.rebuildAround(0));
+        QCOMPARE(m_fixture->history.endLabel(), ofStart);
+    }
+
     // Each kept line moves the window on; whatever happens to the log, the window length or
     // the offset in between, the curves must hold what a full rebuild gives.
     void movingOnGivesTheFullRebuildsPoints()
