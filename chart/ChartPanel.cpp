@@ -71,10 +71,14 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
 
 // The end labels change with every packet. Of fixed size, a label asks for no new layout at
 // each new text; it grows when a text needs more room and does not shrink back, so the chart
-// beside it stays still.
-void showFitting(QLabel* label, const QString& text)
+// beside it stays still. A text as wide as the one measured last is not measured again.
+void showFitting(QLabel* label, const QString& text, int& measuredAdvance)
 {
     label->setText(text);
+    const int advance = label->fontMetrics().horizontalAdvance(text);
+    if (advance == measuredAdvance)
+        return;
+    measuredAdvance = advance;
     const QSize needed = label->sizeHint();
     if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
         label->setFixedSize(needed.expandedTo(label->minimumSize()));
@@ -320,9 +324,9 @@ void ChartPanel::showLabels()
 {
     const HistoryWindow::EndLabel begin = m_history->beginLabel();
     const HistoryWindow::EndLabel end = m_history->endLabel();
-    showFitting(m_beginPoint, begin.caption);
+    showFitting(m_beginPoint, begin.caption, m_beginAdvance);
     m_beginPoint->setToolTip(begin.hint);
-    showFitting(m_endPoint, end.caption);
+    showFitting(m_endPoint, end.caption, m_endAdvance);
     m_endPoint->setToolTip(end.hint);
 }
 

@@ -90,6 +90,9 @@ private:
     QToolButton* m_details = nullptr;
     QLabel* m_beginPoint = nullptr;
     QLabel* m_endPoint = nullptr;
+    /// The width of the end labels' texts when their sizes were last fitted.
+    int m_beginAdvance = -1;
+    int m_endAdvance = -1;
     QLabel* m_currentStr = nullptr;
     QLineEdit* m_offset = nullptr;
     QFrame* m_colorPanel = nullptr;
