@@ -16,8 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -122,40 +121,41 @@ void BM_TextLineStoreMemory(benchmark::State& state)
 }
 BENCHMARK(BM_TextLineStoreMemory)->Arg(kThreeWeeks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The slowest single append up to 2 million lines, by the clock and by the thread's own CPU
-/// time: on a machine shared with other work the clock also counts the times the thread was
-/// not running at all.
+/// The slowest single append up to 2 million lines, by the clock. On a machine shared with other
+/// work the clock also counts the times the thread was not running, at random lines: the fill
+/// runs three times, and a line's steady time is the least of its three. A spike of the store
+/// itself (a chunk's allocation, an index that grows) comes back at the same line every time
+/// and stays in the steady worst; the raw worst is given beside it.
 template <typename Store> void worstAppend(benchmark::State& state)
 {
     constexpr qsizetype kLines = 2'000'000;
+    constexpr int kRounds = 3;
     day();
-    const auto cpuMicroseconds = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-    };
     for (auto _ : state) {
-        Store store;
+        std::vector<double> least(size_t(kLines), std::numeric_limits<double>::infinity());
         double worst = 0;
-        double worstCpu = 0;
         qsizetype at = 0;
-        for (qsizetype i = 0; i < kLines; ++i) {
-            const QString& line = day()[i % kDay];
-            const double cpuStart = cpuMicroseconds();
-            const auto start = std::chrono::steady_clock::now();
-            store.appendLine(line);
-            const double took =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count();
-            worstCpu = std::max(worstCpu, cpuMicroseconds() - cpuStart);
-            if (took > worst) {
-                worst = took;
-                at = i;
+        for (int round = 0; round < kRounds; ++round) {
+            Store store;
+            for (qsizetype i = 0; i < kLines; ++i) {
+                const QString& line = day()[i % kDay];
+                const auto start = std::chrono::steady_clock::now();
+                store.appendLine(line);
+                const double took = std::chrono::duration<double, std::micro>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count();
+                least[size_t(i)] = std::min(least[size_t(i)], took);
+                if (took > worst) {
+                    worst = took;
+                    at = i;
+                }
             }
         }
+        const auto steadyWorst = std::max_element(least.begin(), least.end());
         state.counters["worst_us"] = worst;
         state.counters["worst_at_line"] = double(at);
-        state.counters["worst_cpu_us"] = worstCpu;
+        state.counters["steady_worst_us"] = *steadyWorst;
+        state.counters["steady_worst_at_line"] = double(steadyWorst - least.begin());
     }
 }
 
