@@ -99,7 +99,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     for (auto _ : state) {
         // The log of the last open is dropped first, as a user's empty window would have none.
         state.PauseTiming();
-        form.sampleLog().replaceAll(QStringView());
+        form.session().sampleLog().replaceAll(QStringView());
         residentBytes();
         resetPeakResident();
         state.ResumeTiming();
