@@ -48,6 +48,22 @@ EventReportRun::EventReportRun(const QList<Report>& reports)
     }
 }
 
+bool EventReportRun::writes(QStringView outs) const
+{
+    return std::any_of(m_states.begin(), m_states.end(), [outs](const State& state) {
+        QStringView word = onWord(*state.columns, outs);
+        if (word.isEmpty() && state.onBefore)
+            word = Reports::kOffWord;
+        return !word.isEmpty() && word != state.lastWord;
+    });
+}
+
+void EventReportRun::passOver(QStringView outs)
+{
+    for (State& state : m_states)
+        state.onBefore = !onWord(*state.columns, outs).isEmpty();
+}
+
 void EventReportRun::addLine(QStringView whole)
 {
     if (whole.isEmpty())

@@ -29,10 +29,25 @@ public:
 
     void addLine(QStringView line);
 
+    /// addLine() for a line whose outputs field (get_outs) is outs, where making the line's
+    /// text costs: lineOf() gives it, and is called only for a line that writes an event.
+    template <typename LineOf> void addLine(QStringView outs, LineOf lineOf)
+    {
+        if (writes(outs))
+            addLine(lineOf());
+        else
+            passOver(outs);
+    }
+
     /// The reports' lines, in the order asked: each its header, then its event lines.
     QList<QStringList> result() const;
 
 private:
+    /// Whether a line with these outputs writes an event in some report.
+    bool writes(QStringView outs) const;
+    /// Takes in a line with these outputs that writes no event.
+    void passOver(QStringView outs);
+
     struct State {
         const ReportColumns* columns;
         QStringList lines;

@@ -82,6 +82,14 @@ SampleLines::~SampleLines() = default;
 
 namespace {
 
+/// The outputs field of a record: digit k + 1 at place k while bit k is set, else '_'.
+char* putOutputs(char* at, quint8 outputs)
+{
+    for (int k = 0; k < 8; ++k)
+        *at++ = (outputs & (1u << k)) ? char('1' + k) : '_';
+    return at;
+}
+
 /// The line sampleLine writes for these numbers; out holds kRenderedMax characters.
 qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, quint32 seconds,
                  char* out)
@@ -97,8 +105,7 @@ qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, qu
         *at++ = '-';
     at = putUnsigned(at, hm < 0 ? 0u - unsigned(hm) : unsigned(hm));
     at = putText(at, "  OUT=");
-    for (int k = 0; k < 8; ++k)
-        *at++ = (outputs & (1u << k)) ? char('1' + k) : '_';
+    at = putOutputs(at, outputs);
     // Lines come a day at a time: the calendar is asked once a day, not once a line.
     thread_local quint32 cachedDay = std::numeric_limits<quint32>::max();
     thread_local int year = 0;
@@ -381,6 +388,17 @@ qsizetype SampleLines::lineSize(qsizetype index) const
     quint32 characters = 0;
     std::memcpy(&characters, at.chunk->text.data() + e.where, sizeof characters);
     return qsizetype(characters);
+}
+
+std::optional<QStringView> SampleLines::recordOutputs(qsizetype index, QString& buffer) const
+{
+    const Place at = place(index);
+    if (!at.entry || at.entry->kind != Kind::Record)
+        return std::nullopt;
+    char field[8];
+    putOutputs(field, at.entry->outputs);
+    buffer = QLatin1StringView(field, 8);
+    return QStringView(buffer);
 }
 
 std::optional<ChartValues> SampleLines::chartValues(qsizetype index) const

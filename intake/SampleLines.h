@@ -56,6 +56,10 @@ public:
     /// the chart skips.
     std::optional<ChartValues> chartValues(qsizetype index) const;
 
+    /// get_outs(line(index)) of a line kept as a record, from its numbers, as a view of buffer;
+    /// nothing for a line kept as text. What a pass over every line reads without its text.
+    std::optional<QStringView> recordOutputs(qsizetype index, QString& buffer) const;
+
     /// Appends one line (it must not hold a line break).
     void append(QStringView line);
 

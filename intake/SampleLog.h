@@ -44,6 +44,13 @@ public:
         return m_lines.chartValues(index);
     }
 
+    /// SampleLines::recordOutputs: the outputs field of a line kept as a record, without its
+    /// text; nothing for any other line.
+    std::optional<QStringView> recordOutputs(qsizetype index, QString& buffer) const
+    {
+        return m_lines.recordOutputs(index, buffer);
+    }
+
     /// Appends one line (it must not hold a line break). Constant time.
     void appendLine(QStringView line);
 

@@ -136,6 +136,8 @@ void verifyReadBack(const SampleLines& store, const QStringList& expected)
         const std::optional<ChartValues> values = store.chartValues(i);
         QCOMPARE(values.has_value(), !text.isEmpty());
         QVERIFY2(!values || sameValues(*values, chartValues(text)), qPrintable(text));
+        if (const std::optional<QStringView> outputs = store.recordOutputs(i, buffer))
+            QCOMPARE(*outputs, get_outs(text));
     }
     QCOMPARE(store.line(expected.size()), QString());
     QCOMPARE(store.lineSize(-1), 0);
