@@ -59,6 +59,9 @@ QStringList otherLines()
         QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\t"),
         QStringLiteral("Закладка яиц: партия №7"),
         QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07 ✓"),
+        // Leading zeros the program never writes.
+        QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=05  OUT=_2__5___  21.12.24 9:05:07"),
+        QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 09:05:07"),
         QString(1000, u'x'),
         QString(u'\0') + kSample.mid(1),
     };
@@ -89,6 +92,12 @@ QString randomProgramLine(QRandomGenerator& random)
     QString outputs;
     for (int k = 0; k < 8; ++k)
         outputs += random.bounded(2) ? QChar(u'1' + k) : QChar(u'_');
+    // Half of them in the ranges of an incubator's own lines, the shape nearly every line has.
+    if (random.bounded(2))
+        return programLine(random.bounded(95, 1000), random.bounded(95, 1000),
+                           random.bounded(95, 1000), random.bounded(5, 100), outputs,
+                           QDate(2000, 1, 1).addDays(random.bounded(36500)),
+                           QTime(0, 0).addSecs(random.bounded(86400)));
     return programLine(random.bounded(-1200, 1200), random.bounded(-40000, 41000),
                        random.bounded(0, 1000), random.bounded(-1, 101), outputs,
                        QDate(2000, 1, 1).addDays(random.bounded(36500)),
