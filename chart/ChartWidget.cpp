@@ -246,19 +246,30 @@ void ChartWidget::paintCurves(QPainter& painter)
             return QPointF(clampedPixel(plot.left() + (p.x() - x.low) * sx),
                            clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
         };
+        // A point level with the two before it only lengthens their segment: the heating's
+        // steps come down to their corners.
+        size_t drawn = 0;
+        auto add = [this, &drawn](QPointF pixel) {
+            ++drawn;
+            const size_t n = m_pixels.size();
+            if (n >= 2 && m_pixels[n - 1].y() == pixel.y() && m_pixels[n - 2].y() == pixel.y())
+                m_pixels[n - 1] = pixel;
+            else
+                m_pixels.push_back(pixel);
+        };
         m_pixels.clear();
         for (const CurveColumns::Column& column : columns.columns()) {
             const qint64 earlier = std::min(column.lowest, column.highest);
             const qint64 later = std::max(column.lowest, column.highest);
-            m_pixels.push_back(pixelOf(earlier));
+            add(pixelOf(earlier));
             if (later != earlier)
-                m_pixels.push_back(pixelOf(later));
+                add(pixelOf(later));
         }
         painter.setPen(
             QPen(color, m_curves.thickLine(curve), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical
         // strokes a device pixel apart, where it costs a fifth of the paint and shows nothing.
-        painter.setRenderHint(QPainter::Antialiasing, double(m_pixels.size()) < plot.width() * dpr);
+        painter.setRenderHint(QPainter::Antialiasing, double(drawn) < plot.width() * dpr);
         painter.drawPolyline(m_pixels.data(), int(m_pixels.size()));
 
         if (m_details) {
