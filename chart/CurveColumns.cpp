@@ -41,16 +41,7 @@ void CurveColumns::add(const CurvePoints& points, qint64 serial)
         m_columns.push_back({key, serial, serial, serial, serial, y, y});
         return;
     }
-    Column& column = m_columns.back();
-    column.last = serial;
-    if (y < column.lowY) {
-        column.lowY = y;
-        column.lowest = serial;
-    }
-    if (y > column.highY) {
-        column.highY = y;
-        column.highest = serial;
-    }
+    m_columns.back().takeIn(serial, y);
 }
 
 void CurveColumns::recompute(const CurvePoints& points, Column& column, qint64 from)
@@ -58,15 +49,20 @@ void CurveColumns::recompute(const CurvePoints& points, Column& column, qint64 f
     const qint64 offset = points.firstSerial();
     const double y = points[qsizetype(from - offset)].y();
     column = {column.key, from, column.last, from, from, y, y};
-    for (qint64 serial = from + 1; serial <= column.last; ++serial) {
-        const double next = points[qsizetype(serial - offset)].y();
-        if (next < column.lowY) {
-            column.lowY = next;
-            column.lowest = serial;
-        }
-        if (next > column.highY) {
-            column.highY = next;
-            column.highest = serial;
-        }
+    const qint64 last = column.last;
+    for (qint64 serial = from + 1; serial <= last; ++serial)
+        column.takeIn(serial, points[qsizetype(serial - offset)].y());
+}
+
+void CurveColumns::Column::takeIn(qint64 serial, double y)
+{
+    last = serial;
+    if (y < lowY) {
+        lowY = y;
+        lowest = serial;
+    }
+    if (y > highY) {
+        highY = y;
+        highest = serial;
     }
 }

@@ -23,6 +23,9 @@ public:
         qint64 highest;
         double lowY;
         double highY;
+
+        /// Adds the point after last.
+        void takeIn(qint64 serial, double y);
     };
 
     /// Brings the columns to the points, for perUnit columns to one unit of x (finite, above 0).
