@@ -22,7 +22,7 @@ void SettingsCommands::showSettings()
     SettingsDialog dialog(
         current(), m_prompts, [this](const QString& name) { m_owners.sound.play(name); },
         [this](const DialogSettings& chosen) { return apply(chosen); },
-        &m_owners.session.notifier(), m_window);
+        &m_owners.session.notifier(), &m_owners.session.publisher(), m_window);
     m_prompts.showModal(dialog);
 }
 
@@ -32,6 +32,7 @@ DialogSettings SettingsCommands::current() const
     current.autorun = m_autorun.isRegistered();
     current.soundFile = m_owners.alarmTimers.soundFile();
     current.notify = m_owners.session.notifier().settings();
+    current.mqtt = m_owners.session.publisher().settings();
     return current;
 }
 
@@ -42,6 +43,12 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
         return stored;
     m_owners.session.notifier().setSettings(chosen.notify);
     if (const Result stored = m_owners.session.notifier().storeSettings(settings); !stored)
+        return stored;
+    MqttPublisher& publisher = m_owners.session.publisher();
+    publisher.setSettings(chosen.mqtt);
+    // The name is the notifications' setting; Home Assistant's device follows it.
+    publisher.setIncubatorName(chosen.notify.name);
+    if (const Result stored = publisher.storeSettings(settings); !stored)
         return stored;
     m_owners.session.watchdog().setWarns(chosen.signalOffData);
     m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);
