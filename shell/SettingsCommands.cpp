@@ -46,6 +46,8 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
         return stored;
     MqttPublisher& publisher = m_owners.session.publisher();
     publisher.setSettings(chosen.mqtt);
+    // A broker named where there was none is connected to now, not at the next start.
+    publisher.start();
     // The name is the notifications' setting; Home Assistant's device follows it.
     publisher.setIncubatorName(chosen.notify.name);
     if (const Result stored = publisher.storeSettings(settings); !stored)

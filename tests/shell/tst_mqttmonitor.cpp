@@ -5,20 +5,27 @@
 #include "tests/support/WindowFixture.h"
 
 #include "base/CodePage1251.h"
+#include "base/IniFile.h"
 #include "shell/NoticeLine.h"
 #include "tests/publish/MosquittoBroker.h"
 #include "tests/publish/MqttSubscriber.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +235,25 @@ private Q_SLOTS:
                  told.last()[1].value<NotifyMessage>().text);
     }
 
+    // Missing data raises the flag on the broker; the next packet's state and the flags have
+    // it down again.
+    void missingDataIsAnAlarmOnTheBroker()
+    {
+        m_f->intervals.watchdogMs = 300;
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow("SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+                                     mqttSection(m_broker->port()));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, true));
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+        QCOMPARE(parsed(subscriber.last("incubator/state")).value(u"alarms"_s).toObject(),
+                 flags(false, false, false, false));
+    }
+
     // The broker away for a while: every packet reaches the log and the daily file once, the
     // notice comes and goes, and the monitor is back online with its discovery configs.
     void aBrokerAwayCostsTheIntakeNothing()
@@ -310,6 +336,56 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(m_f->settingsPath()).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
+    }
+
+    // "Настройки": the group "MQTT" beside the classic controls, overlapping none; "Да" puts
+    // the broker in force at once and stores it, the password in a file of the owner's alone.
+    void theSettingsDialogPutsTheBrokerInForce()
+    {
+        const QString passwords = m_brokerDir->filePath(u"passwords"_s);
+        QProcess passwd;
+        passwd.start(u"mosquitto_passwd"_s,
+                     {u"-c"_s, u"-b"_s, passwords, u"monitor"_s, u"right"_s});
+        QVERIFY(passwd.waitForFinished());
+        QCOMPARE(passwd.exitCode(), 0);
+        QVERIFY(startBroker({passwords, {}, {}}));
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber, u"monitor"_s, u"right"_s));
+        auto form = m_f->startWindow();
+        QVERIFY(!form->session().publisher().settings().on());
+
+        QString checked;
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
+            auto* group = dialog.findChild<QGroupBox*>(u"GroupBoxMqtt"_s);
+            QVERIFY(group);
+            QVERIFY(dialog.rect().contains(group->geometry()));
+            for (const QWidget* other : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(other == group || !other->geometry().intersects(group->geometry()),
+                         qPrintable(other->objectName()));
+            dialog.findChild<QLineEdit*>(u"EditMqttHost"_s)->setText(u"127.0.0.1"_s);
+            dialog.findChild<QSpinBox*>(u"UpDwMqttPort"_s)->setValue(m_broker->port());
+            dialog.findChild<QLineEdit*>(u"EditMqttUser"_s)->setText(u"monitor"_s);
+            dialog.findChild<QLineEdit*>(u"EditMqttPassword"_s)->setText(u"right"_s);
+            dialog.findChild<QLineEdit*>(u"EditMqttTopic"_s)->setText(u"hatcher"_s);
+            dialog.findChild<QPushButton*>(u"BtnMqttCheck"_s)->click();
+            auto* answer = dialog.findChild<QLabel*>(u"LbMqttAnswer"_s);
+            QTRY_VERIFY(answer->text().startsWith(u"Соединение"_s));
+            checked = answer->text();
+            dialog.findChild<QPushButton*>(u"BtnYes"_s)->click();
+        };
+        form->findChild<QAction*>(u"NSettings"_s)->trigger();
+        m_f->prompts.whileModal = {};
+        QCOMPARE(checked, u"Соединение с брокером установлено."_s);
+
+        QTRY_COMPARE(subscriber.last("hatcher/status"), QByteArray("online"));
+        send(*form, kPacket);
+        QTRY_VERIFY(!subscriber.last("hatcher/state").isEmpty());
+        const IniFile file(m_f->settingsPath());
+        QCOMPARE(file.readString(u"Mqtt", u"Host", {}), u"127.0.0.1"_s);
+        QCOMPARE(file.readString(u"Mqtt", u"Password", {}), u"right"_s);
+        QCOMPARE(file.readString(u"Mqtt", u"Topic", {}), u"hatcher"_s);
+        QCOMPARE(QFile::permissions(m_f->settingsPath()) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // The real program's end as the broker tells it. Ended in order, it says "offline"
