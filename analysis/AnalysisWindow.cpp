@@ -4,11 +4,12 @@
 #include "analysis/FontPrompt.h"
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
+#include "base/TextLines.h"
+#include "intake/SampleLogView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -41,9 +42,8 @@ AnalysisWindow::AnalysisWindow(const SampleLog& log, ReportSelector& selector,
     setWindowTitle(QStringLiteral("Данные"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    m_logView = new QPlainTextEdit(this);
+    m_logView = new SampleLogView(m_shown, this);
     m_logView->setObjectName(QStringLiteral("Memo1"));
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -95,14 +95,23 @@ void AnalysisWindow::showReport()
     const std::optional<Report> report = m_selector.current();
     if (!report)
         return;
-    // One setPlainText: the text area lays out and repaints once, not once a line.
-    m_logView->setPlainText(EventReport::run(m_log, *report).join(u'\n'));
+    // Replaced at once: the view paints once, and only the lines in sight.
+    SampleLines lines;
+    for (const QString& line : EventReport::run(m_log, *report))
+        lines.append(line);
+    m_shown.adoptLines(std::move(lines));
 }
 
 void AnalysisWindow::copyAll()
 {
     m_logView->selectAll();
-    QApplication::clipboard()->setText(m_logView->toPlainText());
+    // As the column copies: CR LF after every line, the last one too.
+    QString text;
+    for (qsizetype i = 0; i < m_shown.lineCount(); ++i) {
+        text += m_shown.line(i);
+        text += TextLines::kCrLf;
+    }
+    QApplication::clipboard()->setText(text);
 }
 
 void AnalysisWindow::chooseFont()

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "base/Result.h"
+#include "intake/SampleLog.h"
 
 #include <QDialog>
 #include <QString>
 
 class FontPrompt;
 class IniFile;
-class QPlainTextEdit;
 class QStatusBar;
 class ReportSelector;
-class SampleLog;
+class SampleLogView;
 
 /// The analysis window "Данные": one output event report over the sample log at a time, as
-/// text the user can read, edit, copy and show in another font. It runs the selected report
-/// when it is created; its menu "Анализ" runs another in the same window. Made for one
+/// text the user can read, edit, copy and show in another font. The text is shown by the log's
+/// own view, over lines of the window's own, so a day of events shows at once. It runs the selected
+/// report when it is created; its menu "Анализ" runs another in the same window. Made for one
 /// showing and destroyed when closed; a shown report is not refreshed when the log grows.
 class AnalysisWindow : public QDialog {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     /// nothing when it names none.
     void showReport();
 
-    /// "Копировать все": selects the whole text and puts it on the clipboard.
+    /// "Копировать все": selects the whole text and puts it on the clipboard, CR LF after every
+    /// line.
     void copyAll();
 
     /// "Шрифт": the font dialog; a confirmed font's name and size go to the text area and at
@@ -47,6 +49,8 @@ private:
     ReportSelector& m_selector;
     QString m_settingsPath;
     FontPrompt& m_fonts;
-    QPlainTextEdit* m_logView = nullptr;
+    /// The lines shown: the report, as the user may have edited it.
+    SampleLog m_shown;
+    SampleLogView* m_logView = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
 };

@@ -17,7 +17,7 @@ QList<QStringList> run(const SampleLog& log, const QList<Report>& reports)
     for (qsizetype i = 0; i < count; ++i) {
         // An empty line is skipped without making a text of it.
         if (log.lineSize(i) > 0)
-            run.addLine(log.line(i));
+            run.addLine(log.lineStart(i, EventReportRun::kReadPrefix));
     }
     return run.result();
 }

@@ -2,6 +2,8 @@
 
 #include "intake/SampleLineReaders.h"
 
+#include <algorithm>
+
 namespace {
 
 // Event lines are built in place: a log whose output changes every second writes one for
@@ -46,10 +48,11 @@ EventReportRun::EventReportRun(const QList<Report>& reports)
     }
 }
 
-void EventReportRun::addLine(QStringView line)
+void EventReportRun::addLine(QStringView whole)
 {
-    if (line.isEmpty())
+    if (whole.isEmpty())
         return;
+    const QStringView line = whole.first(std::min(whole.size(), kReadPrefix));
     const QString outs = get_outs(line);
     // Date and time are read only on a line that writes, and then once for all the reports.
     QString dateAndTime;

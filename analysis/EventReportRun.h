@@ -19,8 +19,12 @@
 /// off lines have none. A line's word is written when it differs from the last word written,
 /// as the date, two blanks, the time, four blanks, the word and the report's suffix. Nothing
 /// closes a run still on at the end.
+/// A line is read on its first kReadPrefix characters (a sample line is under 100), so that a
+/// line of megabytes, a file without breaks, costs nothing.
 class EventReportRun {
 public:
+    static constexpr qsizetype kReadPrefix = 1024;
+
     explicit EventReportRun(const QList<Report>& reports);
 
     void addLine(QStringView line);

@@ -10,6 +10,7 @@
 #include "intake/SampleLog.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -61,10 +62,31 @@ void showReport(benchmark::State& state)
     NoFonts fonts;
     AnalysisWindow form(log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
     form.show();
-    for (auto _ : state)
+    for (auto _ : state) {
         form.showReport();
+        QApplication::processEvents();
+    }
     state.SetLabel(label(everyLine));
 }
 BENCHMARK(showReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The anchor: the same report's lines into a shown QPlainTextEdit with one setPlainText, as the
+/// window took them before it used the log's view.
+void plainTextEditShowsTheReport(benchmark::State& state)
+{
+    const bool everyLine = state.range(0) != 0;
+    SampleLog log;
+    fillDay(log, everyLine);
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(543, 455);
+    edit.show();
+    for (auto _ : state) {
+        edit.setPlainText(EventReport::run(log, Report::Heating).join(u'\n'));
+        QApplication::processEvents();
+    }
+    state.SetLabel(label(everyLine));
+}
+BENCHMARK(plainTextEditShowsTheReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -95,13 +95,25 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     form.show();
     QApplication::processEvents();
     QImage image(form.size(), QImage::Format_ARGB32_Premultiplied);
+    double peak = 0;
     for (auto _ : state) {
+        // The log of the last open is dropped first, as a user's empty window would have none.
+        state.PauseTiming();
+        form.sampleLog().replaceAll(QStringView());
+        residentBytes();
+        resetPeakResident();
+        state.ResumeTiming();
         openAndWait(form.logFiles().opener(), file.path);
         form.render(&image);
+        peak = peakResidentBytes();
     }
     if (form.session().sampleLog().lineCount() != state.range(0) + 1)
         state.SkipWithError("the file did not open whole");
-    state.counters["window_MB"] = residentBytes() / (1024.0 * 1024.0) - before;
+    const double after = residentBytes();
+    state.counters["window_MB"] = after / (1024.0 * 1024.0) - before;
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["after_MB"] = after / (1024.0 * 1024.0);
+    state.counters["peak_over_after"] = peak / after;
 }
 BENCHMARK(BM_OpenIntoTheWindow)->Arg(kDay)->Arg(kThreeWeeks)->Unit(benchmark::kMillisecond);
 

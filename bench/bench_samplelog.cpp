@@ -2,6 +2,7 @@
 // sample line, reading the newest lines for the chart, opening a file, memory, painting.
 #include "base/CodePage1251.h"
 #include "bench/ResidentMemory.h"
+#include "bench/TextLineStore.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleLogView.h"
 
@@ -13,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -56,10 +60,11 @@ void reportMemory(benchmark::State& state, double before, qsizetype lineCount)
     state.counters["total_MB"] = grown / (1024.0 * 1024.0);
 }
 
-void fill(SampleLog& log, qsizetype lineCount)
+/// The log, or the store it replaced.
+template <typename Store> void fill(Store& store, qsizetype lineCount)
 {
     for (qsizetype i = 0; i < lineCount; ++i)
-        log.appendLine(day()[i % kDay]);
+        store.appendLine(day()[i % kDay]);
 }
 
 void fill(QPlainTextEdit& edit, qsizetype lineCount)
@@ -102,6 +107,69 @@ BENCHMARK(BM_SampleLogMemory)
     ->Args({kThreeWeeks, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// The store before records, the same lines.
+void BM_TextLineStoreMemory(benchmark::State& state)
+{
+    const qsizetype lineCount = state.range(0);
+    day();
+    for (auto _ : state) {
+        const double before = residentBytes();
+        TextLineStore store;
+        fill(store, lineCount);
+        reportMemory(state, before, lineCount);
+    }
+}
+BENCHMARK(BM_TextLineStoreMemory)->Arg(kThreeWeeks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The slowest single append up to 2 million lines, by the clock and by the thread's own CPU
+/// time: on a machine shared with other work the clock also counts the times the thread was
+/// not running at all.
+template <typename Store> void worstAppend(benchmark::State& state)
+{
+    constexpr qsizetype kLines = 2'000'000;
+    day();
+    const auto cpuMicroseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+    };
+    for (auto _ : state) {
+        Store store;
+        double worst = 0;
+        double worstCpu = 0;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < kLines; ++i) {
+            const QString& line = day()[i % kDay];
+            const double cpuStart = cpuMicroseconds();
+            const auto start = std::chrono::steady_clock::now();
+            store.appendLine(line);
+            const double took =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
+            worstCpu = std::max(worstCpu, cpuMicroseconds() - cpuStart);
+            if (took > worst) {
+                worst = took;
+                at = i;
+            }
+        }
+        state.counters["worst_us"] = worst;
+        state.counters["worst_at_line"] = double(at);
+        state.counters["worst_cpu_us"] = worstCpu;
+    }
+}
+
+void BM_SampleLogWorstAppend(benchmark::State& state)
+{
+    worstAppend<SampleLog>(state);
+}
+BENCHMARK(BM_SampleLogWorstAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TextLineStoreWorstAppend(benchmark::State& state)
+{
+    worstAppend<TextLineStore>(state);
+}
+BENCHMARK(BM_TextLineStoreWorstAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTextEditMemory(benchmark::State& state)
 {

@@ -44,7 +44,7 @@ HistoryWindow::HistoryWindow(SampleLog& log, ChartCurves& curves, QObject* paren
 
 HistoryWindow::EndLabel HistoryWindow::labelOf(qsizetype line) const
 {
-    const QString text = m_log.line(line);
+    const QString text = m_log.lineStart(line, SampleLines::kFieldPrefix);
     return {get_time(text), get_date(text)};
 }
 
@@ -79,13 +79,14 @@ Result HistoryWindow::rebuildAround(qsizetype a)
         const qsizetype c = b + k;
         if (c < 0)
             continue;
-        const QStringView line = m_log.lineView(c, m_lineBuffer);
-        if (line.isEmpty())
+        const std::optional<ChartValues> read = m_log.chartValues(c);
+        if (!read)
             continue;
-        const ChartValues values = chartValues(line);
+        const ChartValues& values = *read;
         for (int curve = T1; curve <= T3; ++curve) {
             const std::optional<double> value = values.temperatures[size_t(curve)];
             if (!value) {
+                const QString line = m_log.lineStart(c, SampleLines::kFieldPrefix);
                 const QString field = curve == T1   ? get_T1(line)
                                       : curve == T2 ? get_T2(line)
                                                     : get_T3(line);
@@ -113,10 +114,8 @@ Result HistoryWindow::rebuildAround(qsizetype a)
 
 bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
 {
-    const QStringView line = m_log.lineView(a, m_lineBuffer);
-    std::optional<ChartValues> values;
-    if (!line.isEmpty()) {
-        values = chartValues(line);
+    const std::optional<ChartValues> values = m_log.chartValues(a);
+    if (values) {
         // A line that stops the rebuild takes the full one, which tells its error.
         for (const std::optional<double>& value : values->temperatures) {
             if (!value)
@@ -140,8 +139,10 @@ bool HistoryWindow::movedOnByOneLine(qsizetype a, double offset)
 void HistoryWindow::estimateSecondsPerLine()
 {
     const qsizetype first = std::max<qsizetype>(m_first, 0);
-    const std::optional<int> from = secondsOfDay(get_time(m_log.line(first)));
-    const std::optional<int> to = secondsOfDay(get_time(m_log.line(m_last)));
+    const std::optional<int> from =
+        secondsOfDay(get_time(m_log.lineStart(first, SampleLines::kFieldPrefix)));
+    const std::optional<int> to =
+        secondsOfDay(get_time(m_log.lineStart(m_last, SampleLines::kFieldPrefix)));
     if (!from || !to || m_last <= first)
         return;
     int seconds = *to - *from;
@@ -185,7 +186,7 @@ HistoryWindow::Readout HistoryWindow::readout(QPointF value) const
 QString HistoryWindow::timeLabel(double x, double step) const
 {
     const qsizetype index = m_first + qsizetype(std::lround(x));
-    QString time = get_time(m_log.line(index));
+    QString time = get_time(m_log.lineStart(index, SampleLines::kFieldPrefix));
     if (step * m_secondsPerLine >= 60 && time.size() > 3 && time[time.size() - 3] == u':')
         time.chop(3);
     return time;

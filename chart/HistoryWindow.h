@@ -112,8 +112,6 @@ private:
     EndLabel m_begin{QStringLiteral("00:00:00"), {}};
     EndLabel m_end{QStringLiteral("00:00:00"), {}};
     double m_secondsPerLine = 1;
-    /// Reused for every line read, so a rebuild allocates nothing per line.
-    QString m_lineBuffer;
     /// What the curves hold while they hold exactly a successful rebuild's points.
     struct Built {
         qsizetype newest;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "intake/SampleLines.h"
+
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 /// The log of sample lines ("statistics"): weeks of one line a second, plus whatever the user
-/// types. Lines are kept back to back in one byte store, one byte a character when the line fits
-/// Latin-1 and two (UTF-16) when it does not, with an index of line starts; no object per line.
-/// Lines are numbered from 0. Every change of the text sets the modified mark.
+/// types, kept as SampleLines keeps them (a sample line the program wrote as a record of 16
+/// bytes, any other as its text; no object per line). Lines are numbered from 0. Every change
+/// of the text sets the modified mark.
 class SampleLog : public QObject {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ public:
     explicit SampleLog(QObject* parent = nullptr);
 
     /// Number of lines; an empty log has none.
-    qsizetype lineCount() const { return qsizetype(m_wide.size()); }
+    qsizetype lineCount() const { return m_lines.size(); }
 
     /// The line at index, without its break; an index outside the log reads as the empty line.
     /// Constant time.
@@ -35,7 +36,15 @@ public:
     /// Number of characters of the line at index; 0 outside the log. Constant time.
     qsizetype lineSize(qsizetype index) const;
 
-    /// Appends one line (it must not hold a line break). Constant time amortised.
+    /// What the chart draws of the line at index: chartValues(line(index)) for a line of up to
+    /// SampleLines::kFieldPrefix characters, read from the record's numbers where it has one;
+    /// nothing for an empty line.
+    std::optional<ChartValues> chartValues(qsizetype index) const
+    {
+        return m_lines.chartValues(index);
+    }
+
+    /// Appends one line (it must not hold a line break). Constant time.
     void appendLine(QStringView line);
 
     /// Removes every line; the user emptied the log (logCleared, not logReset).
@@ -48,6 +57,9 @@ public:
 
     /// The same for Windows-1251 bytes, decoded line by line.
     void replaceAllFromCp1251(QByteArrayView bytes);
+
+    /// Replaces the whole log by lines built elsewhere (an open reads them on its own thread).
+    void adoptLines(SampleLines&& lines);
 
     /// Replaces count lines from first by lines (none removes them, count 0 inserts before
     /// first). Needs 0 <= first <= lineCount() and 0 <= count <= lineCount() - first.
@@ -77,13 +89,8 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
-    void appendStored(QStringView line);
-    void clearStore();
+    void reset(SampleLines&& lines);
 
-    std::vector<char> m_bytes;
-    /// Start of every line in m_bytes, plus the end of the last one.
-    std::vector<qsizetype> m_starts{0};
-    /// Whether a line is stored in UTF-16 instead of Latin-1.
-    std::vector<bool> m_wide;
+    SampleLines m_lines;
     bool m_modified = false;
 };

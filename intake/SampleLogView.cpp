@@ -276,9 +276,11 @@ void SampleLogView::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-void SampleLogView::scrollContentsBy(int, int)
+void SampleLogView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // Rows are painted from the bar's value alone, so what stays in sight is moved, not
+    // painted again: following the newest line paints one line a packet.
+    viewport()->scroll(dx, dy * fontMetrics().lineSpacing());
 }
 
 void SampleLogView::onLinesAppended(qsizetype first, qsizetype count)
@@ -289,6 +291,7 @@ void SampleLogView::onLinesAppended(qsizetype first, qsizetype count)
     // Each change of a scroll bar's range posts an event, so a burst of appends (a log replayed
     // without the event loop running) must not change it line by line.
     m_appendsPending = true;
+    m_firstPending = first;
     m_followAppends = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
     QMetaObject::invokeMethod(this, &SampleLogView::showAppended, Qt::QueuedConnection);
 }
@@ -303,10 +306,17 @@ void SampleLogView::showAppended()
         const QSignalBlocker blocker(verticalScrollBar());
         updateScrollBars();
     }
-    if (m_followAppends) {
+    if (m_followAppends)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // From the first new line down: the rows a scroll moved in, and the part of the last old
+    // row's place that held nothing before.
+    const int lineHeight = fontMetrics().lineSpacing();
+    const qsizetype row = m_firstPending - verticalScrollBar()->value();
+    if (row < 0)
         viewport()->update();
-    }
+    else if (row * lineHeight < viewport()->height())
+        viewport()->update(QRect(0, int(row) * lineHeight, viewport()->width(),
+                                 viewport()->height() - int(row) * lineHeight));
 }
 
 void SampleLogView::onLinesReplaced(qsizetype first, qsizetype, qsizetype insertedCount)

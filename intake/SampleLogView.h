@@ -104,6 +104,8 @@ private:
     QString m_longestLine;
     int m_contentWidth = 0;
     bool m_appendsPending = false;
+    /// The first of the pending appended lines.
+    qsizetype m_firstPending = 0;
     /// Whether the newest line was in sight before the pending appends.
     bool m_followAppends = false;
 };

@@ -67,11 +67,19 @@ void NoticeLine::dropExpired()
 
 void NoticeLine::showNotices()
 {
-    // One line each, so that none pushes another out of sight; the status bar grows to fit.
-    const QString texts = notices().join(u'\n');
-    setText(texts);
-    // The whole of each, should the window be too narrow for one.
-    setToolTip(texts);
+    // One line each, so that none pushes another out of sight; the status bar grows to fit, but
+    // only by a few lines, or a burst of distinct balloons would squeeze the chart and the log
+    // out of the window. The lasting notices keep their lines; the newest balloons fill the rest.
+    const QStringList all = notices();
+    const auto lasting =
+        std::count_if(m_notices.cbegin(), m_notices.cend(),
+                      [](const Notice& notice) { return notice.until.isForever(); });
+    const qsizetype balloonLines = std::max<qsizetype>(1, kMaxLines - lasting);
+    QStringList shown = all.first(lasting);
+    shown.append(all.sliced(lasting).last(std::min(balloonLines, all.size() - lasting)));
+    setText(shown.join(u'\n'));
+    // The whole of each, and those left out, in the hint.
+    setToolTip(all.join(u'\n'));
     m_timer.stop();
     const auto next =
         std::min_element(m_notices.cbegin(), m_notices.cend(),

@@ -10,10 +10,13 @@
 ///
 /// Every notice shown stays readable for its time, each on a line of its own: a newer one is
 /// shown below the older ones, never in their place, and the lasting notices keep their
-/// places above the balloons.
+/// places above the balloons. The line holds at most kMaxLines of them (all the lasting ones,
+/// and at least the newest balloon); its hint holds every one.
 class NoticeLine : public QLabel {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxLines = 3;
+
     explicit NoticeLine(QWidget* parent = nullptr);
 
     /// A balloon's title and text, read as a sentence ("Температура T1: За пределами

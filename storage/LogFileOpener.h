@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class SampleLog;
@@ -13,7 +14,9 @@ class SampleLog;
 /// "Открыть..": replaces the sample log by the lines of a text file (Windows-1251, lines split
 /// at CR LF, CR or LF) and clears its modified mark.
 ///
-/// The file is read whole, in pieces, on a thread of its own, so that the window goes on
+/// Only a regular file is read, and only when the free memory can hold it; anything else is a
+/// failure that says why. The file is read whole, in pieces, straight into the log's lines (no
+/// copy of the file is held) on a thread of its own, so that the window goes on
 /// painting and taking samples while weeks of them come in from disk, and so that the open can
 /// be given up. The log is replaced only once the whole file is in: a failed or cancelled open
 /// leaves it exactly as it was. Sample lines appended while the file was being read follow the
@@ -50,6 +53,7 @@ Q_SIGNALS:
     void openFinished(const Result& result);
 
 private:
+    friend class TestLogFileOpener;
     struct Job;
 
     void finish(const std::shared_ptr<Job>& job);
@@ -58,4 +62,6 @@ private:
     std::shared_ptr<Job> m_job;
     /// Sample lines appended while the open was under way.
     QStringList m_arrived;
+    /// Called on the reading thread before each piece is read: where the tests hold an open.
+    std::function<void()> m_beforePiece;
 };

@@ -2,17 +2,24 @@
 // over statistics files of finished incubations.
 
 #include "analysis/EventReportRun.h"
+#include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
-#include "base/TextLines.h"
 #include "storage/CsvExport.h"
 
+#include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +74,8 @@ QString helpText()
     }
     text += QStringLiteral(
         "\n"
+        "--version печатает версию программы / prints the program's version.\n"
+        "\n"
         "Код выхода 2: неизвестный отчёт, неверные аргументы или файл не читается.\n"
         "Exit status 2: an unknown report, wrong arguments or a file that cannot be read.\n");
     return text;
@@ -76,74 +85,89 @@ struct Arguments {
     QList<Report> reports{Reports::all.begin(), Reports::all.end()};
     QStringList files;
     bool help = false;
+    bool version = false;
     bool csv = false;
-    bool reportChosen = false;
 };
 
-// The arguments, or the message telling what is wrong with them.
+// The arguments, or the message telling what is wrong with them. Parsed without an application
+// object: nothing here reads a file or needs a display.
 std::variant<Arguments, QString> parse(const QStringList& arguments)
 {
-    Arguments parsed;
-    bool optionsEnd = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnd || !argument.startsWith(u'-')) {
-            parsed.files.append(argument);
-        } else if (argument == u"--") {
-            optionsEnd = true;
-        } else if (argument == u"--help" || argument == u"-h") {
-            parsed.help = true;
-        } else if (argument == u"--csv") {
-            parsed.csv = true;
-        } else if (argument == u"--report" || argument.startsWith(u"--report=")) {
-            QString name;
-            if (argument.startsWith(u"--report=")) {
-                name = argument.mid(9);
-            } else if (i + 1 < arguments.size()) {
-                name = arguments[++i];
-            } else {
-                return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
-                                      "word; see --help)");
-            }
-            const std::optional<Report> report = Reports::fromName(name);
-            if (!report)
-                return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
-            parsed.reports = {*report};
-            parsed.reportChosen = true;
-        } else {
-            return QStringLiteral("unknown option \"%1\" (see --help)").arg(argument);
-        }
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("name"));
+    parser.addOptions({help, version, csv, report});
+    if (!parser.parse(QStringList{QStringLiteral("incubator-report")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
+                                  "word; see --help)");
+        const QString dashes =
+            unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return QStringLiteral("unknown option \"%1\" (see --help)").arg(dashes + unknown.front());
     }
-    if (parsed.csv && parsed.reportChosen)
-        return QStringLiteral("--csv and --report do not go together (see --help)");
-    if (!parsed.help && parsed.files.isEmpty())
+
+    Arguments parsed;
+    parsed.help = parser.isSet(help);
+    parsed.version = parser.isSet(version);
+    parsed.csv = parser.isSet(csv);
+    parsed.files = parser.positionalArguments();
+    if (parsed.help || parsed.version)
+        return parsed;
+    if (parser.isSet(report)) {
+        const QString name = parser.value(report);
+        const std::optional<Report> chosen = Reports::fromName(name);
+        if (!chosen)
+            return QStringLiteral("unknown report \"%1\" (see --help)").arg(name);
+        if (parsed.csv)
+            return QStringLiteral("--csv and --report do not go together (see --help)");
+        parsed.reports = {*chosen};
+    }
+    if (parsed.files.isEmpty())
         return QStringLiteral("no file given (see --help)");
     return parsed;
 }
 
 // Gives every line of the files, in the order given, to take: one log. A file's last line
-// ends with the file, whether a line break follows or not.
-template <typename Take> std::optional<QString> readFiles(const QStringList& paths, Take take)
+// ends with the file, whether a line break follows or not. Only regular files are read, in
+// pieces of a fixed size with read(): a file truncated meanwhile just ends sooner, and a line
+// longer than keepBytes is given as its start, so memory follows the report, not the file.
+std::optional<QString> readFiles(const QStringList& paths, qsizetype keepBytes,
+                                 const ByteLineFeed::Take& take)
 {
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir())
-            return QStringLiteral("%1: is a folder, not a file").arg(path);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("%1: %2").arg(path, file.errorString());
-        // A statistics file of a whole incubation is a hundred megabytes: mapped, it is read
-        // without a copy. What cannot be mapped (a pipe, an empty file) is read.
-        QByteArray copy;
-        QByteArrayView bytes;
-        if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-            bytes = QByteArrayView(mapped, file.size());
-        } else {
-            copy = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                return QStringLiteral("%1: %2").arg(path, file.errorString());
-            bytes = copy;
+        // Opened without blocking, so that a FIFO cannot hold the program before it is refused.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return S_ISDIR(info.st_mode) ? QStringLiteral("%1: is a folder, not a file").arg(path)
+                                         : QStringLiteral("%1: not a regular file").arg(path);
         }
-        TextLines::forEachLine(bytes, take);
+        ByteLineFeed feed(take, keepBytes);
+        for (;;) {
+            const ssize_t got = ::read(fd, piece.data(), size_t(kPiece));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                const int error = errno;
+                ::close(fd);
+                return QStringLiteral("%1: %2").arg(path,
+                                                    QString::fromLocal8Bit(std::strerror(error)));
+            }
+            if (got == 0)
+                break;
+            feed.add(QByteArrayView(piece.constData(), got));
+        }
+        feed.finish();
+        ::close(fd);
     }
     return std::nullopt;
 }
@@ -160,8 +184,13 @@ int writeCsv(const QStringList& files)
     QByteArray chunk = CsvExport::header();
     CsvExport::Counts counts;
     bool written = true;
-    const std::optional<QString> message = readFiles(files, [&](QByteArrayView line) {
-        CsvExport::appendLine(chunk, line, counts);
+    // A sample line is under 100 bytes: a line that reaches the bound is none.
+    constexpr qsizetype kKeep = 1 << 20;
+    const std::optional<QString> message = readFiles(files, kKeep, [&](QByteArrayView line, bool) {
+        if (line.size() < kKeep)
+            CsvExport::appendLine(chunk, line, counts);
+        else
+            ++counts.leftOut;
         if (chunk.size() >= kChunk) {
             written = written && writeBytes(chunk);
             chunk.resize(0);
@@ -190,8 +219,9 @@ int main(int argc, char* argv[])
     if (const QString* message = std::get_if<QString>(&parsed))
         return fail(*message);
     const Arguments& args = std::get<Arguments>(parsed);
-    if (args.help) {
-        writeOut(stdout, helpText());
+    if (args.help || args.version) {
+        writeOut(stdout, args.help ? helpText()
+                                   : QStringLiteral("incubator-report " INCUBATOR_VERSION "\n"));
         return std::fflush(stdout) == 0 ? 0 : kUsageError;
     }
 
@@ -199,21 +229,27 @@ int main(int argc, char* argv[])
         return writeCsv(args.files);
 
     EventReportRun run(args.reports);
-    if (const std::optional<QString> message = readFiles(
-            args.files, [&run](QByteArrayView line) { run.addLine(CodePage1251::decode(line)); }))
+    // One buffer for every line: an ASCII line is widened into it without an allocation.
+    QString text;
+    const auto take = [&run, &text](QByteArrayView line, bool ascii) {
+        if (ascii)
+            text = QLatin1StringView(line);
+        else
+            text = CodePage1251::decode(line);
+        run.addLine(text);
+    };
+    if (const std::optional<QString> message =
+            readFiles(args.files, EventReportRun::kReadPrefix, take))
         return fail(*message);
 
-    const QList<QStringList> reports = run.result();
-    QString output;
-    for (const QStringList& lines : reports) {
-        if (!output.isEmpty())
-            output += u'\n';
-        for (const QString& line : lines) {
-            output += line;
-            output += u'\n';
-        }
+    // Written line by line: the reports' text is not held a second time, as UTF-8.
+    bool first = true;
+    for (const QStringList& lines : run.result()) {
+        if (!std::exchange(first, false))
+            writeOut(stdout, QStringLiteral("\n"));
+        for (const QString& line : lines)
+            writeOut(stdout, line + u'\n');
     }
-    writeOut(stdout, output);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return fail(QStringLiteral("cannot write the report"));
     return 0;

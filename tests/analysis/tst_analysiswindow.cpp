@@ -2,13 +2,13 @@
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
 #include "intake/SampleLog.h"
+#include "intake/SampleLogView.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,9 +51,16 @@ private:
         return std::make_unique<AnalysisWindow>(m_log, m_selector, settingsPath(), m_prompts);
     }
 
-    static QPlainTextEdit* memo(AnalysisWindow& form)
+    static SampleLogView* memo(AnalysisWindow& form)
     {
-        return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        return form.findChild<SampleLogView*>(QStringLiteral("Memo1"));
+    }
+
+    /// The whole text shown, lines joined by "\n"; selects it.
+    static QString shownText(AnalysisWindow& form)
+    {
+        memo(form)->selectAll();
+        return memo(form)->selectedText();
     }
 
     static void trigger(AnalysisWindow& form, const char* item)
@@ -83,9 +90,7 @@ private Q_SLOTS:
         QCOMPARE(form->objectName(), QStringLiteral("FormLog"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Данные"));
         QCOMPARE(form->size(), QSize(543, 455));
-        QCOMPARE(memo(*form)->toPlainText(), kHeatingText);
-        QVERIFY(!memo(*form)->isReadOnly());
-        QCOMPARE(memo(*form)->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(shownText(*form), kHeatingText);
         QVERIFY(form->findChild<QStatusBar*>(QStringLiteral("StatusBar1")));
     }
 
@@ -113,24 +118,26 @@ private Q_SLOTS:
     void anotherReportReplacesTheTextAndStaysSelected()
     {
         const auto form = open(Report::Heating);
-        memo(*form)->appendPlainText(QStringLiteral("typed by the user"));
+        form->show();
+        QTest::keyClicks(memo(*form), QStringLiteral("typed by the user"));
+        QVERIFY(shownText(*form).contains(QStringLiteral("typed by the user")));
         trigger(*form, "N3");
-        QCOMPARE(memo(*form)->toPlainText(), kHumidityText);
+        QCOMPARE(shownText(*form), kHumidityText);
         QCOMPARE(m_selector.current(), std::optional(Report::Humidity));
 
         // Run again over a log that has grown: the text is the new report alone.
         m_log.appendLine(sample("___4____", "9:05:10"));
         trigger(*form, "N3");
-        QCOMPARE(memo(*form)->toPlainText(),
+        QCOMPARE(shownText(*form),
                  kHumidityText + QStringLiteral("\n21.12.24  9:05:10    Увлажнение включено  54%"));
         trigger(*form, "N5");
-        QCOMPARE(memo(*form)->toPlainText(), kHeatingText);
+        QCOMPARE(shownText(*form), kHeatingText);
     }
 
     void nothingSelectedShowsNothing()
     {
         AnalysisWindow form(m_log, m_selector, settingsPath(), m_prompts);
-        QCOMPARE(memo(form)->toPlainText(), QString());
+        QCOMPARE(shownText(form), QString());
     }
 
     void copyAllPutsEveryLineOnTheClipboard()
@@ -138,10 +145,11 @@ private Q_SLOTS:
         const auto form = open(Report::Humidity);
         QApplication::clipboard()->clear();
         trigger(*form, "N12");
-        QCOMPARE(QApplication::clipboard()->text(), kHumidityText);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(kHumidityText).replace(u'\n', QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n"));
         // The selection stays: the whole text.
-        QCOMPARE(memo(*form)->textCursor().selectionStart(), 0);
-        QCOMPARE(memo(*form)->textCursor().selectionEnd(), kHumidityText.size());
+        QCOMPARE(memo(*form)->selectedText(), kHumidityText);
     }
 
     void exitClosesTheWindow()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,26 @@ using Keys = QList<QKeyCombination>;
 namespace {
 
 /// A log shown in a view on screen, with the modified mark cleared.
+/// Gathers the regions a widget is asked to paint.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget* widget, QRegion& painted)
+        : m_painted(painted)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
+
 struct Shown {
     explicit Shown(const QStringList& lines)
     {
@@ -286,6 +308,36 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(bar->value(), scrolledTo + 53);
+    }
+
+    // Following the newest line moves what is in sight and paints the new line's row alone: a
+    // packet costs one line of text, not a screenful.
+    void followingPaintsTheNewLineOnly_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addRow("a full view") << 1000;
+        QTest::addRow("a view with room left") << 3;
+    }
+
+    void followingPaintsTheNewLineOnly()
+    {
+        QFETCH(int, lines);
+        Shown shown(numbered(lines));
+        QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
+        QScrollBar* bar = shown.view->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QRegion painted;
+        PaintSpy spy(shown.view->viewport(), painted);
+        shown.log.appendLine(u"newest"_s);
+        QTRY_VERIFY(!painted.isEmpty());
+        const int lineHeight = shown.view->fontMetrics().lineSpacing();
+        const QRect area = painted.boundingRect();
+        const int rowsInSight = shown.view->viewport()->height() / lineHeight;
+        const int newRow = std::min(lines, rowsInSight - 1);
+        QVERIFY2(area.top() >= newRow * lineHeight && area.top() <= (newRow + 1) * lineHeight,
+                 qPrintable(QString::number(area.top())));
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // A binary file opened as a log can hold a line of megabytes: it is laid out up to its first

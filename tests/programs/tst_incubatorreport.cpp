@@ -3,14 +3,17 @@
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
+#include "intake/SampleLogView.h"
 #include "storage/CsvExport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,7 +73,9 @@ QString windowText(const QByteArray& bytes, Report report, const QString& settin
     selector.select(report);
     NoFonts fonts;
     AnalysisWindow form(log, selector, settingsPath, fonts);
-    return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    auto* view = form.findChild<SampleLogView*>(QStringLiteral("Memo1"));
+    view->selectAll();
+    return view->selectedText();
 }
 
 } // namespace
@@ -209,6 +214,48 @@ private Q_SLOTS:
         QVERIFY(outcome.out.contains(QStringLiteral("Usage:")));
     }
 
+    // Answered from the arguments alone: no file read or made, not even in the home folder.
+    void answersWithoutTouchingTheDisk_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << QStringLiteral("incubator-report ") << QString();
+        QTest::addRow("help") << QStringList{QStringLiteral("--help"), QStringLiteral("none.txt")}
+                              << 0 << QStringLiteral("Usage:") << QString();
+        QTest::addRow("unknown long option")
+            << QStringList{QStringLiteral("--bogus"), QStringLiteral("none.txt")} << 2 << QString()
+            << QStringLiteral("unknown option \"--bogus\" (see --help)");
+        QTest::addRow("no file") << QStringList{} << 2 << QString()
+                                 << QStringLiteral("no file given (see --help)");
+    }
+
+    void answersWithoutTouchingTheDisk()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString home = m_dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home);
+        process.start(kProgram, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(out));
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(err));
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
     void csvIsWhatTheExportWritesForTheSameLines()
     {
         const QString first = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
@@ -257,6 +304,29 @@ private Q_SLOTS:
         QTest::newRow("csv of a missing file")
             << QStringList{QStringLiteral("--csv"), QStringLiteral("missing.txt")}
             << QStringLiteral("missing.txt: No such file or directory");
+    }
+
+    // A pipe would hold the program for good and a device never end: both are refused at once.
+    void filesThatAreNoFilesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("pipe") << QStringList{QStringLiteral("pipe")};
+        QTest::addRow("device") << QStringList{QStringLiteral("/dev/zero")};
+        QTest::addRow("device as CSV")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/zero")};
+    }
+
+    void filesThatAreNoFilesAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        arguments.replaceInStrings(QStringLiteral("pipe"), pipe);
+        const Outcome outcome = runReport(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.contains(QStringLiteral("not a regular file")),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
     }
 
     void errorsExitWithTwo()

@@ -11,6 +11,7 @@
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
 #include "intake/SampleLog.h"
+#include "intake/SampleLogView.h"
 #include "overview/OverviewChart.h"
 #include "overview/OverviewWindow.h"
 #include "shell/LogFileCommands.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -914,7 +914,9 @@ private Q_SLOTS:
         QString shown;
         QPoint centre;
         m_f->prompts.whileModal = [&](QDialog& dialog) {
-            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            auto* view = dialog.findChild<SampleLogView*>(QStringLiteral("Memo1"));
+            view->selectAll();
+            shown = view->selectedText();
             centre = dialog.frameGeometry().center();
         };
         form->show();
@@ -980,7 +982,7 @@ private Q_SLOTS:
                  QStringLiteral("MS Sans Serif"));
         QFont shown;
         m_f->prompts.whileModal = [&shown](QDialog& dialog) {
-            shown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->font();
+            shown = dialog.findChild<SampleLogView*>(QStringLiteral("Memo1"))->font();
         };
         restarted.findChild<QAction*>(QStringLiteral("N13"))->trigger();
         QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));

@@ -67,6 +67,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(line.text().isEmpty(), 3000);
     }
 
+    // A burst of distinct balloons must not grow the status bar over the chart and the log: the
+    // lasting notice keeps its line, the newest balloons take the others, the hint has them all.
+    void aBurstOfBalloonsKeepsTheLineShort()
+    {
+        NoticeLine line;
+        line.showLasting(kPhoneFailure);
+        const QStringList balloons{
+            kAlarm, kPortFailure, kNoData,
+            QStringLiteral("Ошибка в данных! Не совпадает контрольная сумма.")};
+        line.showBalloon(kAlarmTitle, kAlarmText, 10);
+        line.showBalloon(QStringLiteral("Внимание!"),
+                         QStringLiteral("Не могу открыть порт: /dev/ttyUSB0"), 10);
+        line.showBalloon(QStringLiteral("Внимание!"), QStringLiteral("Нет данных от инкубатора."),
+                         10);
+        line.showBalloon(QStringLiteral("Ошибка в данных!"),
+                         QStringLiteral("Не совпадает контрольная сумма."), 10);
+        QCOMPARE(line.text().split(u'\n'), (QStringList{kPhoneFailure, balloons[2], balloons[3]}));
+        QCOMPARE(line.toolTip().split(u'\n'), QStringList{kPhoneFailure} + balloons);
+    }
+
     void balloonShownAgainStandsLongerInItsPlace()
     {
         NoticeLine line;

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +101,28 @@ private Q_SLOTS:
     {
         m_opened.reset();
         m_f.reset();
+    }
+
+    // A file without breaks is one line of its whole size; every sample's chart labels read the
+    // log's first line, which must cost them its start only, or samples are lost.
+    void hugeOneLineFileKeepsTheIntakeGoing()
+    {
+        writeFile(path("huge.txt"), QByteArray(kFiftyMegabytes, 'x'));
+        auto form = windowWithAnUnsavedSample();
+        QVERIFY(form);
+        form->show();
+        m_f->prompts.answers = {QMessageBox::No};
+        m_f->prompts.openNames = {path("huge.txt")};
+        form->logFiles().openLog();
+        QTRY_COMPARE(m_opened->count(), 1);
+        QCOMPARE(form->session().sampleLog().lineCount(), 1);
+        constexpr int kSamples = 30;
+        for (int i = 0; i < kSamples; ++i) {
+            QVERIFY(m_f->pty.write(kPacket));
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(form->session().sampleLog().lineCount(), 1 + kSamples);
+        QCOMPARE(form->session().sampleLog().line(kSamples), kLine);
     }
 
     void openReplacesASavedLogWithoutAsking()
@@ -210,8 +233,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("РџСЂРёРІРµС‚"), QStringLiteral("РјРёСЂ")} << QString();
         QTest::newRow("vanished file")
             << QStringLiteral("vanished") << QByteArray() << onScreen << systemMessage(ENOENT);
-        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen
-                                << QStringLiteral("file to open is a directory");
+        const QString notAFile =
+            QStringLiteral("Открывается только обычный файл, а это папка, устройство или канал");
+        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen << notAFile;
+        // A pipe would block the read for good; a device would never end.
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QByteArray() << onScreen << notAFile;
+        QTest::newRow("device") << QStringLiteral("device") << QByteArray() << onScreen << notAFile;
         QTest::newRow("no permission") << QStringLiteral("unreadable") << QByteArray("secret")
                                        << onScreen << systemMessage(EACCES);
     }
@@ -225,9 +252,13 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QString, error);
 
-        const QString file = path("chosen.txt");
+        QString file = path("chosen.txt");
         if (kind == u"folder")
             QVERIFY(QDir().mkpath(file));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == u"device")
+            file = QStringLiteral("/dev/zero");
         else
             writeFile(file, content);
         if (kind == u"vanished")

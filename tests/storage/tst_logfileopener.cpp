@@ -9,9 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QSemaphore>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -38,39 +39,44 @@ QStringList linesOf(const SampleLog& log)
     return lines;
 }
 
-/// The far end of a named pipe that the opener reads: the file comes in only as the test
-/// writes it, so an open lasts as long as the test wants.
+/// A file that comes in only as the test writes it: the opener reads a piece only when let,
+/// so an open lasts as long as the test wants.
 class SlowFile {
 public:
     explicit SlowFile(const QString& path)
         : m_path(path)
+        , m_gate(std::make_shared<QSemaphore>())
     {
-        m_made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        QFile file(path);
+        m_made = file.open(QIODevice::WriteOnly);
     }
     ~SlowFile() { finish(); }
 
     bool made() const { return m_made; }
 
-    /// Waits for the reader to open the pipe, then writes.
+    /// Adds bytes to the file and lets the opener read them.
     bool write(const QByteArray& bytes)
     {
-        if (m_fd < 0)
-            m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY);
-        return m_fd >= 0 && ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        QFile file(m_path);
+        const bool written = file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+        file.close();
+        m_gate->release();
+        return written;
     }
 
-    /// Ends the file.
-    void finish()
+    /// Ends the file: the opener reads on to its end.
+    void finish() { m_gate->release(1 << 20); }
+
+    /// What the opener waits on before each piece it reads.
+    std::function<void()> gate() const
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        return [gate = m_gate] { gate->acquire(); };
     }
 
 private:
     QString m_path;
+    std::shared_ptr<QSemaphore> m_gate;
     bool m_made = false;
-    int m_fd = -1;
 };
 
 } // namespace
@@ -140,6 +146,7 @@ private Q_SLOTS:
     {
         SlowFile slow(path("slow.txt"));
         QVERIFY(slow.made());
+        m_opener->m_beforePiece = slow.gate();
         m_opener->open(path("slow.txt"));
         QVERIFY(slow.write("\r\n" + kLine1.toLatin1()));
         m_log->appendLine(kLine2);
@@ -154,6 +161,7 @@ private Q_SLOTS:
     {
         SlowFile slow(path("slow.txt"));
         QVERIFY(slow.made());
+        m_opener->m_beforePiece = slow.gate();
         m_opener->open(path("slow.txt"));
         QVERIFY(slow.write(kLine1.toLatin1() + "\r\n"));
         m_opener->cancel();
@@ -170,6 +178,7 @@ private Q_SLOTS:
     {
         SlowFile slow(path("slow.txt"));
         QVERIFY(slow.made());
+        m_opener->m_beforePiece = slow.gate();
         writeFile(path("quick.txt"), kLine2.toLatin1());
         m_opener->open(path("slow.txt"));
         QVERIFY(slow.write(kLine1.toLatin1()));
@@ -188,6 +197,7 @@ private Q_SLOTS:
         LogFileOpenProgress progress(*m_opener, &window);
         SlowFile slow(path("slow.txt"));
         QVERIFY(slow.made());
+        m_opener->m_beforePiece = slow.gate();
 
         m_opener->open(path("slow.txt"));
         QVERIFY(slow.write("\r\n" + kLine1.toLatin1()));
