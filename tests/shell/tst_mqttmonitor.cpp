@@ -92,6 +92,17 @@ private:
         return m_broker->start();
     }
 
+    // A broker that takes the user "monitor" with the password "right" alone.
+    bool startBrokerWithLogin()
+    {
+        const QString passwords = m_brokerDir->filePath(u"passwords"_s);
+        QProcess passwd;
+        passwd.start(u"mosquitto_passwd"_s,
+                     {u"-c"_s, u"-b"_s, passwords, u"monitor"_s, u"right"_s});
+        return passwd.waitForFinished() && passwd.exitCode() == 0 &&
+               startBroker({passwords, {}, {}});
+    }
+
     bool subscribe(MqttSubscriber& subscriber, const QString& user = {},
                    const QString& password = {})
     {
@@ -314,14 +325,7 @@ private Q_SLOTS:
     // A refused login shows once with the broker's reason; the packets go on to the log.
     void aRefusedLoginIsNoticedAndTheIntakeGoesOn()
     {
-        const QString passwords = m_brokerDir->filePath(QStringLiteral("passwords"));
-        QProcess passwd;
-        passwd.start(QStringLiteral("mosquitto_passwd"),
-                     {QStringLiteral("-c"), QStringLiteral("-b"), passwords,
-                      QStringLiteral("monitor"), QStringLiteral("right")});
-        QVERIFY(passwd.waitForFinished());
-        QCOMPARE(passwd.exitCode(), 0);
-        QVERIFY(startBroker({passwords, {}, {}}));
+        QVERIFY(startBrokerWithLogin());
         auto form = m_f->startWindow(
             {}, mqttSection(m_broker->port(), "User=monitor\r\nPassword=wrong\r\n"));
         const QString notice = QStringLiteral("MQTT: нет связи с брокером: нет доступа: брокер не "
@@ -342,13 +346,7 @@ private Q_SLOTS:
     // the broker in force at once and stores it, the password in a file of the owner's alone.
     void theSettingsDialogPutsTheBrokerInForce()
     {
-        const QString passwords = m_brokerDir->filePath(u"passwords"_s);
-        QProcess passwd;
-        passwd.start(u"mosquitto_passwd"_s,
-                     {u"-c"_s, u"-b"_s, passwords, u"monitor"_s, u"right"_s});
-        QVERIFY(passwd.waitForFinished());
-        QCOMPARE(passwd.exitCode(), 0);
-        QVERIFY(startBroker({passwords, {}, {}}));
+        QVERIFY(startBrokerWithLogin());
         MqttSubscriber subscriber;
         QVERIFY(subscribe(subscriber, u"monitor"_s, u"right"_s));
         auto form = m_f->startWindow();
