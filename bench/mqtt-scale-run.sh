@@ -21,7 +21,9 @@ broker=
 subscriber=
 trap 'kill ${pids[*]} $broker $subscriber 2>/dev/null; wait; rm -rf "$work"' EXIT
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A port nothing listens on.
+port=$((20000 + RANDOM % 20000))
+while ss -ltn | grep -q ":$port "; do port=$((20000 + RANDOM % 20000)); done
 printf 'listener %s 127.0.0.1\nallow_anonymous true\n' "$port" >"$work/broker.conf"
 startBroker() {
     mosquitto -c "$work/broker.conf" >>"$work/broker.log" 2>&1 &
@@ -108,7 +110,7 @@ for i in $(seq "$monitors"); do
         }
         file == 2 && /^T1=/ { logged++; lines[second($NF)]++ }
         END {
-            # The outage as this monitor saw it: from the broker's stop to its first state
+            # The outage as this monitor saw it: from the stop of the broker to its first state
             # after that, the latest one kept, sent once the back-off let it connect again.
             from = second(stopped); back = 86400
             for (s in states) if (s + 0 > from && s + 0 < back) back = s + 0
