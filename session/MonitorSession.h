@@ -24,8 +24,8 @@ struct DecodeResult;
 /// The monitor without its windows: the serial port, the packet path from the port's bytes to
 /// the panels' readings, the alarm flags against the limits, the sample log, the daily files
 /// with their journal, the messages to the phone, and the broker the readings, alarms and
-/// events are published on. Widgets show what it emits and hand it
-/// what the user does; it shows nothing itself.
+/// events are published on. Widgets show what it emits and hand it what the user does; it
+/// shows nothing itself.
 ///
 /// The start-up steps are run by the window in the order their functions are declared below,
 /// between the window's own; so are the exit steps.

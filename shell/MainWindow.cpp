@@ -17,6 +17,7 @@
 #include "intake/SampleLogView.h"
 #include "intake/SampleText.h"
 #include "overview/OverviewWindow.h"
+#include "publish/MqttPublisher.h"
 #include "session/MonitorSession.h"
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
