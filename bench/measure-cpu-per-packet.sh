@@ -3,14 +3,16 @@
 # packet: utime + stime from /proc over the measured seconds, divided by the packets sent. The
 # monitor starts with a file of 6,000 lines on its command line, so the chart's window is full
 # from the first packet. Needs xdotool.
-# Usage: bench/measure-cpu-per-packet.sh [build-dir] [XScale] [rate] [seconds]
-# XScale 5000 is a window of 5,050 lines. Runs on $DISPLAY, which must be set (Xvfb will do).
+# Usage: bench/measure-cpu-per-packet.sh [build-dir] [XScale] [rate] [seconds] [mqtt-port]
+# XScale 5000 is a window of 5,050 lines. With an MQTT port, the monitor publishes to the broker
+# listening there on 127.0.0.1. Runs on $DISPLAY, which must be set (Xvfb will do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 xScale=${2:-5000}
 rate=${3:-10}
 seconds=${4:-60}
+mqttPort=${5:-}
 : "${DISPLAY:?needs a display, for example Xvfb :99 and DISPLAY=:99}"
 
 work=$(mktemp -d)
@@ -30,6 +32,9 @@ for _ in $(seq 50); do
 done
 printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[ScrollBar]\r\nXScale=%s\r\n' \
     "$work/tty" "$xScale" >"$work/incubator-monitor.ini"
+if [ -n "$mqttPort" ]; then
+    printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\n' "$mqttPort" >>"$work/incubator-monitor.ini"
+fi
 
 "$work/incubator-monitor" "$work/daily.txt" &
 pid=$!

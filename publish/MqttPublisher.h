@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IncubatorName.h"
 #include "base/Result.h"
 #include "intake/Readings.h"
 #include "publish/AlarmFlags.h"
@@ -49,7 +50,7 @@ public:
     /// when they differ.
     void setSettings(const MqttSettings& settings);
 
-    /// The device's name in Home Assistant ("Инкубатор" until told).
+    /// The device's name in Home Assistant (IncubatorName::kDefault until told).
     void setIncubatorName(const QString& name);
 
     /// Takes effect at the next start().
@@ -100,7 +101,7 @@ private:
 
     MqttSettings m_settings;
     MqttTiming m_timing;
-    QString m_incubatorName = QStringLiteral("Инкубатор");
+    QString m_incubatorName = IncubatorName::kDefault;
     QByteArray m_stateTopic;
     QByteArray m_alarmTopic;
     QByteArray m_eventTopic;

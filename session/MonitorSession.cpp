@@ -1,6 +1,7 @@
 #include "session/MonitorSession.h"
 
 #include "alarms/AlarmTrips.h"
+#include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "intake/ControllerPacket.h"
 #include "storage/UnsavedLog.h"
@@ -22,9 +23,16 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
     , m_notifier(clock)
 {
     m_port.setReconnectInterval(intervals.reconnectMs);
+    m_publisher.setTiming(intervals.mqtt);
     connect(&m_port, &ComPort::bytesArrived, this, &MonitorSession::onBytesArrived);
     connect(&m_watchdog, &NoDataWatchdog::silence, this, &MonitorSession::onSilence);
     connect(&m_notifier, &PhoneNotifier::told, this, &MonitorSession::eventTold);
+    connect(this, &MonitorSession::eventTold, this,
+            [this](NotifyCause, const NotifyMessage& message) {
+                m_publisher.publishEvent(message.text);
+            });
+    connect(this, &MonitorSession::alarmsChanged, this,
+            [this] { m_publisher.publishAlarms(AlarmFlags::of(m_alarms)); });
     connect(&m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
         m_notifier.onSavesFailing(reason);
         Q_EMIT savesFailing(reason);
@@ -63,6 +71,15 @@ void MonitorSession::loadAlarmSettings(const IniFile& settings)
 void MonitorSession::loadNotifierSettings(const IniFile& settings)
 {
     m_notifier.loadSettings(settings);
+}
+
+void MonitorSession::startPublisher(const IniFile& settings)
+{
+    m_publisher.loadSettings(settings);
+    m_publisher.setIncubatorName(IncubatorName::read(settings));
+    // The broker's retained flags start from this session's, all down, not the last one's.
+    m_publisher.publishAlarms(AlarmFlags::of(m_alarms));
+    m_publisher.start();
 }
 
 void MonitorSession::recoverJournal()
@@ -152,6 +169,7 @@ void MonitorSession::closeAtExit()
 {
     Q_EMIT exiting();
     m_port.close();
+    m_publisher.stopOrderly();
 }
 
 Result MonitorSession::storePortSettings(IniFile& settings) const
@@ -197,6 +215,10 @@ void MonitorSession::handleDecoded(const DecodeResult& result)
         m_log.appendLine(result.sampleLine);
         m_statistics.addSample(result.sampleLine);
     }
+    // A packet ends the missing data; the flag itself comes down just after it.
+    AlarmFlags flags = AlarmFlags::of(m_alarms);
+    flags.noData = false;
+    m_publisher.publishState(result.readings, m_clock.now(), flags);
     Q_EMIT readingsDecoded(result.readings);
     if (raised() != before)
         Q_EMIT alarmsChanged();

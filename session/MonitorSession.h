@@ -8,6 +8,8 @@
 #include "intake/ComPort.h"
 #include "intake/PacketReceiver.h"
 #include "intake/SampleLog.h"
+#include "publish/MqttPublisher.h"
+#include "publish/MqttTiming.h"
 #include "storage/DailyStatistics.h"
 
 #include <QObject>
@@ -21,8 +23,9 @@ struct DecodeResult;
 
 /// The monitor without its windows: the serial port, the packet path from the port's bytes to
 /// the panels' readings, the alarm flags against the limits, the sample log, the daily files
-/// with their journal, and the messages to the phone. Widgets show what it emits and hand it
-/// what the user does; it shows nothing itself.
+/// with their journal, the messages to the phone, and the broker the readings, alarms and
+/// events are published on. Widgets show what it emits and hand it what the user does; it
+/// shows nothing itself.
 ///
 /// The start-up steps are run by the window in the order their functions are declared below,
 /// between the window's own; so are the exit steps.
@@ -33,6 +36,7 @@ public:
     struct Intervals {
         int watchdogMs = NoDataWatchdog::kIntervalMs;
         int reconnectMs = ComPort::kReconnectInterval;
+        MqttTiming mqtt = {};
     };
 
     /// dataFolder holds the folder "log" of the daily files; the clock stamps the samples and
@@ -48,6 +52,7 @@ public:
     SampleLog& sampleLog() { return m_log; }
     DailyStatistics& statistics() { return m_statistics; }
     PhoneNotifier& notifier() { return m_notifier; }
+    MqttPublisher& publisher() { return m_publisher; }
 
     /// The limits the readings are checked against.
     const AlarmLimits& limits() const { return m_limits; }
@@ -64,6 +69,9 @@ public:
     void loadAlarmSettings(const IniFile& settings);
     /// The phone's settings, before anything it is to tell about can happen.
     void loadNotifierSettings(const IniFile& settings);
+    /// The broker's settings and the incubator's name; connects when a broker is set, before
+    /// anything it is to publish can happen. The broker is never waited for.
+    void startPublisher(const IniFile& settings);
     /// The lines a crash kept from the daily file go there before anything new arrives;
     /// samplesRecovered() tells how many, when there were any.
     void recoverJournal();
@@ -104,7 +112,8 @@ public:
     /// saved goes to an unsaved-log file of its own; the log then counts as saved, so a later
     /// end of the same session writes no second copy.
     void keepUnsavedLog();
-    /// Closes the port at exit, after exiting(): no message to the phone.
+    /// Closes the port at exit, after exiting(): no message to the phone. The broker is told
+    /// "offline" and left, in at most the publisher's bounded wait.
     void closeAtExit();
     /// Writes the port's settings, before the window's own keys.
     Result storePortSettings(IniFile& settings) const;
@@ -161,6 +170,7 @@ private:
     SampleLog m_log;
     DailyStatistics m_statistics;
     PhoneNotifier m_notifier;
+    MqttPublisher m_publisher;
     std::optional<Readings> m_lastReadings;
     // The port is meant to be open: opened and not stopped by the user since. Missing data
     // pages the phone only then.

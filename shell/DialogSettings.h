@@ -7,6 +7,7 @@
 #include "base/Result.h"
 #include "intake/ComPort.h"
 #include "intake/PacketReceiver.h"
+#include "publish/MqttSettings.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 
@@ -37,9 +38,12 @@ struct DialogSettings {
     QString soundFile;
     /// The phone notifications in force; their owner, the notifier, stores them.
     NotifySettings notify;
+    /// The broker in force; its owner, the publisher, stores it.
+    MqttSettings mqtt;
 
     /// The settings file's keys of these values, each missing one its default; autorun, the
-    /// sound file and the notifications are left at their defaults, for the caller to fill.
+    /// sound file, the notifications and the broker are left at their defaults, for the caller to
+    /// fill.
     static DialogSettings load(const IniFile& settings);
 
     /// Writes the settings file's keys of these values in the dialog's order ("Да"): the

@@ -17,6 +17,7 @@
 #include "intake/SampleLogView.h"
 #include "intake/SampleText.h"
 #include "overview/OverviewWindow.h"
+#include "publish/MqttPublisher.h"
 #include "session/MonitorSession.h"
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
@@ -185,6 +186,13 @@ void MainWindow::connectSession()
     });
     connect(&notifier, &PhoneNotifier::failureCleared, this,
             [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
+    MqttPublisher& publisher = m_session->publisher();
+    connect(&publisher, &MqttPublisher::failureNoticed, this, [this](const QString& notice) {
+        m_mqttNotice = notice;
+        m_notice->showLasting(notice);
+    });
+    connect(&publisher, &MqttPublisher::failureCleared, this,
+            [this] { m_notice->withdraw(std::exchange(m_mqttNotice, QString())); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -332,6 +340,7 @@ void MainWindow::runStartUp()
         m_notice->showLasting(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
     m_logView->loadFont(settings);
     m_session->loadNotifierSettings(settings);
+    m_session->startPublisher(settings);
     m_session->recoverJournal();
     m_session->findUnsavedLogs();
     m_session->openPortAtStart();

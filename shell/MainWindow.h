@@ -100,6 +100,8 @@ private:
     NoticeLine* m_notice = nullptr;
     // The notifier's failure notice while it is shown.
     QString m_phoneNotice;
+    // The broker's failure notice while it is shown.
+    QString m_mqttNotice;
     // The failing daily saves' notice while it is shown.
     QString m_saveNotice;
 

@@ -3,6 +3,7 @@
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmTimers.h"
 #include "base/IniFile.h"
+#include "publish/MqttPublisher.h"
 #include "session/MonitorSession.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"
@@ -22,7 +23,7 @@ void SettingsCommands::showSettings()
     SettingsDialog dialog(
         current(), m_prompts, [this](const QString& name) { m_owners.sound.play(name); },
         [this](const DialogSettings& chosen) { return apply(chosen); },
-        &m_owners.session.notifier(), m_window);
+        &m_owners.session.notifier(), &m_owners.session.publisher(), m_window);
     m_prompts.showModal(dialog);
 }
 
@@ -32,6 +33,7 @@ DialogSettings SettingsCommands::current() const
     current.autorun = m_autorun.isRegistered();
     current.soundFile = m_owners.alarmTimers.soundFile();
     current.notify = m_owners.session.notifier().settings();
+    current.mqtt = m_owners.session.publisher().settings();
     return current;
 }
 
@@ -42,6 +44,14 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
         return stored;
     m_owners.session.notifier().setSettings(chosen.notify);
     if (const Result stored = m_owners.session.notifier().storeSettings(settings); !stored)
+        return stored;
+    MqttPublisher& publisher = m_owners.session.publisher();
+    publisher.setSettings(chosen.mqtt);
+    // A broker named where there was none is connected to now, not at the next start.
+    publisher.start();
+    // The name is the notifications' setting; Home Assistant's device follows it.
+    publisher.setIncubatorName(chosen.notify.name);
+    if (const Result stored = publisher.storeSettings(settings); !stored)
         return stored;
     m_owners.session.watchdog().setWarns(chosen.signalOffData);
     m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);

@@ -32,7 +32,7 @@ public:
     void showSettings();
 
     /// What the dialog shows: the settings file's values, the autorun entry, the sound file
-    /// and the phone settings in force.
+    /// the phone settings and the broker in force.
     DialogSettings current() const;
 
     /// What "Да" does: writes the settings file, hands the values to their owners, writes

@@ -1,6 +1,7 @@
 #include "shell/SettingsDialog.h"
 
 #include "alarms/NotifySettingsBox.h"
+#include "publish/MqttSettingsBox.h"
 #include "shell/Prompts.h"
 
 #include <QCheckBox>
@@ -58,24 +59,26 @@ QSpinBox* addSpin(QWidget* parent, const char* name, const SettingKey<int>& key,
 } // namespace
 
 SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play,
-                               Confirm confirm, PhoneNotifier* notifier, QWidget* parent)
+                               Confirm confirm, PhoneNotifier* notifier, MqttPublisher* publisher,
+                               QWidget* parent)
     : QDialog(parent)
     , m_prompts(prompts)
     , m_play(std::move(play))
     , m_confirm(std::move(confirm))
     , m_soundFileInForce(current.soundFile)
     , m_notifyInForce(current.notify)
+    , m_mqttInForce(current.mqtt)
 {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Настойки"));
     m_soundTestTimer = new QTimer(this);
     m_soundTestTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_soundTestTimer, &QTimer::timeout, this, &SettingsDialog::onSoundTestTick);
-    build(notifier);
+    build(notifier, publisher);
     showValues(current);
 }
 
-void SettingsDialog::build(PhoneNotifier* notifier)
+void SettingsDialog::build(PhoneNotifier* notifier, MqttPublisher* publisher)
 {
     m_autorun = addCheckBox(this, "ChBoxAutorun", QStringLiteral("Автозапуск программы"), {12, 12});
     m_startInTray = addCheckBox(this, "ChBoxStartInTrey",
@@ -136,24 +139,35 @@ void SettingsDialog::build(PhoneNotifier* notifier)
         bottom = m_notify->y() + m_notify->height();
     }
 
-    auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
-    yes->setGeometry(128, bottom + 8, 75, 25);
-    yes->setDefault(true);
-    connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
-
-    // A font wider than the classic one must not cut the long labels: the dialog widens, its
-    // group boxes with it, and "Да" stays in the middle.
-    // Under "Да", the classic margin; without the notifications' group, the classic height.
-    QSize size(kClientArea.width(), yes->y() + yes->height() + 12);
+    // A font wider than the classic one must not cut the long labels: the column widens, its
+    // group boxes with it.
+    int columnWidth = kClientArea.width();
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        size.setWidth(std::max(size.width(), child->geometry().right() + 12));
-    const int extra = size.width() - kClientArea.width();
+        columnWidth = std::max(columnWidth, child->geometry().right() + 12);
+    const int extra = columnWidth - kClientArea.width();
     alarms->resize(alarms->width() + extra, alarms->height());
     sound->resize(sound->width() + extra, sound->height());
     if (m_notify)
         m_notify->resize(m_notify->width() + extra, m_notify->height());
-    yes->move(yes->x() + extra / 2, yes->y());
-    setFixedSize(size);
+
+    // The broker's group is a column of its own beside the classic one, which keeps its
+    // places; stacked under it, the dialog would outgrow a small screen.
+    int width = columnWidth;
+    if (publisher) {
+        m_mqtt = new MqttSettingsBox(*publisher, this);
+        const QSize hint = m_mqtt->sizeHint();
+        m_mqtt->setGeometry(columnWidth, 12, std::max(309, hint.width()), hint.height());
+        bottom = std::max(bottom, m_mqtt->y() + m_mqtt->height());
+        width = m_mqtt->x() + m_mqtt->width() + 12;
+    }
+
+    // Under "Да", the classic margin; without the added groups, the classic height. "Да"
+    // stays in the middle.
+    auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
+    yes->setGeometry((width - 75) / 2 - 1, bottom + 8, 75, 25);
+    yes->setDefault(true);
+    connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
+    setFixedSize(width, yes->y() + yes->height() + 12);
 }
 
 void SettingsDialog::showValues(const DialogSettings& current)
@@ -175,6 +189,8 @@ void SettingsDialog::showValues(const DialogSettings& current)
     m_soundFile->setText(current.soundFile);
     if (m_notify)
         m_notify->setSettings(current.notify);
+    if (m_mqtt)
+        m_mqtt->setSettings(current.mqtt);
 }
 
 DialogSettings SettingsDialog::values() const
@@ -194,6 +210,7 @@ DialogSettings SettingsDialog::values() const
     s.timeSound = m_timeSound->value();
     s.soundFile = m_soundFile->text();
     s.notify = m_notify ? m_notify->settings() : m_notifyInForce;
+    s.mqtt = m_mqtt ? m_mqtt->settings() : m_mqttInForce;
     return s;
 }
 

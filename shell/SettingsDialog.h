@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class MqttPublisher;
+class MqttSettingsBox;
 class NotifySettingsBox;
 class PhoneNotifier;
 class Prompts;
@@ -32,9 +34,11 @@ public:
     using Play = std::function<void(const QString&)>;
 
     /// With a notifier, the dialog also shows the group of the phone notifications, whose
-    /// "Проверить" sends through it; without, their settings pass through unchanged.
+    /// "Проверить" sends through it; without, their settings pass through unchanged. So
+    /// with a publisher for the group "MQTT", whose "Проверить" connects through it.
     SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play, Confirm confirm,
-                   PhoneNotifier* notifier = nullptr, QWidget* parent = nullptr);
+                   PhoneNotifier* notifier = nullptr, MqttPublisher* publisher = nullptr,
+                   QWidget* parent = nullptr);
 
     /// The values as the dialog shows them now; the spins' values are within their ranges.
     DialogSettings values() const;
@@ -49,7 +53,7 @@ public:
     void confirm();
 
 private:
-    void build(PhoneNotifier* notifier);
+    void build(PhoneNotifier* notifier, MqttPublisher* publisher);
     void showValues(const DialogSettings& current);
 
     Prompts& m_prompts;
@@ -75,4 +79,6 @@ private:
     QSpinBox* m_timeSound = nullptr;
     NotifySettingsBox* m_notify = nullptr;
     NotifySettings m_notifyInForce;
+    MqttSettingsBox* m_mqtt = nullptr;
+    MqttSettings m_mqttInForce;
 };

@@ -1,0 +1,480 @@
+// The monitor on a real broker: what a packet from the line becomes on it, what the broker
+// tells of the monitor's end, and that a broker away, restarted or refusing costs the intake
+// nothing.
+
+#include "tests/support/WindowFixture.h"
+
+#include "base/CodePage1251.h"
+#include "base/IniFile.h"
+#include "shell/NoticeLine.h"
+#include "tests/publish/MosquittoBroker.h"
+#include "tests/publish/MqttSubscriber.h"
+#include "tests/support/TestFiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kNoBroker[] = "mosquitto is not installed (Debian package mosquitto)";
+const QString kSimulator = QStringLiteral(INCUBATOR_SIM);
+const QString kMonitor = QStringLiteral(INCUBATOR_MONITOR);
+
+// Outputs 2 and 5 on, T1 37,5, T2 36,8, T3 29,6, humidity 54.
+const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
+const QDateTime kTime(QDate(2026, 12, 24), QTime(22, 58, 5), Qt::OffsetFromUTC, 3 * 3600);
+
+// Quick enough that a restarted broker is found again within a second.
+const MqttTiming kQuickTiming{std::chrono::seconds(30), std::chrono::milliseconds(100),
+                              std::chrono::milliseconds(400)};
+
+QJsonObject parsed(const QByteArray& payload)
+{
+    return QJsonDocument::fromJson(payload).object();
+}
+
+QJsonObject flags(bool t1, bool t2, bool humidity, bool noData)
+{
+    return {{QStringLiteral("t1"), t1},
+            {QStringLiteral("t2"), t2},
+            {QStringLiteral("humidity"), humidity},
+            {QStringLiteral("no_data"), noData}};
+}
+
+// Home Assistant's configs that are objects with the device's name.
+int discoveryConfigs(const QList<MqttSubscriber::Received>& messages, const QString& name)
+{
+    int count = 0;
+    for (const MqttSubscriber::Received& message : messages) {
+        if (!message.topic.startsWith("homeassistant/") || !message.topic.endsWith("/config"))
+            continue;
+        const QJsonObject config = parsed(message.payload);
+        if (config.value(QStringLiteral("device")).toObject().value(QStringLiteral("name")) == name)
+            ++count;
+    }
+    return count;
+}
+
+QByteArray mqttSection(int port, const QByteArray& more = {})
+{
+    return "[Mqtt]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(port) + "\r\n" + more;
+}
+
+} // namespace
+
+class TestMqttMonitor : public QObject {
+    Q_OBJECT
+
+private:
+    bool startBroker(const MosquittoBroker::Options& options = {})
+    {
+        m_broker = std::make_unique<MosquittoBroker>(m_brokerDir->path(), options);
+        return m_broker->start();
+    }
+
+    // A broker that takes the user "monitor" with the password "right" alone.
+    bool startBrokerWithLogin()
+    {
+        const QString passwords = m_brokerDir->filePath(u"passwords"_s);
+        QProcess passwd;
+        passwd.start(u"mosquitto_passwd"_s,
+                     {u"-c"_s, u"-b"_s, passwords, u"monitor"_s, u"right"_s});
+        return passwd.waitForFinished() && passwd.exitCode() == 0 &&
+               startBroker({passwords, {}, {}});
+    }
+
+    bool subscribe(MqttSubscriber& subscriber, const QString& user = {},
+                   const QString& password = {})
+    {
+        subscriber.connectTo(m_broker->port(), user, password);
+        return QTest::qWaitFor([&] { return subscriber.subscribed(); }, 5000);
+    }
+
+    void send(MainWindow& form, const QByteArray& bytes)
+    {
+        const qsizetype before = form.session().sampleLog().lineCount();
+        QVERIFY(m_f->pty.write(bytes));
+        QTRY_VERIFY(form.session().sampleLog().lineCount() > before);
+    }
+
+    // The broker's notices on the window's notice line.
+    static QStringList mqttNotices(MainWindow& form)
+    {
+        return form.findChild<NoticeLine*>()->notices().filter(QRegularExpression(u"^MQTT: "_s));
+    }
+
+    static QStringList stateTimes(const MqttSubscriber& subscriber)
+    {
+        QStringList times;
+        for (const MqttSubscriber::Received& state : subscriber.messages("incubator/state"))
+            times.append(parsed(state.payload).value(u"time"_s).toString());
+        return times;
+    }
+
+    // A real monitor on its own settings file in its own folder, on the given port.
+    QProcess* startMonitor(const QString& name, const QString& port, const QByteArray& mqtt)
+    {
+        if (!QDir(m_brokerDir->path()).mkpath(name))
+            return nullptr;
+        const QString settings = m_brokerDir->filePath(name + u'/' + name + QStringLiteral(".ini"));
+        writeFile(settings, "[Incubator]\r\nName=" + name.toLatin1() +
+                                "\r\n[ComPort1]\r\nPort=" + port.toLocal8Bit() +
+                                "\r\nOpenStart=1\r\n[LogFile]\r\nTime=1\r\n" + mqtt);
+        auto* monitor = new QProcess(this);
+        monitor->start(kMonitor, {QStringLiteral("--config"), settings});
+        if (!monitor->waitForStarted(5000))
+            return nullptr;
+        m_processes.append(monitor);
+        return monitor;
+    }
+
+    // A simulator's pseudo-terminal; empty when it did not start.
+    QString startSimulator(int rate)
+    {
+        auto* simulator = new QProcess(this);
+        simulator->start(kSimulator, {QStringLiteral("--rate"), QString::number(rate)});
+        if (!simulator->waitForReadyRead(5000))
+            return {};
+        m_processes.append(simulator);
+        return QString::fromLocal8Bit(simulator->readLine().trimmed());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (MosquittoBroker::program().isEmpty())
+            QSKIP(kNoBroker);
+        m_f = std::make_unique<WindowFixture>();
+        QVERIFY(m_f->dir.isValid());
+        m_f->intervals.mqtt = kQuickTiming;
+        m_f->clock.setNow(kTime);
+        m_brokerDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_brokerDir->isValid());
+    }
+
+    void cleanup()
+    {
+        for (QProcess* process : std::as_const(m_processes)) {
+            process->kill();
+            process->waitForFinished(5000);
+            delete process;
+        }
+        m_processes.clear();
+        m_broker.reset();
+        m_f.reset();
+    }
+
+    // One packet from the line: the state as the panels show it, the alarm flags it latched,
+    // the phone's text of each event, and Home Assistant's device under the incubator's name.
+    void packetsAlarmsAndEventsReachTheBroker()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form =
+            m_f->startWindow({}, CodePage1251::encode(u"[Incubator]\r\nName=Выводной\r\n"_s) +
+                                     mqttSection(m_broker->port()));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Выводной")), 16);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+
+        send(*form, kPacket);
+        QTRY_VERIFY(!subscriber.last("incubator/state").isEmpty());
+        const QJsonObject state = parsed(subscriber.last("incubator/state"));
+        QCOMPARE(state.value(QStringLiteral("time")).toString(),
+                 QStringLiteral("2026-12-24T22:58:05+03:00"));
+        QCOMPARE(state.value(QStringLiteral("t1")).toDouble(), 37.5);
+        QCOMPARE(state.value(QStringLiteral("t2")).toDouble(), 36.8);
+        QCOMPARE(state.value(QStringLiteral("t3")).toDouble(), 29.6);
+        QCOMPARE(state.value(QStringLiteral("humidity")).toInt(), 54);
+        QCOMPARE(state.value(QStringLiteral("out")).toString(), QStringLiteral("_2__5___"));
+        QCOMPARE(state.value(QStringLiteral("outputs")).toArray(),
+                 (QJsonArray{false, true, false, false, true, false, false, false}));
+        QCOMPARE(state.value(QStringLiteral("alarms")).toObject(),
+                 flags(false, false, false, false));
+        QCOMPARE(state.size(), 8);
+
+        // A T1 above its limit: the state carries the flag the packet latched, the alarm
+        // topic the change, the event topic the phone's text.
+        QSignalSpy told(&form->session(), &MonitorSession::eventTold);
+        AlarmLimits limits;
+        limits.t1High = 370;
+        form->session().setLimits(limits);
+        m_f->clock.advance(1);
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(true, false, false, false));
+        const QJsonObject alarmed = parsed(subscriber.last("incubator/state"));
+        QCOMPARE(alarmed.value(QStringLiteral("time")).toString(),
+                 QStringLiteral("2026-12-24T22:58:06+03:00"));
+        QCOMPARE(alarmed.value(QStringLiteral("alarms")).toObject(),
+                 flags(true, false, false, false));
+        QTRY_COMPARE(told.size(), 1);
+        const QString alarmText = told[0][1].value<NotifyMessage>().text;
+        QTRY_COMPARE(subscriber.messages("incubator/event").size(), 1);
+        QCOMPARE(QString::fromUtf8(subscriber.last("incubator/event")), alarmText);
+        QVERIFY(alarmText.contains(QStringLiteral("Выводной")));
+
+        // The user's reset takes the flag down on the broker too.
+        form->session().alarms().reset(AlarmChannel::T1);
+        form->session().alarmsWereReset();
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+
+        // "Стоп" is an event of its own.
+        form->session().stopReceiving();
+        QTRY_COMPARE(subscriber.messages("incubator/event").size(), 2);
+        QCOMPARE(QString::fromUtf8(subscriber.last("incubator/event")),
+                 told.last()[1].value<NotifyMessage>().text);
+    }
+
+    // Missing data raises the flag on the broker; the next packet's state and the flags have
+    // it down again.
+    void missingDataIsAnAlarmOnTheBroker()
+    {
+        m_f->intervals.watchdogMs = 300;
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow("SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+                                     mqttSection(m_broker->port()));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, true));
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+        QCOMPARE(parsed(subscriber.last("incubator/state")).value(u"alarms"_s).toObject(),
+                 flags(false, false, false, false));
+    }
+
+    // The broker away for a while: every packet reaches the log and the daily file once, the
+    // notice comes and goes, and the monitor is back online with its discovery configs.
+    void aBrokerAwayCostsTheIntakeNothing()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow({}, "[LogFile]\r\nTime=1\r\n" + mqttSection(m_broker->port()));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Инкубатор")), 16);
+
+        int sent = 0;
+        for (; sent < 5; ++sent)
+            send(*form, kPacket);
+        m_broker->stop();
+        QTRY_COMPARE(mqttNotices(*form).size(), 1);
+        QVERIFY(mqttNotices(*form).first().startsWith(u"MQTT: нет связи с брокером: "_s));
+        QTRY_VERIFY(!form->session().publisher().isConnected());
+        subscriber.clear();
+        for (int second = 0; second < 20; ++second, ++sent) {
+            m_f->clock.advance(1);
+            send(*form, kPacket);
+            QTest::qWait(1000);
+        }
+        QCOMPARE(form->session().sampleLog().lineCount(), sent);
+        QCOMPARE(mqttNotices(*form).size(), 1);
+
+        QVERIFY(m_broker->start());
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().publisher().isConnected(), 5000);
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), u"Инкубатор"_s), 16);
+        QTRY_VERIFY(mqttNotices(*form).isEmpty());
+        // What was kept while away is the latest state, not a queue of them.
+        MqttSubscriber late;
+        QVERIFY(subscribe(late));
+        QTRY_COMPARE(stateTimes(late), QStringList{u"2026-12-24T22:58:25+03:00"_s});
+        for (int more = 0; more < 3; ++more, ++sent)
+            send(*form, kPacket);
+        QTRY_VERIFY(stateTimes(subscriber).count(u"2026-12-24T22:58:25+03:00"_s) >= 3);
+        QCOMPARE(stateTimes(subscriber).count(),
+                 stateTimes(subscriber).count(u"2026-12-24T22:58:25+03:00"_s));
+
+        QVERIFY(form->session().runSaveStep());
+        const QList<QByteArray> lines =
+            readFile(form->session().statistics().todaysFilePath()).split('\n');
+        QStringList seconds;
+        for (const QByteArray& line : lines)
+            if (line.startsWith("T1="))
+                seconds.append(QString::fromLatin1(line.trimmed().split(' ').last()));
+        QCOMPARE(seconds.size(), sent);
+        QCOMPARE(seconds.first(), QStringLiteral("22:58:05"));
+        // Each second once but the first and the last, which have more packets.
+        QCOMPARE(seconds.count(u"22:58:05"_s), 5);
+        QCOMPARE(seconds.count(u"22:58:25"_s), 4);
+        QCOMPARE(seconds.removeDuplicates(), 7);
+    }
+
+    // A refused login shows once with the broker's reason; the packets go on to the log.
+    void aRefusedLoginIsNoticedAndTheIntakeGoesOn()
+    {
+        QVERIFY(startBrokerWithLogin());
+        auto form = m_f->startWindow(
+            {}, mqttSection(m_broker->port(), "User=monitor\r\nPassword=wrong\r\n"));
+        const QString notice = QStringLiteral("MQTT: нет связи с брокером: нет доступа: брокер не "
+                                              "принял имя пользователя или пароль");
+        QTRY_COMPARE(mqttNotices(*form), QStringList{notice});
+        for (int packet = 0; packet < 3; ++packet)
+            send(*form, kPacket);
+        QCOMPARE(form->session().sampleLog().lineCount(), 3);
+        QCOMPARE(mqttNotices(*form), QStringList{notice});
+        QVERIFY(!form->session().publisher().isConnected());
+        // The password stays its owner's alone.
+        QCOMPARE(QFileInfo(m_f->settingsPath()).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+    }
+
+    // "Настройки": the group "MQTT" beside the classic controls, overlapping none; "Да" puts
+    // the broker in force at once and stores it, the password in a file of the owner's alone.
+    void theSettingsDialogPutsTheBrokerInForce()
+    {
+        QVERIFY(startBrokerWithLogin());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber, u"monitor"_s, u"right"_s));
+        auto form = m_f->startWindow();
+        QVERIFY(!form->session().publisher().settings().on());
+
+        QString checked;
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
+            auto* group = dialog.findChild<QGroupBox*>(u"GroupBoxMqtt"_s);
+            QVERIFY(group);
+            QVERIFY(dialog.rect().contains(group->geometry()));
+            for (const QWidget* other : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(other == group || !other->geometry().intersects(group->geometry()),
+                         qPrintable(other->objectName()));
+            dialog.findChild<QLineEdit*>(u"EditMqttHost"_s)->setText(u"127.0.0.1"_s);
+            dialog.findChild<QSpinBox*>(u"UpDwMqttPort"_s)->setValue(m_broker->port());
+            dialog.findChild<QLineEdit*>(u"EditMqttUser"_s)->setText(u"monitor"_s);
+            dialog.findChild<QLineEdit*>(u"EditMqttPassword"_s)->setText(u"right"_s);
+            dialog.findChild<QLineEdit*>(u"EditMqttTopic"_s)->setText(u"hatcher"_s);
+            dialog.findChild<QPushButton*>(u"BtnMqttCheck"_s)->click();
+            auto* answer = dialog.findChild<QLabel*>(u"LbMqttAnswer"_s);
+            QTRY_VERIFY(answer->text().startsWith(u"Соединение"_s));
+            checked = answer->text();
+            dialog.findChild<QPushButton*>(u"BtnYes"_s)->click();
+        };
+        form->findChild<QAction*>(u"NSettings"_s)->trigger();
+        m_f->prompts.whileModal = {};
+        QCOMPARE(checked, u"Соединение с брокером установлено."_s);
+
+        QTRY_COMPARE(subscriber.last("hatcher/status"), QByteArray("online"));
+        send(*form, kPacket);
+        QTRY_VERIFY(!subscriber.last("hatcher/state").isEmpty());
+        const IniFile file(m_f->settingsPath());
+        QCOMPARE(file.readString(u"Mqtt", u"Host", {}), u"127.0.0.1"_s);
+        QCOMPARE(file.readString(u"Mqtt", u"Password", {}), u"right"_s);
+        QCOMPARE(file.readString(u"Mqtt", u"Topic", {}), u"hatcher"_s);
+        QCOMPARE(QFile::permissions(m_f->settingsPath()) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The real program's end as the broker tells it. Ended in order, it says "offline"
+    // itself; killed, its socket is closed by the system and the broker publishes the will
+    // at once; frozen (a hung PC, a cable pulled), only the product's keep-alive of 30 s
+    // gives it away, which the broker checks in coarse steps: 1.5 times it and a few seconds.
+    void theBrokerTellsTheMonitorsEnd_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("notBeforeMs");
+        QTest::addColumn<int>("withinMs");
+        QTest::newRow("orderly exit") << int(SIGTERM) << 0 << 3000;
+        QTest::newRow("kill -9") << int(SIGKILL) << 0 << 3000;
+        QTest::newRow("frozen") << int(SIGSTOP) << 30000 << 60000;
+    }
+
+    void theBrokerTellsTheMonitorsEnd()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, notBeforeMs);
+        QFETCH(int, withinMs);
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        const QString link = startSimulator(5);
+        QVERIFY(!link.isEmpty());
+        QProcess* monitor =
+            startMonitor(u"setter"_s, link, mqttSection(m_broker->port(), "Topic=setter\r\n"));
+        QVERIFY(monitor);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("setter/status"), QByteArray("online"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.last("setter/state").isEmpty(), 10000);
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid_t(monitor->processId()), signal), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("setter/status"), QByteArray("offline"),
+                                  withinMs);
+        QVERIFY2(clock.elapsed() >= notBeforeMs, qPrintable(QString::number(clock.elapsed())));
+        if (signal == SIGTERM) {
+            QVERIFY(monitor->waitForFinished(10000));
+            QCOMPARE(monitor->exitCode(), 0);
+        }
+    }
+
+    // Two incubators, two profiles, one broker: each under its own topic, each with its own
+    // files, neither in the other's.
+    void twoMonitorsPublishUnderTheirOwnTopics()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        const QStringList names{QStringLiteral("setter"), QStringLiteral("hatcher")};
+        for (const QString& name : names) {
+            const QString link = startSimulator(5);
+            QVERIFY(!link.isEmpty());
+            QVERIFY(startMonitor(
+                name, link, mqttSection(m_broker->port(), "Topic=" + name.toLatin1() + "\r\n")));
+        }
+        for (const QString& name : names) {
+            const QByteArray topic = name.toLatin1();
+            QTRY_COMPARE_WITH_TIMEOUT(subscriber.last(topic + "/status"), QByteArray("online"),
+                                      10000);
+            QTRY_VERIFY_WITH_TIMEOUT(subscriber.messages(topic + "/state").size() >= 5, 10000);
+            QTRY_COMPARE(discoveryConfigs(subscriber.messages(), name), 16);
+        }
+        for (QProcess* process : std::as_const(m_processes))
+            process->terminate();
+        for (QProcess* process : std::as_const(m_processes))
+            QVERIFY(process->waitForFinished(10000));
+        for (const QString& name : names) {
+            QCOMPARE(subscriber.last(name.toLatin1() + "/status"), QByteArray("offline"));
+            const QDir folder(m_brokerDir->filePath(name));
+            QVERIFY(folder.exists(QStringLiteral("log/monitor.log")));
+            // Each profile's daily file, in its own folder.
+            QVERIFY(!folder.entryList({QStringLiteral("*.ini")}).isEmpty());
+            QVERIFY(!QDir(folder.filePath(QStringLiteral("log")))
+                         .entryList({QStringLiteral("*.txt")})
+                         .isEmpty());
+        }
+        // Nothing of either beside the broker's own files.
+        const QStringList top =
+            QDir(m_brokerDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(top, (QStringList{QStringLiteral("hatcher"), QStringLiteral("setter")}));
+    }
+
+private:
+    std::unique_ptr<WindowFixture> m_f;
+    std::unique_ptr<QTemporaryDir> m_brokerDir;
+    std::unique_ptr<MosquittoBroker> m_broker;
+    QList<QProcess*> m_processes;
+};
+
+QTEST_MAIN(TestMqttMonitor)
+#include "tst_mqttmonitor.moc"
