@@ -1,12 +1,10 @@
 #include "alarms/NotifySettingsBox.h"
 
 #include "alarms/PhoneNotifier.h"
+#include "base/CheckRow.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -43,18 +41,11 @@ NotifySettingsBox::NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent)
     m_repeatMinutes->setSpecialValueText(QStringLiteral("не повторять"));
     form->addRow(QStringLiteral("Повтор, мин:"), m_repeatMinutes);
 
-    auto* testRow = new QHBoxLayout;
-    m_test = new QPushButton(QStringLiteral("Проверить"));
-    m_test->setObjectName(QStringLiteral("BtnNotifyTest"));
-    m_answer = new QLabel;
-    m_answer->setObjectName(QStringLiteral("LbNotifyAnswer"));
-    m_answer->setWordWrap(true);
-    testRow->addWidget(m_test);
-    testRow->addWidget(m_answer, 1);
-    form->addRow(testRow);
-
-    connect(m_test, &QPushButton::clicked, this, &NotifySettingsBox::sendTest);
-    connect(&m_notifier, &PhoneNotifier::testAnswered, this, &NotifySettingsBox::showAnswer);
+    m_testRow =
+        new CheckRow(QStringLiteral("BtnNotifyTest"), QStringLiteral("LbNotifyAnswer"),
+                     QStringLiteral("Отправляю…"), [this] { m_notifier.sendTest(settings()); });
+    form->addRow(m_testRow);
+    connect(&m_notifier, &PhoneNotifier::testAnswered, m_testRow, &CheckRow::showAnswer);
     setSettings(m_given);
 }
 
@@ -81,18 +72,5 @@ NotifySettings NotifySettingsBox::settings() const
 
 void NotifySettingsBox::sendTest()
 {
-    m_testing = true;
-    m_test->setEnabled(false);
-    m_answer->setText(QStringLiteral("Отправляю…"));
-    m_notifier.sendTest(settings());
-}
-
-void NotifySettingsBox::showAnswer(const QString& answer)
-{
-    // Answers to a test started elsewhere are not this box's.
-    if (!m_testing)
-        return;
-    m_testing = false;
-    m_test->setEnabled(true);
-    m_answer->setText(answer);
+    m_testRow->check();
 }

@@ -5,9 +5,8 @@
 #include <QGroupBox>
 
 class PhoneNotifier;
-class QLabel;
+class CheckRow;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 
 /// The group "Уведомления на телефон" of the settings dialog: the incubator's name, the
@@ -29,16 +28,12 @@ public:
     void sendTest();
 
 private:
-    void showAnswer(const QString& answer);
-
     PhoneNotifier& m_notifier;
     NotifySettings m_given;
-    bool m_testing = false;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_telegramToken = nullptr;
     QLineEdit* m_telegramChat = nullptr;
     QLineEdit* m_ntfyUrl = nullptr;
     QSpinBox* m_repeatMinutes = nullptr;
-    QPushButton* m_test = nullptr;
-    QLabel* m_answer = nullptr;
+    CheckRow* m_testRow = nullptr;
 };

@@ -1,13 +1,11 @@
 #include "publish/MqttSettingsBox.h"
 
+#include "base/CheckRow.h"
 #include "publish/MqttPublisher.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -55,20 +53,14 @@ MqttSettingsBox::MqttSettingsBox(MqttPublisher& publisher, QWidget* parent)
     m_discoveryPrefix = addEdit(form, QStringLiteral("Префикс обнаружения:"),
                                 QStringLiteral("EditMqttDiscoveryPrefix"));
 
-    auto* checkRow = new QHBoxLayout;
-    m_check = new QPushButton(QStringLiteral("Проверить"));
-    m_check->setObjectName(QStringLiteral("BtnMqttCheck"));
-    m_answer = new QLabel;
-    m_answer->setObjectName(QStringLiteral("LbMqttAnswer"));
-    m_answer->setWordWrap(true);
-    checkRow->addWidget(m_check);
-    checkRow->addWidget(m_answer, 1);
-    form->addRow(checkRow);
+    m_checkRow =
+        new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
+                     QStringLiteral("Соединяюсь…"), [this] { m_publisher.check(settings()); });
+    form->addRow(m_checkRow);
 
     connect(m_tls, &QCheckBox::toggled, m_caFile, &QWidget::setEnabled);
     connect(m_discovery, &QCheckBox::toggled, m_discoveryPrefix, &QWidget::setEnabled);
-    connect(m_check, &QPushButton::clicked, this, &MqttSettingsBox::check);
-    connect(&m_publisher, &MqttPublisher::checkAnswered, this, &MqttSettingsBox::showAnswer);
+    connect(&m_publisher, &MqttPublisher::checkAnswered, m_checkRow, &CheckRow::showAnswer);
     setSettings(MqttSettings{});
 }
 
@@ -105,18 +97,5 @@ MqttSettings MqttSettingsBox::settings() const
 
 void MqttSettingsBox::check()
 {
-    m_checking = true;
-    m_check->setEnabled(false);
-    m_answer->setText(QStringLiteral("Соединяюсь…"));
-    m_publisher.check(settings());
-}
-
-void MqttSettingsBox::showAnswer(const QString& answer)
-{
-    // Answers to a check started elsewhere are not this box's.
-    if (!m_checking)
-        return;
-    m_checking = false;
-    m_check->setEnabled(true);
-    m_answer->setText(answer);
+    m_checkRow->check();
 }

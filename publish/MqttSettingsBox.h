@@ -6,9 +6,8 @@
 
 class MqttPublisher;
 class QCheckBox;
-class QLabel;
+class CheckRow;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 
 /// The group "MQTT" of the settings dialog: the broker's address, port, user and password,
@@ -30,10 +29,7 @@ public:
     void check();
 
 private:
-    void showAnswer(const QString& answer);
-
     MqttPublisher& m_publisher;
-    bool m_checking = false;
     QLineEdit* m_host = nullptr;
     QSpinBox* m_port = nullptr;
     QLineEdit* m_user = nullptr;
@@ -43,6 +39,5 @@ private:
     QLineEdit* m_topic = nullptr;
     QCheckBox* m_discovery = nullptr;
     QLineEdit* m_discoveryPrefix = nullptr;
-    QPushButton* m_check = nullptr;
-    QLabel* m_answer = nullptr;
+    CheckRow* m_checkRow = nullptr;
 };
