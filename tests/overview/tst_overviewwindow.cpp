@@ -215,7 +215,8 @@ private Q_SLOTS:
         QSignalSpy shown(&window, &OverviewWindow::overviewShown);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(shown.wait(10000));
+        // The reading may already be done while the window was being exposed.
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
         QSignalSpy requested(&window, &OverviewWindow::dayFileRequested);
 
         auto* chart = window.findChild<OverviewChart*>();
