@@ -144,6 +144,8 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     m_journal.replace(lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
     stepDone();
     const bool whole = file.write(bytes) == bytes.size();
+    // What the system said of a short write (a full disk), before the resize below clears it.
+    const QString writeFailure = whole ? QString() : failure();
     stepDone();
     // Of a save cut short, keep the whole lines that went out and cut off the piece of the
     // next one: a save of the whole buffer would never fit again on a disk that stays nearly
@@ -156,13 +158,13 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     }
     stepDone();
     if (saved == 0)
-        return {false, 0, failure()};
+        return {false, 0, writeFailure};
     // One character of the buffer is one byte of the code page; each line follows its CR LF.
     const qsizetype linesSaved = QStringView(m_pending).first(saved).count(TextLines::kCrLf);
     m_pending.remove(0, saved);
     m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
     stepDone();
-    return {whole, linesSaved, whole ? QString() : failure()};
+    return {whole, linesSaved, writeFailure};
 }
 
 void DailyStatistics::trackFailures(const SaveOutcome& outcome)

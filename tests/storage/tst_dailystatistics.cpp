@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -514,6 +516,13 @@ private Q_SLOTS:
         }
         QVERIFY(!statistics.runSaveStep());
         QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray());
+        // Told, once it has lasted, with the system's own reason.
+        QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
+        clock.advance(600);
+        QVERIFY(!statistics.runSaveStep());
+        QCOMPARE(failing.size(), 1);
+        QVERIFY2(failing[0][0].toString().endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(failing[0][0].toString()));
 
         // Room for a part of the backlog: the whole lines that fit go out, the rest wait.
         QVERIFY(filler.resize(filler.size() - 8192));
