@@ -69,11 +69,14 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// The end labels change with every packet. Of fixed size, a label asks for no new layout at
-// each new text; it grows when a text needs more room and does not shrink back, so the chart
-// beside it stays still. A text as wide as the one measured last is not measured again.
+// The end labels are told with every packet, and their time changes once a second. Of fixed
+// size, a label asks for no new layout at each new text; it grows when a text needs more room
+// and does not shrink back, so the chart beside it stays still. A text as wide as the one
+// measured last is not measured again.
 void showFitting(QLabel* label, const QString& text, int& measuredAdvance)
 {
+    if (label->text() == text)
+        return;
     label->setText(text);
     const int advance = label->fontMetrics().horizontalAdvance(text);
     if (advance == measuredAdvance)
