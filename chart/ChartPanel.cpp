@@ -69,19 +69,31 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// The end labels are told with every packet, and their time changes once a second. Of fixed
-// size, a label asks for no new layout at each new text; it grows when a text needs more room
-// and does not shrink back, so the chart beside it stays still. A text as wide as the one
-// measured last is not measured again.
-void showFitting(QLabel* label, const QString& text, int& measuredAdvance)
+// The end labels are told with every packet and change about once a second. Of fixed size, a
+// label asks for no new layout at each new text; it grows when a text needs more room and does
+// not shrink back, so the chart beside it stays still. A text of the same shape as the one
+// measured last is as wide and is not measured again: with the font's digits all of one width,
+// the shape is the text with its digits as zeros.
+void showFitting(QLabel* label, const QString& text, QString& measuredShape)
 {
     if (label->text() == text)
         return;
     label->setText(text);
-    const int advance = label->fontMetrics().horizontalAdvance(text);
-    if (advance == measuredAdvance)
+    const QFontMetrics metrics = label->fontMetrics();
+    const int zero = metrics.horizontalAdvance(u'0');
+    bool digitsOfOneWidth = true;
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        digitsOfOneWidth = digitsOfOneWidth && metrics.horizontalAdvance(QChar(digit)) == zero;
+    QString shape = text;
+    if (digitsOfOneWidth) {
+        for (QChar& c : shape) {
+            if (c.isDigit())
+                c = u'0';
+        }
+    }
+    if (shape == measuredShape)
         return;
-    measuredAdvance = advance;
+    measuredShape = shape;
     const QSize needed = label->sizeHint();
     if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
         label->setFixedSize(needed.expandedTo(label->minimumSize()));
@@ -327,9 +339,9 @@ void ChartPanel::showLabels()
 {
     const HistoryWindow::EndLabel begin = m_history->beginLabel();
     const HistoryWindow::EndLabel end = m_history->endLabel();
-    showFitting(m_beginPoint, begin.caption, m_beginAdvance);
+    showFitting(m_beginPoint, begin.caption, m_beginShape);
     m_beginPoint->setToolTip(begin.hint);
-    showFitting(m_endPoint, end.caption, m_endAdvance);
+    showFitting(m_endPoint, end.caption, m_endShape);
     m_endPoint->setToolTip(end.hint);
 }
 
