@@ -272,7 +272,7 @@ void ChartWidget::paintEvent(QPaintEvent* event)
 
     QPainter painter(this);
     painter.fillRect(event->rect(), ChartColor::toQColor(m_color));
-    paintGridAndLabels(painter, painted.mapping, ticks);
+    paintGridAndLabels(painter, painted.mapping, ticks, event->rect());
     paintCurves(painter, painted, event->rect());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
@@ -283,7 +283,7 @@ void ChartWidget::paintEvent(QPaintEvent* event)
 }
 
 void ChartWidget::paintGridAndLabels(QPainter& painter, const Mapping& mapping,
-                                     const std::vector<XTick>& ticks)
+                                     const std::vector<XTick>& ticks, const QRect& area)
 {
     const QRectF plot = mapping.plot;
     const ChartView::Interval y = mapping.y;
@@ -293,26 +293,43 @@ void ChartWidget::paintGridAndLabels(QPainter& painter, const Mapping& mapping,
     // solid fill is far cheaper than stroking a line.
     const double dpr = mapping.pixelRatio;
     const double hairline = 1 / dpr;
-    // A label drawn by its left end, centred on middle.
-    auto drawLabel = [&painter, &metrics](double left, double middle, const Label& label) {
-        painter.drawStaticText(QPointF(left, middle - metrics.height() / 2.0), label.text);
+    // A label drawn by its left end, centred on middle; one clear of the area painted, with room
+    // for a glyph that reaches past its advance, is left be.
+    const QRectF painted(area);
+    const double overhang = metrics.height() / 2.0;
+    auto drawLabel = [&](double left, double middle, const Label& label) {
+        const QPointF at(left, middle - metrics.height() / 2.0);
+        const QRectF reach = QRectF(at, QSizeF(label.width, metrics.height()))
+                                 .adjusted(-overhang, -overhang, overhang, overhang);
+        if (painted.intersects(reach))
+            painter.drawStaticText(at, label.text);
+    };
+    auto drawLine = [&](const QRectF& line) {
+        if (painted.intersects(line))
+            painter.fillRect(line, grid);
     };
 
     painter.setPen(Qt::black);
-    const Label& unit = label(QStringLiteral("°C"));
-    drawLabel(plot.left() - 4 - unit.width, plot.top() / 2 - metrics.height() / 4.0, unit);
+    // The degrees stand left of the plot, where a repaint of the curves does not reach.
+    const bool degreesShown = area.left() < plot.left();
+    if (degreesShown) {
+        const Label& unit = label(QStringLiteral("°C"));
+        drawLabel(plot.left() - 4 - unit.width, plot.top() / 2 - metrics.height() / 4.0, unit);
+    }
     if (y.span() > 0) {
         const double step =
             niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
         for (double v = std::ceil(y.low / step) * step; v <= y.high + step * 1e-9; v += step) {
             const double py = std::round((plot.bottom() - (v - y.low) * mapping.sy) * dpr) / dpr;
-            painter.fillRect(QRectF(plot.left(), py, plot.width(), hairline), grid);
-            const Label& text = label(degreesText(v, step));
-            drawLabel(plot.left() - 4 - text.width, py, text);
+            drawLine(QRectF(plot.left(), py, plot.width(), hairline));
+            if (degreesShown) {
+                const Label& text = label(degreesText(v, step));
+                drawLabel(plot.left() - 4 - text.width, py, text);
+            }
         }
     }
     for (const XTick& tick : ticks) {
-        painter.fillRect(QRectF(tick.pixel, plot.top(), hairline, plot.height()), grid);
+        drawLine(QRectF(tick.pixel, plot.top(), hairline, plot.height()));
         if (tick.text.isEmpty())
             continue;
         const Label& shown = label(tick.text);

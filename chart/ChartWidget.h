@@ -126,7 +126,7 @@ private:
     /// The part of the widget that differs from the last paint, or nothing where that is all.
     std::optional<QRegion> changedArea();
     void paintGridAndLabels(QPainter& painter, const Mapping& mapping,
-                            const std::vector<XTick>& ticks);
+                            const std::vector<XTick>& ticks, const QRect& area);
     void paintCurves(QPainter& painter, const Painted& painted, const QRect& area);
     void panByPixels(QPointF delta);
 
