@@ -158,6 +158,10 @@ void ChartPanel::buildControls()
 
     m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
     m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
+    // Filling their own background, the labels whose time changes as lines come ask none of the
+    // widgets behind them to paint as well.
+    for (QLabel* label : {m_beginPoint, m_endPoint})
+        label->setAutoFillBackground(true);
     m_currentStr = makeLabel("LbCurrentStr", QString(55, u' '), this);
     m_currentStr->setIndent(16);
     m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
