@@ -1,6 +1,7 @@
 #include "chart/ChartPanel.h"
 
 #include "base/IniFile.h"
+#include "base/SingleLineLabel.h"
 #include "base/SteadyScrollBar.h"
 #include "chart/ChartColor.h"
 #include "chart/ChartCurves.h"
@@ -156,8 +157,10 @@ void ChartPanel::buildControls()
     m_details->setCheckable(true);
     m_details->setToolTip(QStringLiteral("Точки на графиках"));
 
-    m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
-    m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
+    m_beginPoint = new SingleLineLabel(QStringLiteral("00:00:00"), this);
+    m_beginPoint->setObjectName(QStringLiteral("LabelBeginPoint"));
+    m_endPoint = new SingleLineLabel(QStringLiteral("00:00:00"), this);
+    m_endPoint->setObjectName(QStringLiteral("LabelEndPoint"));
     // Filling their own background, the labels whose time changes as lines come ask none of the
     // widgets behind them to paint as well.
     for (QLabel* label : {m_beginPoint, m_endPoint})
