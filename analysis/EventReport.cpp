@@ -5,12 +5,12 @@
 
 namespace EventReport {
 
-QStringList run(const SampleLog& log, Report report)
+SampleLines run(const SampleLog& log, Report report)
 {
-    return run(log, QList<Report>{report}).first();
+    return std::move(run(log, QList<Report>{report}).front());
 }
 
-QList<QStringList> run(const SampleLog& log, const QList<Report>& reports)
+std::vector<SampleLines> run(const SampleLog& log, const QList<Report>& reports)
 {
     EventReportRun run(reports);
     const qsizetype count = log.lineCount();
@@ -23,7 +23,7 @@ QList<QStringList> run(const SampleLog& log, const QList<Report>& reports)
         else if (log.lineSize(i) > 0)
             run.addLine(log.lineStart(i, EventReportRun::kReadPrefix));
     }
-    return run.result();
+    return run.takeReports();
 }
 
 } // namespace EventReport

@@ -3,27 +3,40 @@
 #include "intake/SampleLineReaders.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
 
-void appendSuffix(QString& text, ReportSuffix kind, const SampleFieldTexts& fields)
+/// The texts an event line is made of, in order: the date, two blanks, the time, four blanks,
+/// the word and the suffix.
+struct EventPieces {
+    std::array<QStringView, 9> texts;
+    size_t count = 0;
+
+    void add(QStringView text) { texts[count++] = text; }
+};
+
+EventPieces eventPieces(const SampleFieldTexts& fields, QStringView word, ReportSuffix suffix)
 {
-    switch (kind) {
+    EventPieces pieces;
+    for (QStringView text :
+         {fields.date, QStringView(u"  "), fields.time, QStringView(u"    "), word})
+        pieces.add(text);
+    switch (suffix) {
     case ReportSuffix::None:
-        return;
+        break;
     case ReportSuffix::Temperatures:
-        text += u"  T1=";
-        text += fields.temperatures[0];
-        text += u" T2=";
-        text += fields.temperatures[1];
-        return;
+        for (QStringView text : {QStringView(u"  T1="), fields.temperatures[0],
+                                 QStringView(u" T2="), fields.temperatures[1]})
+            pieces.add(text);
+        break;
     case ReportSuffix::Humidity:
-        text += u"  ";
-        text += fields.hm;
-        text += u'%';
-        return;
+        for (QStringView text : {QStringView(u"  "), fields.hm, QStringView(u"%")})
+            pieces.add(text);
+        break;
     }
+    return pieces;
 }
 
 // The word of the first watched output that is on; empty when none is.
@@ -43,7 +56,8 @@ EventReportRun::EventReportRun(const QList<Report>& reports)
     m_states.reserve(size_t(reports.size()));
     for (Report report : reports) {
         const ReportColumns& columns = Reports::columns(report);
-        m_states.push_back({&columns, {columns.header}, {}, {}, false});
+        m_states.push_back({&columns, {}, {}, {}, false});
+        m_states.back().lines.append(columns.header);
     }
 }
 
@@ -93,24 +107,26 @@ void EventReportRun::write(const SampleFieldTexts& fields)
         if (state.newWord.isEmpty())
             continue;
         // A log whose outputs change every second writes an event for every line: each is
-        // made in one string.
-        QString event;
-        event.reserve(fields.date.size() + fields.time.size() + state.newWord.size() + 24);
-        event += fields.date;
-        event += u"  ";
-        event += fields.time;
-        event += u"    ";
-        event += state.newWord;
-        appendSuffix(event, state.columns->suffix, fields);
-        state.lines.append(std::move(event));
+        // copied together in one buffer and kept by the report's lines, with no string of its
+        // own.
+        const EventPieces pieces = eventPieces(fields, state.newWord, state.columns->suffix);
+        qsizetype size = 0;
+        for (size_t i = 0; i < pieces.count; ++i)
+            size += pieces.texts[i].size();
+        m_event.resize(size);
+        char16_t* at = reinterpret_cast<char16_t*>(m_event.data());
+        for (size_t i = 0; i < pieces.count; ++i)
+            at = std::copy(pieces.texts[i].utf16(),
+                           pieces.texts[i].utf16() + pieces.texts[i].size(), at);
+        state.lines.append(m_event);
     }
 }
 
-QList<QStringList> EventReportRun::result() const
+std::vector<SampleLines> EventReportRun::takeReports()
 {
-    QList<QStringList> reports;
-    reports.reserve(qsizetype(m_states.size()));
-    for (const State& state : m_states)
-        reports.append(state.lines);
+    std::vector<SampleLines> reports;
+    reports.reserve(m_states.size());
+    for (State& state : m_states)
+        reports.push_back(std::move(state.lines));
     return reports;
 }

@@ -2,9 +2,10 @@
 
 #include "analysis/Report.h"
 #include "intake/SampleLineReaders.h"
+#include "intake/SampleLines.h"
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <QStringView>
 
 #include <vector>
@@ -39,8 +40,9 @@ public:
             write(fieldsOf());
     }
 
-    /// The reports' lines, in the order asked: each its header, then its event lines.
-    QList<QStringList> result() const;
+    /// The reports' lines, in the order asked: each its header, then its event lines. Takes
+    /// them out of the run, which is over.
+    std::vector<SampleLines> takeReports();
 
 private:
     /// Takes in the outputs of a line; whether the line writes an event in some report.
@@ -50,7 +52,7 @@ private:
 
     struct State {
         const ReportColumns* columns;
-        QStringList lines;
+        SampleLines lines;
         QStringView lastWord;
         /// The word the line taken last writes; empty when it writes none.
         QStringView newWord;
@@ -58,6 +60,8 @@ private:
     };
 
     std::vector<State> m_states;
+    /// The event line being made; one buffer for them all.
+    QString m_event;
     /// The outputs of the line taken last; none before the first.
     int m_outputsBefore = -1;
 };

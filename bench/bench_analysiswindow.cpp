@@ -44,8 +44,8 @@ void reportAlone(benchmark::State& state)
     SampleLog log;
     fillDay(log, everyLine);
     for (auto _ : state) {
-        const QStringList lines = EventReport::run(log, Report::Heating);
-        benchmark::DoNotOptimize(lines.constData());
+        const SampleLines lines = EventReport::run(log, Report::Heating);
+        benchmark::DoNotOptimize(&lines);
     }
     state.SetLabel(label(everyLine));
 }
@@ -82,7 +82,14 @@ void plainTextEditShowsTheReport(benchmark::State& state)
     edit.resize(543, 455);
     edit.show();
     for (auto _ : state) {
-        edit.setPlainText(EventReport::run(log, Report::Heating).join(u'\n'));
+        const SampleLines lines = EventReport::run(log, Report::Heating);
+        QString text;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            text += lines.line(i);
+            text += u'\n';
+        }
+        text.chop(1);
+        edit.setPlainText(text);
         QApplication::processEvents();
     }
     state.SetLabel(label(everyLine));

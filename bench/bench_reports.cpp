@@ -29,9 +29,9 @@ void oneReport(benchmark::State& state)
     const Report report = Reports::all[size_t(state.range(1))];
     qsizetype events = 0;
     for (auto _ : state) {
-        const QStringList lines = EventReport::run(log, report);
+        const SampleLines lines = EventReport::run(log, report);
         events = lines.size() - 1;
-        benchmark::DoNotOptimize(lines.constData());
+        benchmark::DoNotOptimize(&lines);
     }
     state.counters["events"] = double(events);
     state.SetLabel(Reports::columns(report).word.toStdString());
@@ -46,8 +46,8 @@ void allSevenInOneReading(benchmark::State& state)
     const SampleLog& log = logOf(state.range(0));
     const QList<Report> all(Reports::all.begin(), Reports::all.end());
     for (auto _ : state) {
-        const QList<QStringList> reports = EventReport::run(log, all);
-        benchmark::DoNotOptimize(reports.constData());
+        const std::vector<SampleLines> reports = EventReport::run(log, all);
+        benchmark::DoNotOptimize(reports.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
