@@ -1,6 +1,6 @@
 // The analysis window showing a report over a day of samples: the report and the text area
-// taking it, as the user waits for it. A day of the usual switching, and the worst day, one
-// whose heating changes on every line.
+// taking it, as the user waits for it, in a window shown already and in one opened for it.
+// A day of the usual switching, and the worst day, one whose heating changes on every line.
 #include "ReportLog.h"
 
 #include "analysis/AnalysisWindow.h"
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,31 @@ void showReport(benchmark::State& state)
     state.SetLabel(label(everyLine));
 }
 BENCHMARK(showReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The window as the user opens it: made, running its report, shown and painted; it is made
+/// for one showing.
+void openWindow(benchmark::State& state)
+{
+    const bool everyLine = state.range(0) != 0;
+    SampleLog log;
+    fillDay(log, everyLine);
+    QTemporaryDir dir;
+    ReportSelector selector;
+    selector.select(Report::Heating);
+    NoFonts fonts;
+    for (auto _ : state) {
+        auto form = std::make_unique<AnalysisWindow>(
+            log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(label(everyLine));
+}
+BENCHMARK(openWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// The anchor: the same report's lines into a shown QPlainTextEdit with one setPlainText, as the
 /// window took them before it used the log's view.

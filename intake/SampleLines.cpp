@@ -427,13 +427,12 @@ std::optional<SampleFieldTexts> SampleLines::recordFields(qsizetype index, QStri
     // temperature, at least four characters, gives its first four, the humidity runs to the
     // blank after it, the date is eight characters and the time runs to the end.
     const QStringView text(buffer);
-    SampleFieldTexts fields;
-    for (size_t i = 0; i < fields.temperatures.size(); ++i)
-        fields.temperatures[i] = text.sliced(places.temperatures[i], 4);
-    fields.hm = text.sliced(places.hm, places.hmEnd - places.hm);
-    fields.date = text.sliced(places.date, 8);
-    fields.time = text.sliced(places.time);
-    return fields;
+    return SampleFieldTexts{{text.sliced(places.temperatures[0], 4),
+                             text.sliced(places.temperatures[1], 4),
+                             text.sliced(places.temperatures[2], 4)},
+                            text.sliced(places.hm, places.hmEnd - places.hm),
+                            text.sliced(places.date, 8),
+                            text.sliced(places.time)};
 }
 
 std::optional<ChartValues> SampleLines::chartValues(qsizetype index) const
