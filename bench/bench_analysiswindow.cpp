@@ -53,19 +53,35 @@ void reportAlone(benchmark::State& state)
 }
 BENCHMARK(reportAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+/// What a window over a day of samples needs: the log, the heating report selected, settings
+/// in a directory of their own.
+struct WindowInputs {
+    explicit WindowInputs(bool everyLine)
+    {
+        fillDay(log, everyLine);
+        selector.select(Report::Heating);
+    }
+
+    std::unique_ptr<AnalysisWindow> makeWindow()
+    {
+        return std::make_unique<AnalysisWindow>(log, selector,
+                                                dir.filePath(QStringLiteral("bench.ini")), fonts);
+    }
+
+    SampleLog log;
+    QTemporaryDir dir;
+    ReportSelector selector;
+    NoFonts fonts;
+};
+
 void showReport(benchmark::State& state)
 {
     const bool everyLine = state.range(0) != 0;
-    SampleLog log;
-    fillDay(log, everyLine);
-    QTemporaryDir dir;
-    ReportSelector selector;
-    selector.select(Report::Heating);
-    NoFonts fonts;
-    AnalysisWindow form(log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
-    form.show();
+    WindowInputs inputs(everyLine);
+    const std::unique_ptr<AnalysisWindow> form = inputs.makeWindow();
+    form->show();
     for (auto _ : state) {
-        form.showReport();
+        form->showReport();
         QApplication::processEvents();
     }
     state.SetLabel(label(everyLine));
@@ -77,15 +93,9 @@ BENCHMARK(showReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void openWindow(benchmark::State& state)
 {
     const bool everyLine = state.range(0) != 0;
-    SampleLog log;
-    fillDay(log, everyLine);
-    QTemporaryDir dir;
-    ReportSelector selector;
-    selector.select(Report::Heating);
-    NoFonts fonts;
+    WindowInputs inputs(everyLine);
     for (auto _ : state) {
-        auto form = std::make_unique<AnalysisWindow>(
-            log, selector, dir.filePath(QStringLiteral("bench.ini")), fonts);
+        std::unique_ptr<AnalysisWindow> form = inputs.makeWindow();
         form->show();
         QApplication::processEvents();
         state.PauseTiming();

@@ -425,7 +425,8 @@ std::optional<SampleFieldTexts> SampleLines::recordFields(qsizetype index, QStri
     buffer = QLatin1StringView(rendered, size);
     // The readers skip the markers and blanks that render writes before each field: a
     // temperature, at least four characters, gives its first four, the humidity runs to the
-    // blank after it, the date is eight characters and the time runs to the end.
+    // blank after it, the date is eight characters and the time runs to the end. Made as one
+    // whole: views set one by one were copied out through a store-to-load stall.
     const QStringView text(buffer);
     return SampleFieldTexts{{text.sliced(places.temperatures[0], 4),
                              text.sliced(places.temperatures[1], 4),
