@@ -11,19 +11,17 @@ SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SteadyScrollBar::paintEvent(QPaintEvent* event)
+bool SteadyScrollBar::paintsAsQScrollBar() const
 {
-    if (underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton) {
-        QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
-        QScrollBar::paintEvent(event);
-        return;
-    }
+    return underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton;
+}
 
-    QStyleOptionSlider option;
+SteadyScrollBar::Look SteadyScrollBar::look(QStyleOptionSlider& option) const
+{
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
-    const Look look{
+    return {
         size(),
         devicePixelRatioF(),
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
@@ -32,13 +30,48 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event)
         int(option.state),
         palette().cacheKey(),
     };
-    if (look != m_drawn) {
-        m_picture = QPixmap(size() * look.pixelRatio);
-        m_picture.setDevicePixelRatio(look.pixelRatio);
+}
+
+void SteadyScrollBar::sliderChange(SliderChange change)
+{
+    if (!m_drawn || paintsAsQScrollBar()) {
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    // A range and a value are set one after the other, the slider leaving the end between
+    // them: the look is compared once both are in, and a change the kept picture already shows
+    // asks for no repaint.
+    if (m_lookCheckPending)
+        return;
+    m_lookCheckPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_lookCheckPending = false;
+            QStyleOptionSlider option;
+            if (!m_drawn || look(option) != *m_drawn)
+                update();
+        },
+        Qt::QueuedConnection);
+}
+
+void SteadyScrollBar::paintEvent(QPaintEvent* event)
+{
+    if (paintsAsQScrollBar()) {
+        QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
+        QScrollBar::paintEvent(event);
+        return;
+    }
+
+    QStyleOptionSlider option;
+    const Look now = look(option);
+    if (now != m_drawn) {
+        m_picture = QPixmap(size() * now.pixelRatio);
+        m_picture.setDevicePixelRatio(now.pixelRatio);
         m_picture.fill(palette().color(backgroundRole()));
         QPainter painter(&m_picture);
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-        m_drawn = look;
+        m_drawn = now;
     }
     QPainter(this).drawPixmap(0, 0, m_picture);
 }

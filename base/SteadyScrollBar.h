@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QScrollBar>
 
+class QStyleOptionSlider;
+
 #include <optional>
 
 /// A scroll bar that draws itself from a picture kept since the last time it looked different.
@@ -11,7 +13,8 @@
 /// repaints a bar at every change although over thousands of lines its slider stays where it
 /// is; drawn by a style with gradients, those repaints cost more than the rest of the window.
 /// While the pointer is over the bar or a mouse button is held, the bar paints as QScrollBar
-/// does, for only it knows which part is hovered or pressed. Fills its whole rectangle.
+/// does, for only it knows which part is hovered or pressed. Changes of range and value that
+/// leave the picture as it is ask for no repaint at all. Fills its whole rectangle.
 class SteadyScrollBar : public QScrollBar {
     Q_OBJECT
 
@@ -22,6 +25,7 @@ public:
     void stopRepeat() { setRepeatAction(SliderNoAction); }
 
 protected:
+    void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -38,6 +42,12 @@ private:
         bool operator==(const Look&) const = default;
     };
 
+    bool paintsAsQScrollBar() const;
+    /// The look now, with the style's option for it.
+    Look look(QStyleOptionSlider& option) const;
+
+    /// The look of m_picture; none while the bar paints as QScrollBar.
     std::optional<Look> m_drawn;
+    bool m_lookCheckPending = false;
     QPixmap m_picture;
 };

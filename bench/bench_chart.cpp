@@ -165,3 +165,42 @@ BENCHMARK(BM_PaintQCustomPlot)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The chart's part of a packet at 10 a second: a line appended at the newest, the window moved
+// on, and the repaint that follows on a shown chart, the labels under it included. Argument 1
+// repaints what changed, 0 the whole chart each time (as before the chart moved on in whole
+// pixels), both over the same lines.
+void BM_ChartMovingOn(benchmark::State& state)
+{
+    const bool onlyWhatChanged = state.range(0) == 1;
+    SampleLog log;
+    const SampleLog& source = threeWeeks();
+    QString buffer;
+    for (qsizetype i = 0; i < 2 * kWindow; ++i)
+        log.appendLine(source.lineView(i, buffer));
+    ChartCurves curves;
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve)
+        curves.setColorGraph(curve, kColors[curve]);
+    HistoryWindow history(log, curves);
+    history.setWindowLength(kWindow);
+    ChartWidget chart(curves);
+    chart.resize(825, 155);
+    chart.setXLabelSource([&history](double x, double step) { return history.timeLabel(x, step); });
+    chart.setMaxXValue(kWindow);
+    chart.setMinYValue(12);
+    chart.setMaxYValue(38);
+    chart.setScale(100);
+    chart.setScale(101);
+    history.rebuildAround(log.lineCount() - 1);
+    chart.show();
+    QCoreApplication::processEvents();
+    qsizetype next = log.lineCount();
+    for (auto _ : state) {
+        log.appendLine(source.lineView(next++, buffer));
+        history.rebuildAround(log.lineCount() - 1);
+        if (!onlyWhatChanged)
+            chart.update();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ChartMovingOn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

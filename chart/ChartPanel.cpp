@@ -1,6 +1,7 @@
 #include "chart/ChartPanel.h"
 
 #include "base/IniFile.h"
+#include "base/SingleLineLabel.h"
 #include "base/SteadyScrollBar.h"
 #include "chart/ChartColor.h"
 #include "chart/ChartCurves.h"
@@ -69,16 +70,31 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// The end labels change with every packet. Of fixed size, a label asks for no new layout at
-// each new text; it grows when a text needs more room and does not shrink back, so the chart
-// beside it stays still. A text as wide as the one measured last is not measured again.
-void showFitting(QLabel* label, const QString& text, int& measuredAdvance)
+// The end labels are told with every packet and change about once a second. Of fixed size, a
+// label asks for no new layout at each new text; it grows when a text needs more room and does
+// not shrink back, so the chart beside it stays still. A text of the same shape as the one
+// measured last is as wide and is not measured again: with the font's digits all of one width,
+// the shape is the text with its digits as zeros.
+void showFitting(QLabel* label, const QString& text, QString& measuredShape)
 {
-    label->setText(text);
-    const int advance = label->fontMetrics().horizontalAdvance(text);
-    if (advance == measuredAdvance)
+    if (label->text() == text)
         return;
-    measuredAdvance = advance;
+    label->setText(text);
+    const QFontMetrics metrics = label->fontMetrics();
+    const int zero = metrics.horizontalAdvance(u'0');
+    bool digitsOfOneWidth = true;
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        digitsOfOneWidth = digitsOfOneWidth && metrics.horizontalAdvance(QChar(digit)) == zero;
+    QString shape = text;
+    if (digitsOfOneWidth) {
+        for (QChar& c : shape) {
+            if (c.isDigit())
+                c = u'0';
+        }
+    }
+    if (shape == measuredShape)
+        return;
+    measuredShape = shape;
     const QSize needed = label->sizeHint();
     if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
         label->setFixedSize(needed.expandedTo(label->minimumSize()));
@@ -141,8 +157,14 @@ void ChartPanel::buildControls()
     m_details->setCheckable(true);
     m_details->setToolTip(QStringLiteral("Точки на графиках"));
 
-    m_beginPoint = makeLabel("LabelBeginPoint", QStringLiteral("00:00:00"), this);
-    m_endPoint = makeLabel("LabelEndPoint", QStringLiteral("00:00:00"), this);
+    m_beginPoint = new SingleLineLabel(QStringLiteral("00:00:00"), this);
+    m_beginPoint->setObjectName(QStringLiteral("LabelBeginPoint"));
+    m_endPoint = new SingleLineLabel(QStringLiteral("00:00:00"), this);
+    m_endPoint->setObjectName(QStringLiteral("LabelEndPoint"));
+    // Filling their own background, the labels whose time changes as lines come ask none of the
+    // widgets behind them to paint as well.
+    for (QLabel* label : {m_beginPoint, m_endPoint})
+        label->setAutoFillBackground(true);
     m_currentStr = makeLabel("LbCurrentStr", QString(55, u' '), this);
     m_currentStr->setIndent(16);
     m_currentStr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -324,9 +346,9 @@ void ChartPanel::showLabels()
 {
     const HistoryWindow::EndLabel begin = m_history->beginLabel();
     const HistoryWindow::EndLabel end = m_history->endLabel();
-    showFitting(m_beginPoint, begin.caption, m_beginAdvance);
+    showFitting(m_beginPoint, begin.caption, m_beginShape);
     m_beginPoint->setToolTip(begin.hint);
-    showFitting(m_endPoint, end.caption, m_endAdvance);
+    showFitting(m_endPoint, end.caption, m_endShape);
     m_endPoint->setToolTip(end.hint);
 }
 

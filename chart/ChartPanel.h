@@ -91,8 +91,9 @@ private:
     QLabel* m_beginPoint = nullptr;
     QLabel* m_endPoint = nullptr;
     /// The width of the end labels' texts when their sizes were last fitted.
-    int m_beginAdvance = -1;
-    int m_endAdvance = -1;
+    /// The end labels' texts last measured, digits as zeros (see showFitting).
+    QString m_beginShape;
+    QString m_endShape;
     QLabel* m_currentStr = nullptr;
     QLineEdit* m_offset = nullptr;
     QFrame* m_colorPanel = nullptr;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -58,7 +59,7 @@ ChartWidget::ChartWidget(const ChartCurves& curves, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::WheelFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&m_curves, &ChartCurves::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_curves, &ChartCurves::changed, this, &ChartWidget::onCurvesChanged);
     updatePlotArea();
 }
 
@@ -123,7 +124,10 @@ void ChartWidget::updatePlotArea()
     const int left = metrics.horizontalAdvance(QStringLiteral("-00,0")) + 10;
     // Room above the plot for the unit of the y axis, clear of the top tick's label.
     const int top = metrics.height() * 3 / 2 + 4;
-    const int right = metrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2 + 4;
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+    // The room a time label takes along the x axis, with the gap to the next.
+    m_xLabelWidth = timeWidth + 16;
+    const int right = timeWidth / 2 + 4;
     const int bottom = metrics.height() + 6;
     m_view.setPlotArea(QRectF(left, top, std::max(1, width() - left - right),
                               std::max(1, height() - top - bottom)));
@@ -157,100 +161,215 @@ const ChartWidget::Label& ChartWidget::label(const QString& text)
     return *m_labels.insert(text, {shaped, double(fontMetrics().horizontalAdvance(text))});
 }
 
-void ChartWidget::paintEvent(QPaintEvent*)
+ChartWidget::Mapping ChartWidget::mapping() const
+{
+    const QRectF plot = m_view.plotArea();
+    const ChartView::Interval x = m_view.visibleX();
+    const ChartView::Interval y = m_view.visibleY();
+    return {plot, x, y, devicePixelRatioF(), plot.width() / x.span(), plot.height() / y.span()};
+}
+
+ChartWidget::CurvePlace ChartWidget::place(int curve, const Mapping& mapping)
+{
+    const CurvePoints& points = m_curves.points(curve);
+    if (points.size() < 2 || !(mapping.x.span() > 0) || !(mapping.y.span() > 0))
+        return {};
+    // Columns of device pixels, so a high-DPI screen keeps its finer detail.
+    const double perUnit = mapping.sx * mapping.pixelRatio;
+    CurveColumns& columns = m_columns[size_t(curve)];
+    columns.update(points, perUnit);
+    // The shift in whole device pixels: between two such steps the picture stands still.
+    const double shift = std::round(clampedPixel(points.shift() * perUnit));
+    return {true,
+            points.epoch(),
+            clampedPixel((mapping.plot.left() - mapping.x.low * mapping.sx) * mapping.pixelRatio +
+                         shift),
+            columns.columns().front().key,
+            columns.columns().back().key,
+            m_curves.colorGraph(curve),
+            m_curves.thickLine(curve)};
+}
+
+std::vector<ChartWidget::XTick> ChartWidget::xTicks(const Mapping& mapping) const
+{
+    std::vector<XTick> ticks;
+    const ChartView::Interval x = mapping.x;
+    if (!(x.span() > 0))
+        return ticks;
+    const double dpr = mapping.pixelRatio;
+    const double step =
+        std::max(1.0, niceStep(x.span() / std::max(1.0, mapping.plot.width() / m_xLabelWidth)));
+    for (double v = std::ceil(x.low / step) * step; v <= x.high + 1e-9; v += step) {
+        const double px = std::round((mapping.plot.left() + (v - x.low) * mapping.sx) * dpr) / dpr;
+        ticks.push_back({px, m_xLabels ? m_xLabels(v, step) : QString::number(v)});
+    }
+    return ticks;
+}
+
+void ChartWidget::onCurvesChanged()
 {
     m_view.widenToData(m_curves);
+    if (const std::optional<QRegion> area = changedArea())
+        update(*area);
+    else
+        update();
+}
+
+std::optional<QRegion> ChartWidget::changedArea()
+{
+    const Mapping now = mapping();
+    if (!m_painted || m_details || now != m_painted->mapping)
+        return std::nullopt;
+    QRegion area;
+    QStringList labels;
+    for (const XTick& tick : xTicks(now))
+        labels.push_back(tick.text);
+    const QRect plot = now.plot.toAlignedRect();
+    if (labels != m_painted->xLabels)
+        area += QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1);
+
+    const double dpr = now.pixelRatio;
+    auto band = [&](double fromDevice, double toDevice) {
+        const int left = std::max(plot.left(), int(std::floor(fromDevice / dpr)));
+        const int right = std::min(plot.right(), int(std::ceil(toDevice / dpr)));
+        if (left <= right)
+            area += QRect(left, plot.top(), right - left + 1, plot.height());
+    };
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
+        const CurvePlace was = m_painted->curves[size_t(curve)];
+        const CurvePlace is = place(curve, now);
+        if (!was.drawn && !is.drawn)
+            continue;
+        if (was.drawn != is.drawn || was.epoch != is.epoch || was.columnZero != is.columnZero ||
+            was.color != is.color || was.thickLine != is.thickLine)
+            return std::nullopt;
+        // A pen reaches half its width past a point, and smoothing a pixel further.
+        const double reach = std::ceil(is.thickLine * dpr / 2) + 2;
+        // Points came off the front: the segments up to the column after the new front changed.
+        band(now.plot.left() * dpr,
+             is.columnZero + std::max(was.frontKey, is.frontKey) + 2 + reach);
+        // Points came to the back: the segments from the column before the old back changed.
+        const std::deque<CurveColumns::Column>& columns = m_columns[size_t(curve)].columns();
+        const qint64 oldBack = std::min(was.backKey, is.backKey);
+        auto before = columns.rbegin();
+        while (before != columns.rend() && before->key >= oldBack)
+            ++before;
+        const qint64 from = before == columns.rend() ? columns.front().key : before->key;
+        band(is.columnZero + from - reach, now.plot.right() * dpr);
+    }
+    return area;
+}
+
+void ChartWidget::paintEvent(QPaintEvent* event)
+{
+    m_view.widenToData(m_curves);
+    Painted painted{mapping(), {}, {}};
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve)
+        painted.curves[size_t(curve)] = place(curve, painted.mapping);
+    const std::vector<XTick> ticks = xTicks(painted.mapping);
+    for (const XTick& tick : ticks)
+        painted.xLabels.push_back(tick.text);
+
     QPainter painter(this);
-    painter.fillRect(rect(), ChartColor::toQColor(m_color));
-    paintGridAndLabels(painter);
-    paintCurves(painter);
+    painter.fillRect(event->rect(), ChartColor::toQColor(m_color));
+    paintGridAndLabels(painter, painted.mapping, ticks, event->rect());
+    paintCurves(painter, painted, event->rect());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_view.plotArea());
+    painter.drawRect(painted.mapping.plot);
+    m_painted = std::move(painted);
 }
 
-void ChartWidget::paintGridAndLabels(QPainter& painter)
+void ChartWidget::paintGridAndLabels(QPainter& painter, const Mapping& mapping,
+                                     const std::vector<XTick>& ticks, const QRect& area)
 {
-    const QRectF plot = m_view.plotArea();
-    const ChartView::Interval x = m_view.visibleX();
-    const ChartView::Interval y = m_view.visibleY();
+    const QRectF plot = mapping.plot;
+    const ChartView::Interval y = mapping.y;
     const QFontMetrics metrics = fontMetrics();
     const QColor grid = ChartColor::toQColor(m_colorGrid);
     // Grid lines one device pixel wide, filled as rectangles: crisp at any pixel ratio, and a
     // solid fill is far cheaper than stroking a line.
-    const double dpr = painter.device()->devicePixelRatioF();
+    const double dpr = mapping.pixelRatio;
     const double hairline = 1 / dpr;
-    auto onDevicePixel = [dpr](double logical) { return std::round(logical * dpr) / dpr; };
-    // A label drawn by its left end, centred on middle.
-    auto drawLabel = [&painter, &metrics](double left, double middle, const Label& label) {
-        painter.drawStaticText(QPointF(left, middle - metrics.height() / 2.0), label.text);
+    // A label drawn by its left end, centred on middle; one clear of the area painted, with room
+    // for a glyph that reaches past its advance, is left be.
+    const QRectF painted(area);
+    const double overhang = metrics.height() / 2.0;
+    auto drawLabel = [&](double left, double middle, const Label& label) {
+        const QPointF at(left, middle - metrics.height() / 2.0);
+        const QRectF reach = QRectF(at, QSizeF(label.width, metrics.height()))
+                                 .adjusted(-overhang, -overhang, overhang, overhang);
+        if (painted.intersects(reach))
+            painter.drawStaticText(at, label.text);
+    };
+    auto drawLine = [&](const QRectF& line) {
+        if (painted.intersects(line))
+            painter.fillRect(line, grid);
     };
 
     painter.setPen(Qt::black);
-    const Label& unit = label(QStringLiteral("°C"));
-    drawLabel(plot.left() - 4 - unit.width, plot.top() / 2 - metrics.height() / 4.0, unit);
+    // The degrees stand left of the plot, where a repaint of the curves does not reach.
+    const bool degreesShown = area.left() < plot.left();
+    if (degreesShown) {
+        const Label& unit = label(QStringLiteral("°C"));
+        drawLabel(plot.left() - 4 - unit.width, plot.top() / 2 - metrics.height() / 4.0, unit);
+    }
     if (y.span() > 0) {
         const double step =
             niceStep(y.span() / std::max(1.0, plot.height() / (2.5 * metrics.height())));
         for (double v = std::ceil(y.low / step) * step; v <= y.high + step * 1e-9; v += step) {
-            const double py = onDevicePixel(m_view.pointAtValue({x.low, v}).y());
-            painter.fillRect(QRectF(plot.left(), py, plot.width(), hairline), grid);
-            const Label& text = label(degreesText(v, step));
-            drawLabel(plot.left() - 4 - text.width, py, text);
+            const double py = std::round((plot.bottom() - (v - y.low) * mapping.sy) * dpr) / dpr;
+            drawLine(QRectF(plot.left(), py, plot.width(), hairline));
+            if (degreesShown) {
+                const Label& text = label(degreesText(v, step));
+                drawLabel(plot.left() - 4 - text.width, py, text);
+            }
         }
     }
-    if (x.span() > 0) {
-        const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 16;
-        const double step =
-            std::max(1.0, niceStep(x.span() / std::max(1.0, plot.width() / labelWidth)));
-        for (double v = std::ceil(x.low / step) * step; v <= x.high + 1e-9; v += step) {
-            const double px = onDevicePixel(m_view.pointAtValue({v, y.low}).x());
-            painter.fillRect(QRectF(px, plot.top(), hairline, plot.height()), grid);
-            const QString text = m_xLabels ? m_xLabels(v, step) : QString::number(v);
-            if (text.isEmpty())
-                continue;
-            const Label& shown = label(text);
-            drawLabel(px - shown.width / 2.0, plot.bottom() + 3 + metrics.height() / 2.0, shown);
-        }
+    for (const XTick& tick : ticks) {
+        drawLine(QRectF(tick.pixel, plot.top(), hairline, plot.height()));
+        if (tick.text.isEmpty())
+            continue;
+        const Label& shown = label(tick.text);
+        drawLabel(tick.pixel - shown.width / 2.0, plot.bottom() + 3 + metrics.height() / 2.0,
+                  shown);
     }
 }
 
-void ChartWidget::paintCurves(QPainter& painter)
+void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const QRect& area)
 {
-    const QRectF plot = m_view.plotArea();
-    const ChartView::Interval x = m_view.visibleX();
-    const ChartView::Interval y = m_view.visibleY();
-    if (!(x.span() > 0) || !(y.span() > 0))
-        return;
-    const double sx = plot.width() / x.span();
-    const double sy = plot.height() / y.span();
+    const Mapping& mapping = painted.mapping;
+    const QRectF plot = mapping.plot;
+    const ChartView::Interval y = mapping.y;
     painter.setClipRect(plot);
-    // Columns of device pixels, so a high-DPI screen keeps its finer detail.
-    const double dpr = painter.device()->devicePixelRatioF();
+    const double dpr = mapping.pixelRatio;
 
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
-        const CurvePoints& points = m_curves.points(curve);
-        if (points.size() < 2)
+        const CurvePlace& where = painted.curves[size_t(curve)];
+        if (!where.drawn)
             continue;
-        const QColor color = ChartColor::toQColor(m_curves.colorGraph(curve));
+        const CurvePoints& points = m_curves.points(curve);
+        const QColor color = ChartColor::toQColor(where.color);
+        // Only the columns whose segments can reach into the area painted; every other pixel
+        // stays as the last paint left it.
+        const double reach = std::ceil(where.thickLine * dpr / 2) + 2;
+        const double firstKey = area.left() * dpr - where.columnZero - reach - 1;
+        const double lastKey = (area.right() + 1) * dpr - where.columnZero + reach + 1;
 
         // Points that fall into one column of device pixels are drawn as the lowest and the
         // highest of them, in their order: the same picture from a fraction of the segments.
-        CurveColumns& columns = m_columns[size_t(curve)];
-        columns.update(points, sx * dpr);
         const qint64 first = points.firstSerial();
         auto pixelOf = [&](qint64 serial) {
-            const QPointF p = points[qsizetype(serial - first)];
-            return QPointF(clampedPixel(plot.left() + (p.x() - x.low) * sx),
-                           clampedPixel(plot.bottom() - (p.y() - y.low) * sy));
+            const qsizetype i = qsizetype(serial - first);
+            return QPointF(
+                clampedPixel((where.columnZero + points.storedX(i) * mapping.sx * dpr) / dpr),
+                clampedPixel(plot.bottom() - (points[i].y() - y.low) * mapping.sy));
         };
         // A point level with the two before it only lengthens their segment: the heating's
         // steps come down to their corners.
-        size_t drawn = 0;
-        auto add = [this, &drawn](QPointF pixel) {
-            ++drawn;
+        auto add = [this](QPointF pixel) {
             const size_t n = m_pixels.size();
             if (n >= 2 && m_pixels[n - 1].y() == pixel.y() && m_pixels[n - 2].y() == pixel.y())
                 m_pixels[n - 1] = pixel;
@@ -258,23 +377,29 @@ void ChartWidget::paintCurves(QPainter& painter)
                 m_pixels.push_back(pixel);
         };
         m_pixels.clear();
-        for (const CurveColumns::Column& column : columns.columns()) {
-            const qint64 earlier = std::min(column.lowest, column.highest);
-            const qint64 later = std::max(column.lowest, column.highest);
+        const CurveColumns& columns = m_columns[size_t(curve)];
+        const auto byKey = [](const CurveColumns::Column& column, double key) {
+            return double(column.key) < key;
+        };
+        auto column =
+            std::lower_bound(columns.columns().begin(), columns.columns().end(), firstKey, byKey);
+        for (; column != columns.columns().end() && double(column->key) <= lastKey; ++column) {
+            const qint64 earlier = std::min(column->lowest, column->highest);
+            const qint64 later = std::max(column->lowest, column->highest);
             add(pixelOf(earlier));
             if (later != earlier)
                 add(pixelOf(later));
         }
-        painter.setPen(
-            QPen(color, m_curves.thickLine(curve), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(color, where.thickLine, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical
         // strokes a device pixel apart, where it costs a fifth of the paint and shows nothing.
-        painter.setRenderHint(QPainter::Antialiasing, double(drawn) < plot.width() * dpr);
+        painter.setRenderHint(QPainter::Antialiasing,
+                              double(columns.vertexCount()) < plot.width() * dpr);
         painter.drawPolyline(m_pixels.data(), int(m_pixels.size()));
 
         if (m_details) {
-            for (const QPointF& p : points) {
-                const QPointF pixel = m_view.pointAtValue(p);
+            for (qint64 serial = first; serial < first + points.size(); ++serial) {
+                const QPointF pixel = pixelOf(serial);
                 if (plot.contains(pixel))
                     painter.fillRect(QRectF(pixel.x() - kMarkerSize / 2.0,
                                             pixel.y() - kMarkerSize / 2.0, kMarkerSize,

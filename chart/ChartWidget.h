@@ -10,14 +10,16 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 /// The chart `GraphM1`: the curves over a grid, with degrees on the y axis and what the x-label
 /// source makes of x (the time of the line drawn there) on the x axis. Curves are straight
 /// segments in their colour and width, clipped to the plot area; a curve with fewer than two
 /// points is not drawn. A click zooms in by a step (right click out), the wheel by half a step,
 /// "+" and "-" by a step, all around the pixel last pressed or wheeled; dragging and the arrow
-/// keys move the zoomed window. A repaint after the curves moved on by a line looks only at the
-/// points that came and went, and a label's text is shaped once.
+/// keys move the zoomed window. A curve moves on in whole device pixels, so a new line changes
+/// only its two ends and the time labels: that is all that is painted again, looking only at the
+/// points that came and went. A label's text is shaped once.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
@@ -77,10 +79,55 @@ private:
         double width;
     };
 
+    /// How a paint maps the axes onto the widget.
+    struct Mapping {
+        QRectF plot;
+        ChartView::Interval x;
+        ChartView::Interval y;
+        double pixelRatio;
+        /// Pixels per unit of each axis.
+        double sx;
+        double sy;
+        bool operator==(const Mapping&) const = default;
+    };
+
+    /// Where a curve is drawn: column k of its CurveColumns is the device pixel column
+    /// columnZero + k.
+    struct CurvePlace {
+        bool drawn = false;
+        quint64 epoch = 0;
+        double columnZero = 0;
+        qint64 frontKey = 0;
+        qint64 backKey = 0;
+        int color = 0;
+        int thickLine = 0;
+        bool operator==(const CurvePlace&) const = default;
+    };
+
+    /// What a paint showed, to tell what a later change of the curves touches.
+    struct Painted {
+        Mapping mapping;
+        std::array<CurvePlace, ChartCurves::kCount> curves;
+        QStringList xLabels;
+    };
+
+    /// A grid line of the x axis and the label under it.
+    struct XTick {
+        double pixel;
+        QString text;
+    };
+
     const Label& label(const QString& text);
     void updatePlotArea();
-    void paintGridAndLabels(QPainter& painter);
-    void paintCurves(QPainter& painter);
+    Mapping mapping() const;
+    CurvePlace place(int curve, const Mapping& mapping);
+    std::vector<XTick> xTicks(const Mapping& mapping) const;
+    void onCurvesChanged();
+    /// The part of the widget that differs from the last paint, or nothing where that is all.
+    std::optional<QRegion> changedArea();
+    void paintGridAndLabels(QPainter& painter, const Mapping& mapping,
+                            const std::vector<XTick>& ticks, const QRect& area);
+    void paintCurves(QPainter& painter, const Painted& painted, const QRect& area);
     void panByPixels(QPointF delta);
 
     const ChartCurves& m_curves;
@@ -98,4 +145,6 @@ private:
     std::vector<QPointF> m_pixels;
     /// The labels drawn lately, by text; emptied when the font changes or it grows large.
     QHash<QString, Label> m_labels;
+    std::optional<Painted> m_painted;
+    int m_xLabelWidth = 1;
 };

@@ -26,6 +26,7 @@ public:
 
         /// Adds the point after last.
         void takeIn(qint64 serial, double y);
+        qsizetype vertexCount() const { return lowest == highest ? 1 : 2; }
     };
 
     /// Brings the columns to the points, for perUnit columns to one unit of x (finite, above 0).
@@ -33,6 +34,10 @@ public:
     void update(const CurvePoints& points, double perUnit);
 
     const std::deque<Column>& columns() const { return m_columns; }
+
+    /// The points a polyline through the columns has: one for a column whose lowest is its
+    /// highest, two for any other.
+    qsizetype vertexCount() const { return m_vertexCount; }
 
 private:
     void add(const CurvePoints& points, qint64 serial);
@@ -43,4 +48,5 @@ private:
     quint64 m_epoch = 0;
     /// The serial after the last point taken in.
     qint64 m_end = 0;
+    qsizetype m_vertexCount = 0;
 };

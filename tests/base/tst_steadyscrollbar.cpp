@@ -24,6 +24,18 @@ public:
     mutable int draws = 0;
 };
 
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 struct BarState {
     int maximum;
     int value;
@@ -103,22 +115,34 @@ void TestSteadyScrollBar::drawsAnewOnlyWhenItLooksDifferent()
     QFETCH(BarState, after);
     QFETCH(bool, drawnAnew);
     CountingStyle style;
-    SteadyScrollBar bar(Qt::Vertical);
-    bar.setStyle(&style);
-    bar.resize(14, 133);
-    apply(bar, before);
-    bar.grab();
+    // Both bars in one window, so that they share its state when compared.
+    QWidget window;
+    SteadyScrollBar bar(Qt::Vertical, &window);
+    QScrollBar plain(Qt::Vertical, &window);
+    for (QScrollBar* each : {static_cast<QScrollBar*>(&bar), &plain}) {
+        each->setStyle(&style);
+        each->resize(14, 133);
+        apply(*each, before);
+    }
+    // Away from the pointer, which the offscreen screen keeps at its corner.
+    bar.move(100, 100);
+    plain.move(120, 100);
+    window.resize(200, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(bar.grab().toImage() == plain.grab().toImage());
+    PaintCounter paints;
+    bar.installEventFilter(&paints);
     const int drawsBefore = style.draws;
 
     apply(bar, after);
-    const QImage shown = bar.grab().toImage();
-
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    // A change the kept picture shows is not even painted.
+    QCOMPARE(paints.count > 0, drawnAnew);
     QCOMPARE(style.draws > drawsBefore, drawnAnew);
-    QScrollBar plain(Qt::Vertical);
-    plain.setStyle(&style);
-    plain.resize(bar.size());
     apply(plain, after);
-    QCOMPARE(shown, plain.grab().toImage());
+    QCOMPARE(bar.grab().toImage(), plain.grab().toImage());
 }
 
 QTEST_MAIN(TestSteadyScrollBar)

@@ -83,8 +83,13 @@ private Q_SLOTS:
             QVERIFY(std::equal(points.begin(), points.end(), expected.begin(), expected.end()));
             if (step % 7 == 0 || event < 6) {
                 columns.update(points, perUnit);
-                QVERIFY2(sameColumns(columns.columns(), fromScratch(points, perUnit)),
+                const std::vector<CurveColumns::Column> made = fromScratch(points, perUnit);
+                QVERIFY2(sameColumns(columns.columns(), made),
                          qPrintable(QStringLiteral("step %1").arg(step)));
+                qsizetype vertices = 0;
+                for (const CurveColumns::Column& column : made)
+                    vertices += column.lowest == column.highest ? 1 : 2;
+                QCOMPARE(columns.vertexCount(), vertices);
             }
         }
     }
