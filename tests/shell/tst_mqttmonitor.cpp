@@ -9,6 +9,7 @@
 #include "shell/NoticeLine.h"
 #include "tests/publish/MosquittoBroker.h"
 #include "tests/publish/MqttSubscriber.h"
+#include "tests/publish/TestCertificates.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -340,6 +341,58 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(m_f->settingsPath()).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
+    }
+
+    // TLS to the broker: the monitor trusts the authority of its CaFile and no other; a broker
+    // it refuses shows once as the notice with the reason, and the packets go on to the log
+    // and the daily file.
+    void tlsTrustsOnlyTheBrokerOfItsAuthority_data()
+    {
+        QTest::addColumn<QString>("signer");
+        QTest::addColumn<QString>("notice"); // empty: online
+        QTest::newRow("the own authority") << u"own"_s << QString();
+        QTest::newRow("another authority")
+            << u"other"_s
+            << u"MQTT: нет связи с брокером: ошибка TLS: сертификат брокера не прошёл проверку"_s;
+    }
+
+    void tlsTrustsOnlyTheBrokerOfItsAuthority()
+    {
+        QFETCH(QString, signer);
+        QFETCH(QString, notice);
+        const QString folder = m_brokerDir->path();
+        QVERIFY(TestCertificates::makeAuthority(folder, u"own"_s));
+        QVERIFY(TestCertificates::makeAuthority(folder, u"other"_s));
+        QVERIFY(TestCertificates::makeServerCertificate(folder, signer, u"IP:127.0.0.1"_s));
+        QVERIFY(startBroker(
+            {{}, m_brokerDir->filePath(u"server.crt"_s), m_brokerDir->filePath(u"server.key"_s)}));
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow(
+            {},
+            "[LogFile]\r\nTime=1\r\n" +
+                mqttSection(m_broker->tlsPort(),
+                            "Tls=1\r\nCaFile=" +
+                                QFile::encodeName(m_brokerDir->filePath(u"own.crt"_s)) + "\r\n"));
+        if (notice.isEmpty()) {
+            QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+            send(*form, kPacket);
+            QTRY_COMPARE(parsed(subscriber.last("incubator/state")).value(u"t1"_s).toDouble(),
+                         37.5);
+            QVERIFY(mqttNotices(*form).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(mqttNotices(*form), QStringList{notice});
+        for (int packet = 0; packet < 3; ++packet) {
+            m_f->clock.advance(1);
+            send(*form, kPacket);
+        }
+        QCOMPARE(form->session().sampleLog().lineCount(), 3);
+        QVERIFY(form->session().runSaveStep());
+        QCOMPARE(readFile(form->session().statistics().todaysFilePath()).count("T1="), 3);
+        QCOMPARE(mqttNotices(*form), QStringList{notice});
+        QVERIFY(!form->session().publisher().isConnected());
+        QVERIFY(subscriber.messages("incubator/status").isEmpty());
     }
 
     // "Настройки": the group "MQTT" beside the classic controls, overlapping none; "Да" puts
