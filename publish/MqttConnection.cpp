@@ -171,8 +171,6 @@ MqttConnection::MqttConnection(const MqttSettings& settings, const MqttTiming& t
         // The broker's certificate and its name are checked, the library's default.
         mosquitto_tls_opts_set(link.client, 1, nullptr, nullptr);
     }
-    if (link.wakeFd < 0)
-        link.setupFailure = QString::fromLocal8Bit(std::strerror(errno));
     // The thread keeps the link for as long as it runs, which may be past the object's end.
     std::thread([link = m_link] { link->run(); }).detach();
 }
@@ -327,7 +325,7 @@ int MqttConnection::Link::step()
         return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
     if (fds[1].revents & POLLIN) {
         std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
+        [[maybe_unused]] const ssize_t taken = read(wakeFd, &count, sizeof count);
     }
     const std::lock_guard lock(socketMutex);
     // A goodbye written by finish() closes the socket.
