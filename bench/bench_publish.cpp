@@ -43,7 +43,7 @@ void publishStateOff(benchmark::State& state)
 BENCHMARK(publishStateOff);
 
 // What an accepted packet costs the GUI thread with MQTT on and connected to a mosquitto on
-// 127.0.0.1: the text, then handing it to libmosquitto, whose own thread sends it.
+// 127.0.0.1: the text, then libmosquitto writing it into the socket, which never blocks.
 void publishStateConnected(benchmark::State& state)
 {
     if (MosquittoBroker::program().isEmpty()) {
@@ -70,7 +70,7 @@ void publishStateConnected(benchmark::State& state)
     std::int64_t i = 0;
     for (auto _ : state) {
         publisher.publishState(readingsAt(++i), time, AlarmFlags{});
-        // Packets come one at a time: the network thread is given its turn, unmeasured.
+        // Packets come one at a time: what the network thread tells is taken, unmeasured.
         state.PauseTiming();
         QCoreApplication::processEvents();
         state.ResumeTiming();

@@ -3,10 +3,18 @@
 #include <QFile>
 
 #include <mosquitto.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -71,176 +79,316 @@ const char* pointer(const QByteArray& bytes)
 
 } // namespace
 
+struct MqttConnection::Link {
+    Link(const MqttSettings& settings, const MqttTiming& timing, MqttConnection* owner)
+        : host(settings.host.toUtf8())
+        , port(settings.port)
+        , timing(timing)
+        , wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+        , owner(owner)
+    {}
+
+    ~Link()
+    {
+        mosquitto_destroy(client);
+        close(wakeFd);
+    }
+
+    static void onConnect(mosquitto* client, void* self, int code);
+    static void onPublish(mosquitto* client, void* self, int id);
+    static void onLog(mosquitto* client, void* self, int level, const char* text);
+
+    void run();
+    int step();
+    void wakeUp() const;
+    template <typename Call> void tellOwner(Call call);
+    void report(const QString& reason);
+    bool pause(std::chrono::milliseconds delay);
+    bool stopped();
+
+    mosquitto* client = nullptr;
+    const QByteArray host;
+    const int port;
+    const MqttTiming timing;
+    QString setupFailure;
+    // Breaks the network thread's wait on the socket.
+    const int wakeFd;
+
+    // The network thread's own.
+    int refusal = 0;
+    bool accepted = false;
+
+    // Held by either thread around every use of the client while connected, never across a
+    // wait on the network: the library's socket is neither closed under a writer nor
+    // written by two threads at once, and a TLS session is used by one thread at a time.
+    std::mutex socketMutex;
+    // Changed under socketMutex.
+    std::atomic<bool> up{false};
+    std::atomic<bool> finishing{false};
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Null once the object is gone: nothing is told to it any more.
+    MqttConnection* owner;
+    bool stopping = false;
+    bool ended = false;
+    int acknowledged = 0;
+    QString lastError;
+};
+
 MqttConnection::MqttConnection(const MqttSettings& settings, const MqttTiming& timing,
                                const std::optional<MqttMessage>& will, QObject* parent)
     : QObject(parent)
-    , m_host(settings.host.toUtf8())
-    , m_port(settings.port)
-    , m_timing(timing)
+    , m_link(std::make_shared<Link>(settings, timing, this))
 {
     initLibrary();
+    Link& link = *m_link;
     // A new session every time: nothing the broker kept for an earlier run is sent again.
-    m_client = mosquitto_new(nullptr, true, this);
-    // Messages handed over are written by the network thread, never by the caller's.
-    mosquitto_threaded_set(m_client, true);
-    mosquitto_connect_callback_set(m_client, &MqttConnection::onConnect);
-    mosquitto_publish_callback_set(m_client, &MqttConnection::onPublish);
-    mosquitto_log_callback_set(m_client, &MqttConnection::onLog);
+    link.client = mosquitto_new(nullptr, true, &link);
+    mosquitto_connect_callback_set(link.client, &Link::onConnect);
+    mosquitto_log_callback_set(link.client, &Link::onLog);
     if (!settings.user.isEmpty()) {
         const QByteArray user = settings.user.toUtf8();
         const QByteArray password = orNull(settings.password);
-        mosquitto_username_pw_set(m_client, user.constData(), pointer(password));
+        mosquitto_username_pw_set(link.client, user.constData(), pointer(password));
     }
     if (will) {
-        mosquitto_will_set(m_client, will->topic.constData(), int(will->payload.size()),
+        mosquitto_will_set(link.client, will->topic.constData(), int(will->payload.size()),
                            will->payload.constData(), will->qos, will->retain);
     }
     if (settings.tls) {
         if (settings.caFile.isEmpty()) {
-            mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            mosquitto_int_option(link.client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         } else if (!QFile::exists(settings.caFile)) {
-            m_setupFailure = QStringLiteral("нет файла сертификата CA ") + settings.caFile;
+            link.setupFailure = QStringLiteral("нет файла сертификата CA ") + settings.caFile;
         } else {
             const QByteArray caFile = QFile::encodeName(settings.caFile);
-            if (mosquitto_tls_set(m_client, caFile.constData(), nullptr, nullptr, nullptr,
+            if (mosquitto_tls_set(link.client, caFile.constData(), nullptr, nullptr, nullptr,
                                   nullptr) != MOSQ_ERR_SUCCESS)
-                m_setupFailure =
+                link.setupFailure =
                     QStringLiteral("файл сертификата CA не читается: ") + settings.caFile;
         }
         // The broker's certificate and its name are checked, the library's default.
-        mosquitto_tls_opts_set(m_client, 1, nullptr, nullptr);
+        mosquitto_tls_opts_set(link.client, 1, nullptr, nullptr);
     }
-    m_thread = std::thread([this] { run(); });
+    // The thread keeps the link for as long as it runs, which may be past the object's end.
+    std::thread([link = m_link] { link->run(); }).detach();
 }
 
 MqttConnection::~MqttConnection()
 {
     {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        const std::lock_guard lock(m_link->mutex);
+        m_link->owner = nullptr;
+        m_link->stopping = true;
     }
-    m_wake.notify_all();
-    m_thread.join();
-    mosquitto_destroy(m_client);
+    m_link->wake.notify_all();
+    m_link->wakeUp();
 }
 
 bool MqttConnection::publish(const MqttMessage& message)
 {
-    if (!m_up || m_finishing)
+    Link& link = *m_link;
+    if (!link.up || link.finishing)
         return false;
-    return mosquitto_publish(m_client, nullptr, message.topic.constData(),
-                             int(message.payload.size()), message.payload.constData(), message.qos,
-                             message.retain) == MOSQ_ERR_SUCCESS;
+    bool sent = false;
+    bool behind = false;
+    {
+        const std::lock_guard lock(link.socketMutex);
+        if (!link.up)
+            return false;
+        sent = mosquitto_publish(link.client, nullptr, message.topic.constData(),
+                                 int(message.payload.size()), message.payload.constData(),
+                                 message.qos, message.retain) == MOSQ_ERR_SUCCESS;
+        behind = mosquitto_want_write(link.client);
+    }
+    if (behind)
+        link.wakeUp();
+    return sent;
 }
 
 void MqttConnection::finish(const MqttMessage& last, std::chrono::milliseconds bound)
 {
+    Link& link = *m_link;
+    // Only the goodbye's acknowledgement is waited for; no other message pays for the call.
+    mosquitto_publish_callback_set(link.client, &Link::onPublish);
     int id = 0;
-    const bool sent = m_up && mosquitto_publish(m_client, &id, last.topic.constData(),
-                                                int(last.payload.size()), last.payload.constData(),
-                                                last.qos, last.retain) == MOSQ_ERR_SUCCESS;
+    bool sent = false;
+    {
+        const std::lock_guard lock(link.socketMutex);
+        sent = link.up && mosquitto_publish(link.client, &id, last.topic.constData(),
+                                            int(last.payload.size()), last.payload.constData(),
+                                            last.qos, last.retain) == MOSQ_ERR_SUCCESS;
+    }
+    link.wakeUp();
     // A broker that finds the socket closed before it has acknowledged the message takes
     // the goodbye for a lost connection and publishes the will as well.
     if (sent) {
-        std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, bound, [&] { return m_acknowledged == id || !m_up; });
+        std::unique_lock lock(link.mutex);
+        link.wake.wait_for(lock, bound, [&] { return link.acknowledged == id || !link.up; });
     }
-    m_finishing = true;
-    // Not under the lock: the library may log, and its log callback takes the lock.
-    mosquitto_disconnect(m_client);
-    std::unique_lock lock(m_mutex);
-    m_wake.notify_all();
-    m_wake.wait_for(lock, bound, [this] { return m_ended; });
+    link.finishing = true;
+    bool saidGoodbye = false;
+    {
+        const std::lock_guard lock(link.socketMutex);
+        // Not connected, the thread may be looking up the broker's name: nothing is waited for.
+        saidGoodbye = link.up && mosquitto_disconnect(link.client) == MOSQ_ERR_SUCCESS;
+    }
+    std::unique_lock lock(link.mutex);
+    link.wake.notify_all();
+    lock.unlock();
+    link.wakeUp();
+    if (!saidGoodbye)
+        return;
+    lock.lock();
+    link.wake.wait_for(lock, bound, [&] { return link.ended; });
 }
 
-void MqttConnection::onConnect(mosquitto*, void* self, int code)
+void MqttConnection::Link::onConnect(mosquitto*, void* self, int code)
 {
-    auto* connection = static_cast<MqttConnection*>(self);
-    connection->m_refusal = code;
+    // Called by the network thread within step(), under socketMutex.
+    auto* link = static_cast<Link*>(self);
+    link->refusal = code;
     if (code != 0)
         return;
-    connection->m_accepted = true;
-    connection->m_up = true;
-    QMetaObject::invokeMethod(
-        connection, [connection] { Q_EMIT connection->connected(); }, Qt::QueuedConnection);
+    link->accepted = true;
+    link->up = true;
+    link->tellOwner([](MqttConnection* owner) { Q_EMIT owner->connected(); });
 }
 
-void MqttConnection::onPublish(mosquitto*, void* self, int id)
+void MqttConnection::Link::onPublish(mosquitto*, void* self, int id)
 {
-    auto* connection = static_cast<MqttConnection*>(self);
-    const std::lock_guard lock(connection->m_mutex);
-    connection->m_acknowledged = id;
-    connection->m_wake.notify_all();
+    auto* link = static_cast<Link*>(self);
+    const std::lock_guard lock(link->mutex);
+    link->acknowledged = id;
+    link->wake.notify_all();
 }
 
-void MqttConnection::onLog(mosquitto*, void* self, int level, const char* text)
+void MqttConnection::Link::onLog(mosquitto*, void* self, int level, const char* text)
 {
     // The library tells a TLS failure's cause only here.
     if (level != MOSQ_LOG_ERR)
         return;
-    auto* connection = static_cast<MqttConnection*>(self);
-    const std::lock_guard lock(connection->m_mutex);
-    connection->m_lastError = QString::fromUtf8(text);
+    auto* link = static_cast<Link*>(self);
+    const std::lock_guard lock(link->mutex);
+    link->lastError = QString::fromUtf8(text);
 }
 
-void MqttConnection::report(const QString& reason)
+void MqttConnection::Link::wakeUp() const
 {
-    QMetaObject::invokeMethod(
-        this, [this, reason] { Q_EMIT attemptFailed(reason); }, Qt::QueuedConnection);
+    const std::uint64_t one = 1;
+    // A full counter wakes the thread as well as a write does.
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
 }
 
-bool MqttConnection::pause(std::chrono::milliseconds delay)
+template <typename Call> void MqttConnection::Link::tellOwner(Call call)
 {
-    std::unique_lock lock(m_mutex);
-    return !m_wake.wait_for(lock, delay, [this] { return m_stopping || m_finishing; });
+    const std::lock_guard lock(mutex);
+    // The owner's end removes what is still posted to it, and is not reached while this holds.
+    if (owner)
+        QMetaObject::invokeMethod(
+            owner, [owner = owner, call] { call(owner); }, Qt::QueuedConnection);
 }
 
-void MqttConnection::run()
+void MqttConnection::Link::report(const QString& reason)
 {
-    if (!m_setupFailure.isEmpty()) {
-        report(m_setupFailure);
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_stopping || m_finishing.load(); });
+    tellOwner([reason](MqttConnection* owner) { Q_EMIT owner->attemptFailed(reason); });
+}
+
+bool MqttConnection::Link::pause(std::chrono::milliseconds delay)
+{
+    std::unique_lock lock(mutex);
+    return !wake.wait_for(lock, delay, [this] { return stopping || finishing; });
+}
+
+bool MqttConnection::Link::stopped()
+{
+    const std::lock_guard lock(mutex);
+    return stopping;
+}
+
+int MqttConnection::Link::step()
+{
+    pollfd fds[2] = {{-1, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    {
+        const std::lock_guard lock(socketMutex);
+        fds[0].fd = mosquitto_socket(client);
+        if (mosquitto_want_write(client))
+            fds[0].events |= POLLOUT;
     }
-    std::chrono::milliseconds delay = m_timing.firstRetry;
-    while (m_setupFailure.isEmpty()) {
-        m_refusal = 0;
+    if (fds[0].fd < 0)
+        return MOSQ_ERR_NO_CONN;
+    // The keep-alive's duties are looked at four times within it; anything else wakes the
+    // thread when it happens.
+    const auto timeout = std::chrono::milliseconds(timing.keepAlive) / 4;
+    if (poll(fds, 2, int(timeout.count())) < 0)
+        return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
+    if (fds[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t taken = read(wakeFd, &count, sizeof count);
+    }
+    const std::lock_guard lock(socketMutex);
+    // A goodbye written by finish() closes the socket.
+    if (mosquitto_socket(client) != fds[0].fd)
+        return MOSQ_ERR_NO_CONN;
+    int code = MOSQ_ERR_SUCCESS;
+    // Reading also takes a TLS handshake on, which may wait for the socket either way.
+    if (fds[0].revents)
+        code = mosquitto_loop_read(client, 1);
+    if (code == MOSQ_ERR_SUCCESS && (fds[0].revents & POLLOUT))
+        code = mosquitto_loop_write(client, 1);
+    if (code == MOSQ_ERR_SUCCESS)
+        code = mosquitto_loop_misc(client);
+    if (code != MOSQ_ERR_SUCCESS)
+        up = false;
+    return code;
+}
+
+void MqttConnection::Link::run()
+{
+    if (!setupFailure.isEmpty()) {
+        report(setupFailure);
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || finishing.load(); });
+    }
+    std::chrono::milliseconds delay = timing.firstRetry;
+    while (setupFailure.isEmpty()) {
+        refusal = 0;
         {
-            const std::lock_guard lock(m_mutex);
-            m_lastError.clear();
+            const std::lock_guard lock(mutex);
+            lastError.clear();
         }
-        int code = mosquitto_connect_async(m_client, m_host.constData(), m_port,
-                                           int(m_timing.keepAlive.count()));
+        // The broker's name is looked up here, which may take long; nothing waits for it.
+        int code =
+            mosquitto_connect_async(client, host.constData(), port, int(timing.keepAlive.count()));
         int error = errno;
-        while (code == MOSQ_ERR_SUCCESS) {
-            {
-                const std::lock_guard lock(m_mutex);
-                if (m_stopping)
-                    break;
-            }
-            code = mosquitto_loop(m_client, 100, 1);
+        while (code == MOSQ_ERR_SUCCESS && !stopped()) {
+            code = step();
             error = errno;
         }
         {
-            const std::lock_guard lock(m_mutex);
-            m_up = false;
-            m_wake.notify_all();
+            const std::lock_guard lock(socketMutex);
+            up = false;
         }
-        if (m_finishing || code == MOSQ_ERR_SUCCESS)
-            break;
-        if (std::exchange(m_accepted, false))
-            delay = m_timing.firstRetry;
-        QString lastError;
         {
-            const std::lock_guard lock(m_mutex);
-            lastError = m_lastError;
+            const std::lock_guard lock(mutex);
+            wake.notify_all();
         }
-        report(failureReason(code, error, m_refusal, lastError));
+        if (finishing || code == MOSQ_ERR_SUCCESS || stopped())
+            break;
+        if (std::exchange(accepted, false))
+            delay = timing.firstRetry;
+        QString reason;
+        {
+            const std::lock_guard lock(mutex);
+            reason = failureReason(code, error, refusal, lastError);
+        }
+        report(reason);
         if (!pause(delay))
             break;
-        delay = std::min(delay * 2, m_timing.lastRetry);
+        delay = std::min(delay * 2, timing.lastRetry);
     }
-    const std::lock_guard lock(m_mutex);
-    m_ended = true;
-    m_wake.notify_all();
+    const std::lock_guard lock(mutex);
+    ended = true;
+    wake.notify_all();
 }

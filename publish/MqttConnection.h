@@ -7,20 +7,18 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
-
-struct mosquitto;
 
 /// One connection to an MQTT broker, kept up by its own network thread: after a failed
 /// attempt or a lost connection it tries again after a pause that doubles from the timing's
-/// first retry to its last, and starts from the first again once connected. The thread runs
-/// libmosquitto's loop; the caller's thread only hands messages over and never waits on the
-/// network. What the thread learns reaches the object's thread by queued signals.
+/// first retry to its last, and starts from the first again once connected. The thread looks
+/// the broker up, connects, reads the broker's answers and keeps the connection alive; a
+/// message handed over goes into the socket at once from the caller's thread, since the
+/// socket never blocks, and whatever the socket cannot take at once is left to the network
+/// thread. The caller's thread never waits on the network. What the thread learns reaches
+/// the object's thread by queued signals.
 class MqttConnection : public QObject {
     Q_OBJECT
 public:
@@ -29,17 +27,19 @@ public:
     MqttConnection(const MqttSettings& settings, const MqttTiming& timing,
                    const std::optional<MqttMessage>& will, QObject* parent = nullptr);
 
-    /// Drops the connection without a goodbye; the broker then publishes the will.
+    /// Drops the connection without a goodbye; the broker then publishes the will. Returns at
+    /// once: a network thread busy looking up the broker's name ends by itself afterwards.
     ~MqttConnection() override;
 
-    /// Queues the message for the network thread; false when there is no connection to send
-    /// it on. A message at QoS 1 given while the connection breaks may still go out after
-    /// the next connect.
+    /// Sends the message, or leaves it to the network thread when the socket is full; false
+    /// when there is no connection to send it on. A message at QoS 1 given while the
+    /// connection breaks may still go out after the next connect.
     bool publish(const MqttMessage& message);
 
     /// Sends the message while connected and waits up to the bound for the broker's
     /// acknowledgement, then says goodbye, so that the broker publishes no will, and waits up
-    /// to the bound again for it to leave. Nothing is sent or tried after it.
+    /// to the bound again for the goodbye to leave. Without a connection it returns at once.
+    /// Nothing is sent or tried after it.
     void finish(const MqttMessage& last, std::chrono::milliseconds bound);
 
 Q_SIGNALS:
@@ -50,31 +50,8 @@ Q_SIGNALS:
     void attemptFailed(const QString& reason);
 
 private:
-    static void onConnect(mosquitto* client, void* self, int code);
-    static void onPublish(mosquitto* client, void* self, int id);
-    static void onLog(mosquitto* client, void* self, int level, const char* text);
+    struct Link;
 
-    void run();
-    void report(const QString& reason);
-    bool pause(std::chrono::milliseconds delay);
-
-    mosquitto* m_client = nullptr;
-    const QByteArray m_host;
-    const int m_port;
-    const MqttTiming m_timing;
-    QString m_setupFailure;
-
-    // The network thread's own.
-    int m_refusal = 0;
-    bool m_accepted = false;
-
-    std::atomic<bool> m_up{false};
-    std::atomic<bool> m_finishing{false};
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    bool m_ended = false;
-    int m_acknowledged = 0;
-    QString m_lastError;
-    std::thread m_thread;
+    // Shared with the network thread, which may outlive the object.
+    std::shared_ptr<Link> m_link;
 };

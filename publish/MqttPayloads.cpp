@@ -6,24 +6,44 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
+#include <cstdlib>
 
-QJsonValue degrees(int tenths)
-{
-    return tenths / 10.0;
-}
+namespace {
 
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject alarmObject(const AlarmFlags& flags)
+// The state and the alarm flags go out with every packet: written by hand, in the key order
+// and number forms QJsonDocument gives the discovery configs.
+void appendFlag(QByteArray& json, const char* key, bool on)
 {
-    return QJsonObject{{QStringLiteral("t1"), flags.t1},
-                       {QStringLiteral("t2"), flags.t2},
-                       {QStringLiteral("humidity"), flags.humidity},
-                       {QStringLiteral("no_data"), flags.noData}};
+    json += key;
+    json += on ? "true" : "false";
+}
+
+void appendFlags(QByteArray& json, const AlarmFlags& flags)
+{
+    appendFlag(json, "{\"humidity\":", flags.humidity);
+    appendFlag(json, ",\"no_data\":", flags.noData);
+    appendFlag(json, ",\"t1\":", flags.t1);
+    appendFlag(json, ",\"t2\":", flags.t2);
+    json += '}';
+}
+
+// Degrees from tenths, without a fraction when it is nought: 37.5, 37, -0.5.
+void appendDegrees(QByteArray& json, const char* key, int tenths)
+{
+    json += key;
+    if (tenths < 0)
+        json += '-';
+    const int magnitude = std::abs(tenths);
+    json += QByteArray::number(magnitude / 10);
+    if (magnitude % 10 != 0) {
+        json += '.';
+        json += char('0' + magnitude % 10);
+    }
 }
 
 struct Sensor {
@@ -52,25 +72,37 @@ namespace MqttPayloads {
 
 QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFlags& alarms)
 {
-    QJsonArray outputs;
-    for (const Output output : Outputs::all)
-        outputs.append(Outputs::isOn(readings.outputs, output));
-    return compact(QJsonObject{
-        // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
-        {QStringLiteral("time"), time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
-        {QStringLiteral("t1"), degrees(readings.t1)},
-        {QStringLiteral("t2"), degrees(readings.t2)},
-        {QStringLiteral("t3"), degrees(readings.t3)},
-        {QStringLiteral("humidity"), readings.hm < 0 ? QJsonValue() : QJsonValue(readings.hm)},
-        {QStringLiteral("out"), readings.outputs},
-        {QStringLiteral("outputs"), outputs},
-        {QStringLiteral("alarms"), alarmObject(alarms)},
-    });
+    QByteArray json;
+    json.reserve(256);
+    json += "{\"alarms\":";
+    appendFlags(json, alarms);
+    json += ",\"humidity\":";
+    json += readings.hm < 0 ? QByteArray("null") : QByteArray::number(readings.hm);
+    // The field holds digits and "_" alone: nothing in it needs escaping.
+    json += ",\"out\":\"";
+    json += readings.outputs.toLatin1();
+    json += "\",\"outputs\":[";
+    for (const Output output : Outputs::all) {
+        if (output != Outputs::all.front())
+            json += ',';
+        json += Outputs::isOn(readings.outputs, output) ? "true" : "false";
+    }
+    json += ']';
+    appendDegrees(json, ",\"t1\":", readings.t1);
+    appendDegrees(json, ",\"t2\":", readings.t2);
+    appendDegrees(json, ",\"t3\":", readings.t3);
+    // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
+    json += ",\"time\":\"";
+    json += time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+    json += "\"}";
+    return json;
 }
 
 QByteArray alarms(const AlarmFlags& flags)
 {
-    return compact(alarmObject(flags));
+    QByteArray json;
+    appendFlags(json, flags);
+    return json;
 }
 
 QString node(const QString& topic)

@@ -61,7 +61,8 @@ public:
     void start();
 
     /// Publishes "offline", says goodbye to the broker and waits at most two seconds for
-    /// both to leave; then publishes nothing until start().
+    /// each to leave; without a connection it returns at once, even while the broker's name
+    /// is being looked up. Then it publishes nothing until start().
     void stopOrderly();
 
     /// Whether the broker has accepted the connection and not lost it, as far as this

@@ -3,6 +3,7 @@
 #include "publish/MqttPayloads.h"
 #include "tests/publish/MosquittoBroker.h"
 #include "tests/publish/MqttSubscriber.h"
+#include "tests/publish/TestCertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -57,58 +58,6 @@ int discoveryCount(const QList<MqttSubscriber::Received>& messages, bool validJs
             ++count;
     }
     return count;
-}
-
-bool runOpenssl(const QString& folder, const QStringList& arguments)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    const bool made = openssl.waitForFinished(30000) &&
-                      openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
-    if (!made)
-        qWarning("%s", openssl.readAll().constData());
-    return made;
-}
-
-// NAME.key and NAME.crt: a certificate authority of the test's own.
-bool makeAuthority(const QString& folder, const QString& name)
-{
-    return runOpenssl(
-        folder, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                 QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                 QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
-                 name + QStringLiteral(".crt"), QStringLiteral("-days"), QStringLiteral("2"),
-                 QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
-                 QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                 QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
-}
-
-// server.key and server.crt, signed by the authority, for the subject's alternative name.
-bool makeServerCertificate(const QString& folder, const QString& authority, const QString& name)
-{
-    QFile extensions(folder + QStringLiteral("/server.ext"));
-    if (!extensions.open(QIODevice::WriteOnly))
-        return false;
-    extensions.write("subjectAltName=" + name.toLatin1() + '\n');
-    extensions.close();
-    return runOpenssl(folder,
-                      {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                       QStringLiteral("server.key"), QStringLiteral("-out"),
-                       QStringLiteral("server.csr"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=broker")}) &&
-           runOpenssl(folder,
-                      {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                       QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                       authority + QStringLiteral(".crt"), QStringLiteral("-CAkey"),
-                       authority + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
-                       QStringLiteral("-out"), QStringLiteral("server.crt"),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                       QStringLiteral("server.ext")});
 }
 
 } // namespace
@@ -465,9 +414,9 @@ private Q_SLOTS:
         QFETCH(QString, notice);
 
         const QString folder = m_dir->path();
-        QVERIFY(makeAuthority(folder, QStringLiteral("own")));
-        QVERIFY(makeAuthority(folder, QStringLiteral("other")));
-        QVERIFY(makeServerCertificate(folder, signer, serverName));
+        QVERIFY(TestCertificates::makeAuthority(folder, QStringLiteral("own")));
+        QVERIFY(TestCertificates::makeAuthority(folder, QStringLiteral("other")));
+        QVERIFY(TestCertificates::makeServerCertificate(folder, signer, serverName));
         QVERIFY(
             startBroker(MosquittoBroker::Options{{},
                                                  m_dir->filePath(QStringLiteral("server.crt")),

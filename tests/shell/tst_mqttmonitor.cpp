@@ -9,6 +9,7 @@
 #include "shell/NoticeLine.h"
 #include "tests/publish/MosquittoBroker.h"
 #include "tests/publish/MqttSubscriber.h"
+#include "tests/publish/TestCertificates.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
@@ -131,8 +132,10 @@ private:
         return times;
     }
 
-    // A real monitor on its own settings file in its own folder, on the given port.
-    QProcess* startMonitor(const QString& name, const QString& port, const QByteArray& mqtt)
+    // A real monitor on its own settings file in its own folder, on the given port; started
+    // through the wrapper's command line when there is one.
+    QProcess* startMonitor(const QString& name, const QString& port, const QByteArray& mqtt,
+                           const QStringList& wrapper = {})
     {
         if (!QDir(m_brokerDir->path()).mkpath(name))
             return nullptr;
@@ -141,7 +144,9 @@ private:
                                 "\r\n[ComPort1]\r\nPort=" + port.toLocal8Bit() +
                                 "\r\nOpenStart=1\r\n[LogFile]\r\nTime=1\r\n" + mqtt);
         auto* monitor = new QProcess(this);
-        monitor->start(kMonitor, {QStringLiteral("--config"), settings});
+        const QStringList command =
+            wrapper + QStringList{kMonitor, QStringLiteral("--config"), settings};
+        monitor->start(command.first(), command.mid(1));
         if (!monitor->waitForStarted(5000))
             return nullptr;
         m_processes.append(monitor);
@@ -342,6 +347,58 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
+    // TLS to the broker: the monitor trusts the authority of its CaFile and no other; a broker
+    // it refuses shows once as the notice with the reason, and the packets go on to the log
+    // and the daily file.
+    void tlsTrustsOnlyTheBrokerOfItsAuthority_data()
+    {
+        QTest::addColumn<QString>("signer");
+        QTest::addColumn<QString>("notice"); // empty: online
+        QTest::newRow("the own authority") << u"own"_s << QString();
+        QTest::newRow("another authority")
+            << u"other"_s
+            << u"MQTT: нет связи с брокером: ошибка TLS: сертификат брокера не прошёл проверку"_s;
+    }
+
+    void tlsTrustsOnlyTheBrokerOfItsAuthority()
+    {
+        QFETCH(QString, signer);
+        QFETCH(QString, notice);
+        const QString folder = m_brokerDir->path();
+        QVERIFY(TestCertificates::makeAuthority(folder, u"own"_s));
+        QVERIFY(TestCertificates::makeAuthority(folder, u"other"_s));
+        QVERIFY(TestCertificates::makeServerCertificate(folder, signer, u"IP:127.0.0.1"_s));
+        QVERIFY(startBroker(
+            {{}, m_brokerDir->filePath(u"server.crt"_s), m_brokerDir->filePath(u"server.key"_s)}));
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow(
+            {},
+            "[LogFile]\r\nTime=1\r\n" +
+                mqttSection(m_broker->tlsPort(),
+                            "Tls=1\r\nCaFile=" +
+                                QFile::encodeName(m_brokerDir->filePath(u"own.crt"_s)) + "\r\n"));
+        if (notice.isEmpty()) {
+            QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+            send(*form, kPacket);
+            QTRY_COMPARE(parsed(subscriber.last("incubator/state")).value(u"t1"_s).toDouble(),
+                         37.5);
+            QVERIFY(mqttNotices(*form).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(mqttNotices(*form), QStringList{notice});
+        for (int packet = 0; packet < 3; ++packet) {
+            m_f->clock.advance(1);
+            send(*form, kPacket);
+        }
+        QCOMPARE(form->session().sampleLog().lineCount(), 3);
+        QVERIFY(form->session().runSaveStep());
+        QCOMPARE(readFile(form->session().statistics().todaysFilePath()).count("T1="), 3);
+        QCOMPARE(mqttNotices(*form), QStringList{notice});
+        QVERIFY(!form->session().publisher().isConnected());
+        QVERIFY(subscriber.messages("incubator/status").isEmpty());
+    }
+
     // "Настройки": the group "MQTT" beside the classic controls, overlapping none; "Да" puts
     // the broker in force at once and stores it, the password in a file of the owner's alone.
     void theSettingsDialogPutsTheBrokerInForce()
@@ -426,6 +483,45 @@ private Q_SLOTS:
             QVERIFY(monitor->waitForFinished(10000));
             QCOMPARE(monitor->exitCode(), 0);
         }
+    }
+
+    // A broker's name whose lookup hangs (a name server that never answers): the window's
+    // exit does not wait for it. The broker, if it is ever reached, publishes the will.
+    void anExitDoesNotWaitForTheBrokersNameLookup()
+    {
+        // The monitor in a network of its own, whose one name server takes all of a minute
+        // not to answer.
+        const QString resolver = m_brokerDir->filePath(u"resolv.conf"_s);
+        writeFile(resolver, "nameserver 192.0.2.1\noptions timeout:60 attempts:1\n");
+        const QStringList isolated{u"unshare"_s,
+                                   u"-rnm"_s,
+                                   u"sh"_s,
+                                   u"-c"_s,
+                                   u"mount --bind \"$0\" /etc/resolv.conf && ip link set lo up && "
+                                   "ip route add default dev lo && exec \"$@\""_s,
+                                   resolver};
+        QProcess probe;
+        probe.start(isolated.first(), isolated.mid(1) + QStringList{u"true"_s});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP("no private network and mount namespace here (unshare -rnm, ip)");
+
+        const QString link = startSimulator(5);
+        QVERIFY(!link.isEmpty());
+        QProcess* monitor =
+            startMonitor(u"setter"_s, link, "[Mqtt]\r\nHost=broker.example.net\r\n", isolated);
+        QVERIFY(monitor);
+        // Started, with the lookup under way.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += monitor->readAllStandardError()).contains("Started"),
+                                 10000);
+        QTest::qWait(1000);
+        QCOMPARE(monitor->state(), QProcess::Running);
+
+        QElapsedTimer clock;
+        clock.start();
+        monitor->terminate();
+        QVERIFY2(monitor->waitForFinished(5000), qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(monitor->exitCode(), 0);
     }
 
     // Two incubators, two profiles, one broker: each under its own topic, each with its own
