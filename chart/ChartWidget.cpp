@@ -361,11 +361,12 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
         // Points that fall into one column of device pixels are drawn as the lowest and the
         // highest of them, in their order: the same picture from a fraction of the segments.
         const qint64 first = points.firstSerial();
+        // The shift is in columnZero already, in whole device pixels.
+        const double left = (where.columnZero - points.shift() * mapping.sx * dpr) / dpr;
         auto pixelOf = [&](qint64 serial) {
-            const qsizetype i = qsizetype(serial - first);
-            return QPointF(
-                clampedPixel((where.columnZero + points.storedX(i) * mapping.sx * dpr) / dpr),
-                clampedPixel(plot.bottom() - (points[i].y() - y.low) * mapping.sy));
+            const QPointF p = points[qsizetype(serial - first)];
+            return QPointF(clampedPixel(left + p.x() * mapping.sx),
+                           clampedPixel(plot.bottom() - (p.y() - y.low) * mapping.sy));
         };
         // A point level with the two before it only lengthens their segment: the heating's
         // steps come down to their corners.
