@@ -51,6 +51,11 @@ public:
     /// Number of characters of the line at index.
     qsizetype lineSize(qsizetype index) const;
 
+    /// The first of count lines from first whose size, capped at cap, is the largest; -1 when
+    /// there is none. Looks line by line only into chunks that may hold it, so a log of
+    /// millions of lines of about one size costs a pass over its chunks.
+    qsizetype longestLine(qsizetype first, qsizetype count, qsizetype cap) const;
+
     /// chartValues(line(index)), read from the record's numbers where the line has one; a text
     /// line is read on its first kFieldPrefix characters only. Nothing for an empty line, which
     /// the chart skips.
@@ -100,6 +105,8 @@ private:
     struct Chunk {
         std::vector<Entry> entries;
         std::vector<char> text;
+        /// Characters of its longest line.
+        quint32 longest = 0;
     };
 
     struct Place {
@@ -110,11 +117,12 @@ private:
     Place place(qsizetype index) const;
     /// At most maxSize characters of the line at, in buffer.
     static QStringView view(Place at, qsizetype maxSize, QString& buffer);
+    static qsizetype sizeOf(const Chunk& chunk, const Entry& entry);
     /// The last chunk, or a new one when it cannot take a line of textBytes more text.
     Chunk& chunkFor(qsizetype textBytes);
     /// Adds a text line of characters and gives where its characters are to be written.
     char* appendText(Kind kind, qsizetype characters);
-    void appendRecord(const std::array<qint64, 6>& numbers);
+    void appendRecord(const std::array<qint64, 6>& numbers, qsizetype characters);
     void appendCopy(const Chunk& chunk, const Entry& entry);
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;

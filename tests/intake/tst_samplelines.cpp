@@ -131,6 +131,28 @@ bool sameValues(const ChartValues& a, const ChartValues& b)
     return a.temperatures == b.temperatures && a.heating == b.heating;
 }
 
+/// longestLine over ranges within and across chunks, with and without a cap that cuts lines.
+void verifyLongest(const SampleLines& store, const QStringList& expected)
+{
+    const qsizetype n = expected.size();
+    const qsizetype chunk = SampleLines::kChunkLines;
+    const QList<std::pair<qsizetype, qsizetype>> ranges = {{0, n},     {1, n - 2}, {chunk - 1, 2},
+                                                           {n / 2, n}, {n, 1},     {0, 0}};
+    for (const auto& [first, count] : ranges) {
+        for (qsizetype cap : {qsizetype(1) << 40, qsizetype(62), qsizetype(10)}) {
+            qsizetype longest = -1;
+            qsizetype longestSize = -1;
+            for (qsizetype i = std::max<qsizetype>(first, 0); i < std::min(first + count, n); ++i) {
+                if (std::min(expected[i].size(), cap) > longestSize) {
+                    longest = i;
+                    longestSize = std::min(expected[i].size(), cap);
+                }
+            }
+            QCOMPARE(store.longestLine(first, count, cap), longest);
+        }
+    }
+}
+
 /// Every reader of lines gives for each line what it gives for the line's own text.
 void verifyReadBack(const SampleLines& store, const QStringList& expected)
 {
@@ -150,6 +172,7 @@ void verifyReadBack(const SampleLines& store, const QStringList& expected)
     }
     QCOMPARE(store.line(expected.size()), QString());
     QCOMPARE(store.lineSize(-1), 0);
+    verifyLongest(store, expected);
 }
 
 QByteArray cp1251Text(const QStringList& lines, QByteArrayView lineBreak)
@@ -312,6 +335,22 @@ private Q_SLOTS:
         verifyReadBack(store, lines);
         store.append(kSample);
         QCOMPARE(store.line(store.size() - 1), kSample);
+    }
+
+    void longestLineSurvivesTheRebuildOfItsChunk()
+    {
+        // Records only, one longer than the others, in a chunk that a replace rebuilds.
+        QStringList lines(SampleLines::kChunkLines * 2, kSample);
+        const qsizetype longer = SampleLines::kChunkLines + 10;
+        lines[longer] = programLine(-375, -368, -296, -54, QStringLiteral("_2__5___"),
+                                    QDate(2024, 12, 21), QTime(19, 5, 7));
+        SampleLines store;
+        for (const QString& line : lines)
+            store.append(line);
+        store.replace(longer + 1, 1, {QStringLiteral("note")});
+        lines[longer + 1] = QStringLiteral("note");
+        verifyReadBack(store, lines);
+        QCOMPARE(store.longestLine(0, store.size(), qsizetype(1) << 40), longer);
     }
 
     void longTextLinesFillChunksByBytes()
