@@ -566,6 +566,17 @@ ByteLineFeed SampleLines::feed()
     });
 }
 
+void SampleLines::appendLines(SampleLines&& other)
+{
+    for (size_t c = 0; c < other.m_chunks.size(); ++c) {
+        m_firstLines.push_back(m_count + other.m_firstLines[c]);
+        m_chunks.push_back(std::move(other.m_chunks[c]));
+    }
+    m_count += std::exchange(other.m_count, 0);
+    other.m_chunks.clear();
+    other.m_firstLines.clear();
+}
+
 void SampleLines::appendCopy(const Chunk& chunk, const Entry& entry)
 {
     if (entry.kind == Kind::Record) {

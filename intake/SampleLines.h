@@ -77,6 +77,9 @@ public:
     /// A feed that appends every line of Windows-1251 bytes given to it piece by piece.
     ByteLineFeed feed();
 
+    /// Moves the lines of other after these, without copying them; other is left empty.
+    void appendLines(SampleLines&& other);
+
     /// Replaces count lines from first by lines. Needs 0 <= first <= size() and
     /// 0 <= count <= size() - first. Rebuilds only the chunks that hold the replaced lines.
     void replace(qsizetype first, qsizetype count, const QStringList& lines);

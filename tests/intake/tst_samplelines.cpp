@@ -337,6 +337,31 @@ private Q_SLOTS:
         QCOMPARE(store.line(store.size() - 1), kSample);
     }
 
+    void linesMovedAfterOthersReadBackAndTakeChanges()
+    {
+        // Parts as a file read in parts gives them: a part's last chunk is seldom full.
+        const QStringList lines = randomLines(13, int(SampleLines::kChunkLines) * 3);
+        const QList<qsizetype> ends = {0, 100, SampleLines::kChunkLines + 7,
+                                       2 * SampleLines::kChunkLines, lines.size()};
+        SampleLines store;
+        for (qsizetype p = 0; p + 1 < ends.size(); ++p) {
+            SampleLines part;
+            for (qsizetype i = ends[p]; i < ends[p + 1]; ++i)
+                part.append(lines[i]);
+            store.appendLines(std::move(part));
+            QCOMPARE(part.size(), 0);
+        }
+        verifyReadBack(store, lines);
+
+        QStringList changed = lines;
+        store.replace(ends[2] - 2, 4, {kSample});
+        changed.remove(ends[2] - 2, 4);
+        changed.insert(ends[2] - 2, kSample);
+        store.append(u"last"_s);
+        changed.append(u"last"_s);
+        verifyReadBack(store, changed);
+    }
+
     void longestLineSurvivesTheRebuildOfItsChunk()
     {
         // Records only, one longer than the others, in a chunk that a replace rebuilds.
