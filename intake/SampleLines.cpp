@@ -1,7 +1,6 @@
 #include "intake/SampleLines.h"
 
 #include "base/CodePage1251.h"
-#include "intake/Outputs.h"
 
 #include <QDate>
 
@@ -445,29 +444,21 @@ std::optional<QStringView> SampleLines::recordOutputs(qsizetype index, QString& 
     return QStringView(buffer);
 }
 
-std::optional<ChartValues> SampleLines::chartValues(qsizetype index) const
+std::optional<ChartValues> SampleLines::chartValuesOf(qsizetype index) const
 {
+    std::optional<ChartValues> values;
     const Place at = place(index);
     if (!at.entry)
-        return std::nullopt;
+        return values;
     const Entry& e = *at.entry;
-    if (e.kind == Kind::Record) {
-        // Tenths 0 to 999 render as "dd,d", which the readers take as the number itself.
-        if (e.tenths[0] >= 0 && e.tenths[0] <= 999 && e.tenths[1] >= 0 && e.tenths[1] <= 999 &&
-            e.tenths[2] >= 0 && e.tenths[2] <= 999) {
-            // The outputs field has digit k at position k exactly while bit k - 1 is set.
-            static const unsigned kHeatingBit = 1u << (Outputs::position(Output::Heating) - 1);
-            ChartValues values;
-            for (size_t i = 0; i < e.tenths.size(); ++i)
-                values.temperatures[i] = e.tenths[i] / 10.0;
-            values.heating = (e.outputs & kHeatingBit) ? 0.5 : 0.0;
-            return values;
-        }
-    } else if (lineSize(index) == 0) {
-        return std::nullopt;
+    if (isChartRecord(e)) {
+        values.emplace();
+        readChartRecord(e, *values);
+    } else if (e.kind == Kind::Record || sizeOf(*at.chunk, e) > 0) {
+        QString buffer;
+        values = ::chartValues(view(at, kFieldPrefix, buffer));
     }
-    QString buffer;
-    return ::chartValues(view(at, kFieldPrefix, buffer));
+    return values;
 }
 
 qsizetype SampleLines::recordCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ByteLineFeed.h"
+#include "intake/Outputs.h"
 #include "intake/SampleLineReaders.h"
 
 #include <QByteArrayView>
@@ -59,7 +60,21 @@ public:
     /// chartValues(line(index)), read from the record's numbers where the line has one; a text
     /// line is read on its first kFieldPrefix characters only. Nothing for an empty line, which
     /// the chart skips.
-    std::optional<ChartValues> chartValues(qsizetype index) const;
+    std::optional<ChartValues> chartValues(qsizetype index) const
+    {
+        // Inline for a record in the chunk of the last read: the chart reads thousands of
+        // neighbouring lines a rebuild.
+        // One object on every path, filled where the caller takes it: a copy would read back
+        // what was just stored, in other widths, which stalls.
+        std::optional<ChartValues> values;
+        if (const Entry* e = entryInLastChunk(index); e && isChartRecord(*e)) {
+            values.emplace();
+            readChartRecord(*e, *values);
+        } else {
+            values = chartValuesOf(index);
+        }
+        return values;
+    }
 
     /// get_outs(line(index)) of a line kept as a record, from its numbers, as a view of buffer;
     /// nothing for a line kept as text. What a pass over every line reads without its text.
@@ -118,6 +133,36 @@ private:
     };
 
     Place place(qsizetype index) const;
+
+    /// The entry of the line at index when the chunk of the last lookup holds it; else null.
+    const Entry* entryInLastChunk(qsizetype index) const
+    {
+        if (m_lastChunk >= m_chunks.size())
+            return nullptr;
+        const std::vector<Entry>& entries = m_chunks[m_lastChunk]->entries;
+        const qsizetype at = index - m_firstLines[m_lastChunk];
+        return at >= 0 && at < qsizetype(entries.size()) ? &entries[size_t(at)] : nullptr;
+    }
+
+    /// A record whose tenths are 0 to 999: they render as "dd,d", which the readers take as the
+    /// number itself, so its chart values come from its numbers.
+    static bool isChartRecord(const Entry& e)
+    {
+        return e.kind == Kind::Record && e.tenths[0] >= 0 && e.tenths[0] <= 999 &&
+               e.tenths[1] >= 0 && e.tenths[1] <= 999 && e.tenths[2] >= 0 && e.tenths[2] <= 999;
+    }
+
+    static void readChartRecord(const Entry& e, ChartValues& values)
+    {
+        // The outputs field has digit k at position k exactly while bit k - 1 is set.
+        constexpr unsigned kHeatingBit = 1u << (Outputs::position(Output::Heating) - 1);
+        for (size_t i = 0; i < e.tenths.size(); ++i)
+            values.temperatures[i] = e.tenths[i] / 10.0;
+        values.heating = (e.outputs & kHeatingBit) ? 0.5 : 0.0;
+    }
+
+    /// chartValues for any line.
+    std::optional<ChartValues> chartValuesOf(qsizetype index) const;
     /// At most maxSize characters of the line at, in buffer.
     static QStringView view(Place at, qsizetype maxSize, QString& buffer);
     static qsizetype sizeOf(const Chunk& chunk, const Entry& entry);
