@@ -96,10 +96,7 @@ void AnalysisWindow::showReport()
     if (!report)
         return;
     // Replaced at once: the view paints once, and only the lines in sight.
-    SampleLines lines;
-    for (const QString& line : EventReport::run(m_log, *report))
-        lines.append(line);
-    m_shown.adoptLines(std::move(lines));
+    m_shown.adoptLines(EventReport::run(m_log, *report));
 }
 
 void AnalysisWindow::copyAll()

@@ -5,25 +5,25 @@
 
 namespace EventReport {
 
-QStringList run(const SampleLog& log, Report report)
+SampleLines run(const SampleLog& log, Report report)
 {
-    return run(log, QList<Report>{report}).first();
+    return std::move(run(log, QList<Report>{report}).front());
 }
 
-QList<QStringList> run(const SampleLog& log, const QList<Report>& reports)
+std::vector<SampleLines> run(const SampleLog& log, const QList<Report>& reports)
 {
     EventReportRun run(reports);
     const qsizetype count = log.lineCount();
-    QString outputs;
+    QString text;
     for (qsizetype i = 0; i < count; ++i) {
-        // A record gives its outputs without its text; the text is made for the lines that
-        // write. An empty line is skipped without making a text of it.
-        if (const std::optional<QStringView> outs = log.recordOutputs(i, outputs))
-            run.addLine(*outs, [&] { return log.lineStart(i, EventReportRun::kReadPrefix); });
+        // A record gives its outputs and fields from its numbers, the fields only for a line
+        // that writes. An empty line is skipped without making a text of it.
+        if (const std::optional<quint8> outputs = log.recordOutputs(i))
+            run.addLine(*outputs, [&] { return *log.recordFields(i, text); });
         else if (log.lineSize(i) > 0)
             run.addLine(log.lineStart(i, EventReportRun::kReadPrefix));
     }
-    return run.result();
+    return run.takeReports();
 }
 
 } // namespace EventReport

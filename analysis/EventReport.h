@@ -1,9 +1,11 @@
 #pragma once
 
 #include "analysis/Report.h"
+#include "intake/SampleLines.h"
 
 #include <QList>
-#include <QStringList>
+
+#include <vector>
 
 class SampleLog;
 
@@ -12,10 +14,10 @@ class SampleLog;
 namespace EventReport {
 
 /// The report's lines: the header, then the event lines.
-QStringList run(const SampleLog& log, Report report);
+SampleLines run(const SampleLog& log, Report report);
 
 /// Several reports from one reading of the log, in the order asked; each the same lines as
 /// run() gives for it.
-QList<QStringList> run(const SampleLog& log, const QList<Report>& reports);
+std::vector<SampleLines> run(const SampleLog& log, const QList<Report>& reports);
 
 } // namespace EventReport

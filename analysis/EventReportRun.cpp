@@ -3,35 +3,47 @@
 #include "intake/SampleLineReaders.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
-// Event lines are built in place: a log whose output changes every second writes one for
-// every line.
-void appendSuffix(QString& text, ReportSuffix kind, QStringView line)
+/// The texts an event line is made of, in order: the date, two blanks, the time, four blanks,
+/// the word and the suffix.
+struct EventPieces {
+    std::array<QStringView, 9> texts;
+    size_t count = 0;
+
+    void add(QStringView text) { texts[count++] = text; }
+};
+
+EventPieces eventPieces(const SampleFieldTexts& fields, QStringView word, ReportSuffix suffix)
 {
-    switch (kind) {
+    EventPieces pieces;
+    for (QStringView text :
+         {fields.date, QStringView(u"  "), fields.time, QStringView(u"    "), word})
+        pieces.add(text);
+    switch (suffix) {
     case ReportSuffix::None:
-        return;
+        break;
     case ReportSuffix::Temperatures:
-        text += u"  T1=";
-        text += get_T1(line);
-        text += u" T2=";
-        text += get_T2(line);
-        return;
+        for (QStringView text : {QStringView(u"  T1="), fields.temperatures[0],
+                                 QStringView(u" T2="), fields.temperatures[1]})
+            pieces.add(text);
+        break;
     case ReportSuffix::Humidity:
-        text += u"  ";
-        text += get_HM(line);
-        text += u'%';
-        return;
+        for (QStringView text : {QStringView(u"  "), fields.hm, QStringView(u"%")})
+            pieces.add(text);
+        break;
     }
+    return pieces;
 }
 
 // The word of the first watched output that is on; empty when none is.
-QStringView onWord(const ReportColumns& columns, QStringView outs)
+QStringView onWord(const ReportColumns& columns, quint8 outputs)
 {
     for (const auto& [output, word] : columns.onWords) {
-        if (Outputs::isOn(outs, output))
+        if (outputs & Outputs::bit(output))
             return word;
     }
     return {};
@@ -44,24 +56,9 @@ EventReportRun::EventReportRun(const QList<Report>& reports)
     m_states.reserve(size_t(reports.size()));
     for (Report report : reports) {
         const ReportColumns& columns = Reports::columns(report);
-        m_states.push_back({&columns, {columns.header}, {}, false});
+        m_states.push_back({&columns, {}, {}, {}, false});
+        m_states.back().lines.append(columns.header);
     }
-}
-
-bool EventReportRun::writes(QStringView outs) const
-{
-    return std::any_of(m_states.begin(), m_states.end(), [outs](const State& state) {
-        QStringView word = onWord(*state.columns, outs);
-        if (word.isEmpty() && state.onBefore)
-            word = Reports::kOffWord;
-        return !word.isEmpty() && word != state.lastWord;
-    });
-}
-
-void EventReportRun::passOver(QStringView outs)
-{
-    for (State& state : m_states)
-        state.onBefore = !onWord(*state.columns, outs).isEmpty();
 }
 
 void EventReportRun::addLine(QStringView whole)
@@ -69,38 +66,67 @@ void EventReportRun::addLine(QStringView whole)
     if (whole.isEmpty())
         return;
     const QStringView line = whole.first(std::min(whole.size(), kReadPrefix));
-    const QString outs = get_outs(line);
-    // Date and time are read only on a line that writes, and then once for all the reports.
-    QString dateAndTime;
+    // The temperatures' texts are held here, for their points made commas.
+    std::array<SampleFields::Temperature, 3> temperatures;
+    addLine(Outputs::bits(SampleFields::outs(line)), [&] {
+        for (size_t i = 0; i < temperatures.size(); ++i)
+            temperatures[i] = SampleFields::temperature(line, int(i) + 1);
+        return SampleFieldTexts{
+            {temperatures[0].view(), temperatures[1].view(), temperatures[2].view()},
+            SampleFields::hm(line),
+            SampleFields::date(line),
+            SampleFields::time(line)};
+    });
+}
+
+bool EventReportRun::switchTo(quint8 outputs)
+{
+    // A line with the outputs of the line before leaves every report as it was: each has
+    // written the word those outputs give, or has none to write. Most lines are such.
+    if (outputs == m_outputsBefore)
+        return false;
+    m_outputsBefore = outputs;
+    bool writes = false;
     for (State& state : m_states) {
-        QStringView word = onWord(*state.columns, outs);
-        const bool wasOn = state.onBefore;
-        state.onBefore = !word.isEmpty();
-        if (!state.onBefore && wasOn)
+        QStringView word = onWord(*state.columns, outputs);
+        const bool wasOn = std::exchange(state.onBefore, !word.isEmpty());
+        if (word.isEmpty() && wasOn)
             word = Reports::kOffWord;
-        if (word.isEmpty() || word == state.lastWord)
-            continue;
-        state.lastWord = word;
-        if (dateAndTime.isEmpty()) {
-            dateAndTime = get_date(line);
-            dateAndTime += u"  ";
-            dateAndTime += get_time(line);
-            dateAndTime += u"    ";
+        state.newWord = word == state.lastWord ? QStringView() : word;
+        if (!state.newWord.isEmpty()) {
+            state.lastWord = word;
+            writes = true;
         }
-        QString event;
-        event.reserve(dateAndTime.size() + word.size() + 20);
-        event += dateAndTime;
-        event += word;
-        appendSuffix(event, state.columns->suffix, line);
-        state.lines.append(std::move(event));
+    }
+    return writes;
+}
+
+void EventReportRun::write(const SampleFieldTexts& fields)
+{
+    for (State& state : m_states) {
+        if (state.newWord.isEmpty())
+            continue;
+        // A log whose outputs change every second writes an event for every line: each is
+        // copied together in one buffer and kept by the report's lines, with no string of its
+        // own.
+        const EventPieces pieces = eventPieces(fields, state.newWord, state.columns->suffix);
+        qsizetype size = 0;
+        for (size_t i = 0; i < pieces.count; ++i)
+            size += pieces.texts[i].size();
+        m_event.resize(size);
+        char16_t* at = reinterpret_cast<char16_t*>(m_event.data());
+        for (size_t i = 0; i < pieces.count; ++i)
+            at = std::copy(pieces.texts[i].utf16(),
+                           pieces.texts[i].utf16() + pieces.texts[i].size(), at);
+        state.lines.append(m_event);
     }
 }
 
-QList<QStringList> EventReportRun::result() const
+std::vector<SampleLines> EventReportRun::takeReports()
 {
-    QList<QStringList> reports;
-    reports.reserve(qsizetype(m_states.size()));
-    for (const State& state : m_states)
-        reports.append(state.lines);
+    std::vector<SampleLines> reports;
+    reports.reserve(m_states.size());
+    for (State& state : m_states)
+        reports.push_back(std::move(state.lines));
     return reports;
 }

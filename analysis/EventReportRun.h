@@ -1,9 +1,11 @@
 #pragma once
 
 #include "analysis/Report.h"
+#include "intake/SampleLineReaders.h"
+#include "intake/SampleLines.h"
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <QStringView>
 
 #include <vector>
@@ -29,31 +31,37 @@ public:
 
     void addLine(QStringView line);
 
-    /// addLine() for a line whose outputs field (get_outs) is outs, where making the line's
-    /// text costs: lineOf() gives it, and is called only for a line that writes an event.
-    template <typename LineOf> void addLine(QStringView outs, LineOf lineOf)
+    /// addLine() for a line whose outputs (Outputs::bits of its get_outs) are known without its
+    /// text, where reading its fields costs: fieldsOf() gives them, and is called only for a
+    /// line that writes an event.
+    template <typename FieldsOf> void addLine(quint8 outputs, FieldsOf fieldsOf)
     {
-        if (writes(outs))
-            addLine(lineOf());
-        else
-            passOver(outs);
+        if (switchTo(outputs))
+            write(fieldsOf());
     }
 
-    /// The reports' lines, in the order asked: each its header, then its event lines.
-    QList<QStringList> result() const;
+    /// The reports' lines, in the order asked: each its header, then its event lines. Takes
+    /// them out of the run, which is over.
+    std::vector<SampleLines> takeReports();
 
 private:
-    /// Whether a line with these outputs writes an event in some report.
-    bool writes(QStringView outs) const;
-    /// Takes in a line with these outputs that writes no event.
-    void passOver(QStringView outs);
+    /// Takes in the outputs of a line; whether the line writes an event in some report.
+    bool switchTo(quint8 outputs);
+    /// Writes the events of the line switchTo() took last, with its fields.
+    void write(const SampleFieldTexts& fields);
 
     struct State {
         const ReportColumns* columns;
-        QStringList lines;
+        SampleLines lines;
         QStringView lastWord;
+        /// The word the line taken last writes; empty when it writes none.
+        QStringView newWord;
         bool onBefore = false;
     };
 
     std::vector<State> m_states;
+    /// The event line being made; one buffer for them all.
+    QString m_event;
+    /// The outputs of the line taken last; none before the first.
+    int m_outputsBefore = -1;
 };

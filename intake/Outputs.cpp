@@ -46,4 +46,14 @@ bool isOn(QStringView outputsField, Output output)
     return index < outputsField.size() && outputsField[index] == QChar(digit(output));
 }
 
+quint8 bits(QStringView outputsField)
+{
+    quint8 on = 0;
+    for (const Output output : all) {
+        if (isOn(outputsField, output))
+            on |= bit(output);
+    }
+    return on;
+}
+
 } // namespace Outputs

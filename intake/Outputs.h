@@ -32,6 +32,12 @@ constexpr int position(Output output)
     return int(output);
 }
 
+/// The output's bit in a byte of outputs: bit position - 1.
+constexpr quint8 bit(Output output)
+{
+    return quint8(1u << (position(output) - 1));
+}
+
 /// The character the outputs field holds at the output's position while it is on: '1' to '8'.
 constexpr char16_t digit(Output output)
 {
@@ -50,5 +56,8 @@ QString help();
 /// Whether the output is on in an outputs field; a field too short to hold the output's
 /// position reads as off there.
 bool isOn(QStringView outputsField, Output output);
+
+/// The outputs on in an outputs field as a byte: bit(output) set exactly where isOn().
+quint8 bits(QStringView outputsField);
 
 } // namespace Outputs

@@ -61,26 +61,31 @@ qsizetype find(QStringView text, char16_t c)
 }
 
 // A temperature field is at most 4 characters; it is copied so its point can become a comma.
-struct TemperatureField {
-    char16_t text[4];
-    qsizetype size;
-    QStringView view() const { return QStringView(text, size); }
-};
-
-TemperatureField temperatureField(QStringView afterMarker)
+SampleFields::Temperature temperatureField(QStringView afterMarker)
 {
     const QStringView field = afterMarker.left(4);
-    TemperatureField result{{}, field.size()};
-    std::copy(field.utf16(), field.utf16() + field.size(), result.text);
-    char16_t* point = std::find(result.text, result.text + result.size, u'.');
-    if (point != result.text + result.size)
+    SampleFields::Temperature result{{}, field.size()};
+    std::copy(field.utf16(), field.utf16() + field.size(), result.characters);
+    char16_t* point = std::find(result.characters, result.characters + result.size, u'.');
+    if (point != result.characters + result.size)
         *point = u',';
     return result;
 }
 
-QString temperature(QStringView line, int passes)
+} // namespace
+
+namespace SampleFields {
+
+Temperature temperature(QStringView line, int n)
 {
-    return temperatureField(afterMarkers(line, u'=', passes)).view().toString();
+    return temperatureField(afterMarkers(line, u'=', n));
+}
+
+QStringView hm(QStringView line)
+{
+    const QStringView text = afterMarkers(line, u'=', 4);
+    const qsizetype blank = find(text, u' ');
+    return blank >= 0 ? text.first(blank) : text;
 }
 
 QStringView outs(QStringView line)
@@ -88,48 +93,57 @@ QStringView outs(QStringView line)
     return afterMarkers(line, u'=', 5).left(8);
 }
 
-} // namespace
+QStringView date(QStringView line)
+{
+    return afterMarkers(line, u' ', 5).left(8);
+}
+
+QStringView time(QStringView line)
+{
+    return afterMarkers(line, u' ', 6).left(8);
+}
+
+} // namespace SampleFields
 
 QString get_T1(QStringView line)
 {
-    return temperature(line, 1);
+    return SampleFields::temperature(line, 1).view().toString();
 }
 
 QString get_T2(QStringView line)
 {
-    return temperature(line, 2);
+    return SampleFields::temperature(line, 2).view().toString();
 }
 
 QString get_T3(QStringView line)
 {
-    return temperature(line, 3);
+    return SampleFields::temperature(line, 3).view().toString();
 }
 
 QString get_HM(QStringView line)
 {
-    const QStringView text = afterMarkers(line, u'=', 4);
-    const qsizetype blank = find(text, u' ');
-    return (blank >= 0 ? text.first(blank) : text).toString();
+    return SampleFields::hm(line).toString();
 }
 
 QString get_outs(QStringView line)
 {
-    return outs(line).toString();
+    return SampleFields::outs(line).toString();
 }
 
 QString get_date(QStringView line)
 {
-    return afterMarkers(line, u' ', 5).left(8).toString();
+    return SampleFields::date(line).toString();
 }
 
 QString get_time(QStringView line)
 {
-    return afterMarkers(line, u' ', 6).left(8).toString();
+    return SampleFields::time(line).toString();
 }
 
 QString get_N(QStringView line)
 {
-    return Outputs::isOn(outs(line), Output::Heating) ? QStringLiteral("0,5") : QStringLiteral("0");
+    return Outputs::isOn(SampleFields::outs(line), Output::Heating) ? QStringLiteral("0,5")
+                                                                    : QStringLiteral("0");
 }
 
 namespace {

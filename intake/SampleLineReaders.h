@@ -42,6 +42,35 @@ QString get_time(QStringView line);
 /// "0" otherwise.
 QString get_N(QStringView line);
 
+/// The readers' texts without a string of their own, for a reader of many lines that copies
+/// the texts at once: get_HM(line) is SampleFields::hm(line).toString(), and so on; a view is a
+/// part of line. A temperature's text is held in place, for its point made a comma.
+namespace SampleFields {
+
+struct Temperature {
+    char16_t characters[4];
+    qsizetype size;
+    QStringView view() const { return QStringView(characters, size); }
+};
+
+/// The text of get_T1 (n = 1), get_T2 (n = 2) or get_T3 (n = 3).
+Temperature temperature(QStringView line, int n);
+QStringView hm(QStringView line);
+QStringView outs(QStringView line);
+QStringView date(QStringView line);
+QStringView time(QStringView line);
+
+} // namespace SampleFields
+
+/// What the readers give of one line, as views of text held elsewhere: get_T1 to get_T3,
+/// get_HM, get_date and get_time.
+struct SampleFieldTexts {
+    std::array<QStringView, 3> temperatures;
+    QStringView hm;
+    QStringView date;
+    QStringView time;
+};
+
 /// What the chart draws of a line: the texts of get_T1, get_T2 and get_T3 read as numbers with
 /// a comma as the decimal mark (none where the text is not a number), and get_N's (0.5 while
 /// output 2 is on, else 0). Finds the markers in one pass and allocates nothing: the chart

@@ -89,20 +89,32 @@ char* putOutputs(char* at, quint8 outputs)
     return at;
 }
 
+/// Where render writes the fields: offsets in the line.
+struct FieldPlaces {
+    std::array<qsizetype, 3> temperatures;
+    qsizetype hm;
+    qsizetype hmEnd;
+    qsizetype date;
+    qsizetype time;
+};
+
 /// The line sampleLine writes for these numbers; out holds kRenderedMax characters.
 qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, quint32 seconds,
-                 char* out)
+                 char* out, FieldPlaces& places)
 {
     char* at = out;
     static constexpr const char* kNames[] = {"T1=", "  T2=", "  T3="};
     for (size_t i = 0; i < tenths.size(); ++i) {
         at = putText(at, kNames[i]);
+        places.temperatures[i] = at - out;
         at = putTenths(at, tenths[i]);
     }
     at = putText(at, "  HM=");
+    places.hm = at - out;
     if (hm < 0)
         *at++ = '-';
     at = putUnsigned(at, hm < 0 ? 0u - unsigned(hm) : unsigned(hm));
+    places.hmEnd = at - out;
     at = putText(at, "  OUT=");
     at = putOutputs(at, outputs);
     // Lines come a day at a time: the calendar is asked once a day, not once a line.
@@ -116,12 +128,14 @@ qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, qu
     }
     const int second = int(seconds % kDaySeconds);
     at = putText(at, "  ");
+    places.date = at - out;
     at = putTwoDigits(at, day);
     *at++ = '.';
     at = putTwoDigits(at, month);
     *at++ = '.';
     at = putTwoDigits(at, year % 100);
     *at++ = ' ';
+    places.time = at - out;
     at = putUnsigned(at, unsigned(second / 3600));
     *at++ = ':';
     at = putTwoDigits(at, second / 60 % 60);
@@ -336,7 +350,8 @@ QStringView SampleLines::view(Place at, qsizetype maxSize, QString& buffer)
     const Entry& e = *at.entry;
     if (e.kind == Kind::Record) {
         char rendered[kRenderedMax];
-        const qsizetype size = render(e.tenths, e.hm, e.outputs, e.where, rendered);
+        FieldPlaces places;
+        const qsizetype size = render(e.tenths, e.hm, e.outputs, e.where, rendered, places);
         buffer = QLatin1StringView(rendered, std::min(size, maxSize));
         return buffer;
     }
@@ -433,15 +448,35 @@ qsizetype SampleLines::longestLine(qsizetype first, qsizetype count, qsizetype c
     return longest;
 }
 
-std::optional<QStringView> SampleLines::recordOutputs(qsizetype index, QString& buffer) const
+std::optional<quint8> SampleLines::recordOutputs(qsizetype index) const
 {
     const Place at = place(index);
     if (!at.entry || at.entry->kind != Kind::Record)
         return std::nullopt;
-    char field[8];
-    putOutputs(field, at.entry->outputs);
-    buffer = QLatin1StringView(field, 8);
-    return QStringView(buffer);
+    return at.entry->outputs;
+}
+
+std::optional<SampleFieldTexts> SampleLines::recordFields(qsizetype index, QString& buffer) const
+{
+    const Place at = place(index);
+    if (!at.entry || at.entry->kind != Kind::Record)
+        return std::nullopt;
+    const Entry& e = *at.entry;
+    char rendered[kRenderedMax];
+    FieldPlaces places;
+    const qsizetype size = render(e.tenths, e.hm, e.outputs, e.where, rendered, places);
+    buffer = QLatin1StringView(rendered, size);
+    // The readers skip the markers and blanks that render writes before each field: a
+    // temperature, at least four characters, gives its first four, the humidity runs to the
+    // blank after it, the date is eight characters and the time runs to the end. Made as one
+    // whole: views set one by one were copied out through a store-to-load stall.
+    const QStringView text(buffer);
+    return SampleFieldTexts{{text.sliced(places.temperatures[0], 4),
+                             text.sliced(places.temperatures[1], 4),
+                             text.sliced(places.temperatures[2], 4)},
+                            text.sliced(places.hm, places.hmEnd - places.hm),
+                            text.sliced(places.date, 8),
+                            text.sliced(places.time)};
 }
 
 std::optional<ChartValues> SampleLines::chartValuesOf(qsizetype index) const

@@ -76,9 +76,15 @@ public:
         return values;
     }
 
-    /// get_outs(line(index)) of a line kept as a record, from its numbers, as a view of buffer;
-    /// nothing for a line kept as text. What a pass over every line reads without its text.
-    std::optional<QStringView> recordOutputs(qsizetype index, QString& buffer) const;
+    /// Outputs::bits(get_outs(line(index))) of a line kept as a record, its outputs byte as
+    /// it is kept; nothing for a line kept as text. What a pass over every line reads without
+    /// its text.
+    std::optional<quint8> recordOutputs(qsizetype index) const;
+
+    /// What the readers give of the fields of a line kept as a record, from its numbers, as
+    /// views of buffer, which takes the line's text; nothing for a line kept as text. What a
+    /// report writes of a line, without reading the line's text.
+    std::optional<SampleFieldTexts> recordFields(qsizetype index, QString& buffer) const;
 
     /// Appends one line (it must not hold a line break).
     void append(QStringView line);

@@ -51,11 +51,18 @@ public:
         return m_lines.chartValues(index);
     }
 
-    /// SampleLines::recordOutputs: the outputs field of a line kept as a record, without its
-    /// text; nothing for any other line.
-    std::optional<QStringView> recordOutputs(qsizetype index, QString& buffer) const
+    /// SampleLines::recordOutputs: the outputs of a line kept as a record, without its text;
+    /// nothing for any other line.
+    std::optional<quint8> recordOutputs(qsizetype index) const
     {
-        return m_lines.recordOutputs(index, buffer);
+        return m_lines.recordOutputs(index);
+    }
+
+    /// SampleLines::recordFields: the fields of a line kept as a record as the readers give
+    /// them, as views of buffer; nothing for any other line.
+    std::optional<SampleFieldTexts> recordFields(qsizetype index, QString& buffer) const
+    {
+        return m_lines.recordFields(index, buffer);
     }
 
     /// Appends one line (it must not hold a line break). Constant time.

@@ -244,11 +244,11 @@ int main(int argc, char* argv[])
 
     // Written line by line: the reports' text is not held a second time, as UTF-8.
     bool first = true;
-    for (const QStringList& lines : run.result()) {
+    for (const SampleLines& lines : run.takeReports()) {
         if (!std::exchange(first, false))
             writeOut(stdout, QStringLiteral("\n"));
-        for (const QString& line : lines)
-            writeOut(stdout, line + u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            writeOut(stdout, lines.line(i) + u'\n');
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return fail(QStringLiteral("cannot write the report"));

@@ -1,4 +1,5 @@
 #include "analysis/EventReport.h"
+#include "analysis/EventReportRun.h"
 #include "intake/SampleLog.h"
 
 #include <QTest>
@@ -37,6 +38,14 @@ const QString kAllOff = QStringLiteral("________");
 const QString k5 = QStringLiteral("____5___");
 const QString k6 = QStringLiteral("_____6__");
 const QString k56 = QStringLiteral("____56__");
+
+QStringList textOf(const SampleLines& lines)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        texts.append(lines.line(i));
+    return texts;
+}
 
 // Times of consecutive lines.
 QString at(int second)
@@ -207,11 +216,18 @@ void TestEventReport::reports()
     SampleLog sampleLog;
     for (const QString& line : log)
         sampleLog.appendLine(line);
-    QCOMPARE(EventReport::run(sampleLog, report), expected);
+    QCOMPARE(textOf(EventReport::run(sampleLog, report)), expected);
 
     // All seven in one reading give each the same lines.
     const QList<Report> all(Reports::all.begin(), Reports::all.end());
-    QCOMPARE(EventReport::run(sampleLog, all).at(int(report)), expected);
+    QCOMPARE(textOf(EventReport::run(sampleLog, all).at(size_t(report))), expected);
+
+    // Lines given as text, as incubator-report reads its files, give the same as the log's
+    // records read from their numbers.
+    EventReportRun run({report});
+    for (const QString& line : log)
+        run.addLine(line);
+    QCOMPARE(textOf(run.takeReports().front()), expected);
 }
 
 void TestEventReport::names_data()

@@ -1,4 +1,5 @@
 #include "base/CodePage1251.h"
+#include "intake/Outputs.h"
 #include "intake/SampleLineReaders.h"
 #include "intake/SampleLines.h"
 #include "intake/SampleLog.h"
@@ -167,8 +168,19 @@ void verifyReadBack(const SampleLines& store, const QStringList& expected)
         const std::optional<ChartValues> values = store.chartValues(i);
         QCOMPARE(values.has_value(), !text.isEmpty());
         QVERIFY2(!values || sameValues(*values, chartValues(text)), qPrintable(text));
-        if (const std::optional<QStringView> outputs = store.recordOutputs(i, buffer))
-            QCOMPARE(*outputs, get_outs(text));
+        if (const std::optional<quint8> outputs = store.recordOutputs(i))
+            QCOMPARE(*outputs, Outputs::bits(get_outs(text)));
+        if (const std::optional<SampleFieldTexts> fields = store.recordFields(i, buffer)) {
+            QVERIFY(store.recordOutputs(i));
+            QCOMPARE(fields->temperatures[0], get_T1(text));
+            QCOMPARE(fields->temperatures[1], get_T2(text));
+            QCOMPARE(fields->temperatures[2], get_T3(text));
+            QCOMPARE(fields->hm, get_HM(text));
+            QCOMPARE(fields->date, get_date(text));
+            QCOMPARE(fields->time, get_time(text));
+        } else {
+            QVERIFY(!store.recordOutputs(i));
+        }
     }
     QCOMPARE(store.line(expected.size()), QString());
     QCOMPARE(store.lineSize(-1), 0);
