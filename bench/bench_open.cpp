@@ -89,9 +89,7 @@ void BM_OpenIntoTheWindow(benchmark::State& state)
     const DailyFile file(state.range(0));
     SystemClock clock;
     DialogPrompts prompts;
-    // Taken before the first window of the process: the allocator keeps some of what an earlier
-    // window freed, on the threads' arenas the next open uses again.
-    static const double before = residentBytes() / (1024.0 * 1024.0);
+    const double before = residentBytes() / (1024.0 * 1024.0);
     MainWindow form({file.dir.filePath(QStringLiteral("incubator-monitor.ini")), file.dir.path(),
                      clock, prompts});
     form.show();
