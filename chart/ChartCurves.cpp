@@ -35,12 +35,6 @@ void ChartCurves::clearPoints(int curve)
     noteChange();
 }
 
-void ChartCurves::addPoint(int curve, double x, double y)
-{
-    m_curves[size_t(curve)].points.append({x, y});
-    noteChange();
-}
-
 void ChartCurves::shiftPoints(int curve, double dx, double minX)
 {
     m_curves[size_t(curve)].points.shift(dx, minX);
@@ -51,12 +45,4 @@ void ChartCurves::setColorGraph(int curve, int color)
 {
     m_curves[size_t(curve)].color = color;
     noteChange();
-}
-
-void ChartCurves::noteChange()
-{
-    if (m_updateDepth > 0)
-        m_changedInUpdate = true;
-    else
-        Q_EMIT changed();
 }

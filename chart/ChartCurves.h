@@ -29,7 +29,11 @@ public:
     void endUpdate();
 
     void clearPoints(int curve);
-    void addPoint(int curve, double x, double y);
+    void addPoint(int curve, double x, double y)
+    {
+        m_curves[size_t(curve)].points.append({x, y});
+        noteChange();
+    }
 
     /// Adds dx to the x of every point of the curve and drops the points then left of minX; the
     /// same work for any number of points.
@@ -51,7 +55,13 @@ private:
         int thickLine = 1;
     };
 
-    void noteChange();
+    void noteChange()
+    {
+        if (m_updateDepth > 0)
+            m_changedInUpdate = true;
+        else
+            Q_EMIT changed();
+    }
 
     std::array<Curve, kCount> m_curves;
     int m_updateDepth = 0;

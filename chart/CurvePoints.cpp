@@ -16,18 +16,13 @@ void CurvePoints::clear()
     ++m_epoch;
 }
 
-void CurvePoints::append(QPointF point)
+void CurvePoints::grow()
 {
-    if (m_size == qsizetype(m_ring.size())) {
-        std::vector<QPointF> grown(std::max<size_t>(16, 2 * m_ring.size()));
-        for (qsizetype i = 0; i < m_size; ++i)
-            grown[size_t(i)] = slot(i);
-        m_ring = std::move(grown);
-        m_head = 0;
-    }
-    m_ring[size_t((m_head + m_size) & qsizetype(m_ring.size() - 1))] =
-        QPointF(point.x() - m_shift, point.y());
-    ++m_size;
+    std::vector<QPointF> grown(std::max<size_t>(16, 2 * m_ring.size()));
+    for (qsizetype i = 0; i < m_size; ++i)
+        grown[size_t(i)] = slot(i);
+    m_ring = std::move(grown);
+    m_head = 0;
 }
 
 void CurvePoints::shift(double dx, double minX)

@@ -73,12 +73,23 @@ public:
     bool operator==(const CurvePoints& other) const;
 
     void clear();
-    /// Adds a point at the back; its x is not below the last point's.
-    void append(QPointF point);
+    /// Adds a point at the back; its x is not below the last point's. Inline: a rebuild adds
+    /// thousands.
+    void append(QPointF point)
+    {
+        if (m_size == qsizetype(m_ring.size()))
+            grow();
+        m_ring[size_t((m_head + m_size) & qsizetype(m_ring.size() - 1))] =
+            QPointF(point.x() - m_shift, point.y());
+        ++m_size;
+    }
     /// Adds dx to the x of every point and drops the points then left of minX.
     void shift(double dx, double minX);
 
 private:
+    /// Doubles the ring, the oldest point first.
+    void grow();
+
     const QPointF& slot(qsizetype i) const
     {
         return m_ring[size_t((m_head + i) & qsizetype(m_ring.size() - 1))];

@@ -83,7 +83,7 @@ Result HistoryWindow::rebuildAround(qsizetype a)
             continue;
         const ChartValues& values = *read;
         for (int curve = T1; curve <= T3; ++curve) {
-            const std::optional<double> value = values.temperatures[size_t(curve)];
+            const std::optional<double>& value = values.temperatures[size_t(curve)];
             if (!value) {
                 const QString line = m_log.lineStart(c, SampleLines::kFieldPrefix);
                 const QString field = curve == T1   ? get_T1(line)

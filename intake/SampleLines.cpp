@@ -1,7 +1,6 @@
 #include "intake/SampleLines.h"
 
 #include "base/CodePage1251.h"
-#include "intake/Outputs.h"
 
 #include <QDate>
 
@@ -145,7 +144,7 @@ qsizetype render(const std::array<qint16, 3>& tenths, int hm, quint8 outputs, qu
     return at - out;
 }
 
-bool fitsShort(int value)
+bool fitsShort(qint64 value)
 {
     return value >= std::numeric_limits<qint16>::min() &&
            value <= std::numeric_limits<qint16>::max();
@@ -155,95 +154,96 @@ bool fitsShort(int value)
 
 namespace {
 
+/// Room for a line of up to kRenderedMax characters and the few bytes after it that reading a
+/// marker may look at.
+constexpr qsizetype kReadBuffer = kRenderedMax + 8;
+
 /// Reads a line in exactly the form render writes, and nothing else: no blank more or less, no
 /// leading zero render would not write, no "-" before a zero. The open reads millions of lines,
-/// so this is a single pass over the characters with no calendar.
-template <typename Char> class CanonicalReader {
+/// so this is a single pass with no calendar, over a copy of the line followed by zeros: a zero
+/// matches no marker, digit or output, so no step but the last asks where the line ends.
+class CanonicalReader {
 public:
-    CanonicalReader(const Char* begin, const Char* end)
+    CanonicalReader(const char* begin, const char* end)
         : m_at(begin)
         , m_end(end)
     {}
 
-    bool text(const char* expected)
+    template <size_t N> bool text(const char (&expected)[N])
     {
-        for (; *expected; ++expected, ++m_at) {
-            if (m_at == m_end || *m_at != Char(*expected))
-                return false;
-        }
+        if (std::memcmp(m_at, expected, N - 1) != 0)
+            return false;
+        m_at += N - 1;
+        return true;
+    }
+
+    bool digit(unsigned& value)
+    {
+        const unsigned d = unsigned(uchar(*m_at)) - unsigned('0');
+        if (d > 9)
+            return false;
+        value = d;
+        ++m_at;
         return true;
     }
 
     /// Digits as a plain number writes them: "0", or no leading zero; at least minDigits of
     /// them when shorter numbers are padded with zeros.
-    std::optional<unsigned> number(int minDigits)
+    bool number(int minDigits, unsigned& value)
     {
-        const Char* start = m_at;
-        unsigned value = 0;
-        while (m_at != m_end && *m_at >= Char('0') && *m_at <= Char('9') && m_at - start < 6) {
-            value = value * 10 + unsigned(*m_at - Char('0'));
-            ++m_at;
-        }
+        const char* start = m_at;
+        value = 0;
+        unsigned d = 0;
+        while (m_at - start < 6 && digit(d))
+            value = value * 10 + d;
         const qsizetype digits = m_at - start;
-        if (digits == 0 || digits < minDigits || (digits > minDigits && *start == Char('0')))
-            return std::nullopt;
-        return value;
+        return digits != 0 && digits >= minDigits && (digits == minDigits || *start != '0');
     }
 
-    std::optional<int> signedNumber(int minDigits, bool tenths)
+    bool signedNumber(int minDigits, bool tenths, qint64& value)
     {
-        const bool negative = m_at != m_end && *m_at == Char('-');
+        const bool negative = *m_at == '-';
         if (negative)
             ++m_at;
-        std::optional<unsigned> whole = number(minDigits);
-        if (!whole)
-            return std::nullopt;
-        int value = int(*whole);
-        if (tenths) {
-            const std::optional<unsigned> tenth = text(",") ? digit() : std::nullopt;
-            if (!tenth)
-                return std::nullopt;
-            value = value * 10 + int(*tenth);
-        }
-        if (negative && value == 0)
-            return std::nullopt;
-        value = negative ? -value : value;
-        return fitsShort(value) ? std::optional<int>(value) : std::nullopt;
+        unsigned whole = 0;
+        unsigned tenth = 0;
+        if (!number(minDigits, whole) || (tenths && !(text(",") && digit(tenth))))
+            return false;
+        const qint64 magnitude = tenths ? qint64(whole) * 10 + tenth : qint64(whole);
+        if (negative && magnitude == 0)
+            return false;
+        value = negative ? -magnitude : magnitude;
+        return fitsShort(value);
     }
 
-    std::optional<unsigned> digit()
+    bool twoDigits(unsigned& value)
     {
-        if (m_at == m_end || *m_at < Char('0') || *m_at > Char('9'))
-            return std::nullopt;
-        return unsigned(*m_at++ - Char('0'));
+        unsigned tens = 0;
+        unsigned ones = 0;
+        if (!digit(tens) || !digit(ones))
+            return false;
+        value = tens * 10 + ones;
+        return true;
     }
 
-    std::optional<unsigned> twoDigits()
+    bool outputs(qint64& flags)
     {
-        const std::optional<unsigned> tens = digit();
-        const std::optional<unsigned> ones = tens ? digit() : std::nullopt;
-        return ones ? std::optional<unsigned>(*tens * 10 + *ones) : std::nullopt;
-    }
-
-    std::optional<quint8> outputs()
-    {
-        if (m_end - m_at < 8)
-            return std::nullopt;
-        quint8 flags = 0;
+        flags = 0;
         for (int k = 0; k < 8; ++k, ++m_at) {
-            if (*m_at == Char('1' + k))
-                flags |= quint8(1u << k);
-            else if (*m_at != Char('_'))
-                return std::nullopt;
+            if (*m_at == char('1' + k))
+                flags |= 1 << k;
+            else if (*m_at != '_')
+                return false;
         }
-        return flags;
+        return true;
     }
 
+    /// A zero inside the line ends no field but is no end either.
     bool atEnd() const { return m_at == m_end; }
 
 private:
-    const Char* m_at;
-    const Char* m_end;
+    const char* m_at;
+    const char* m_end;
 };
 
 bool isLeapYear(unsigned yearOfCentury)
@@ -268,49 +268,60 @@ std::optional<quint32> daysSince2000(unsigned day, unsigned month, unsigned year
                    (month > 2 && leap ? 1 : 0) + day - 1);
 }
 
-/// The numbers of a record, or nothing when the line is not exactly what a record renders.
-template <typename Char>
-std::optional<std::array<qint64, 6>> recordOf(const Char* begin, qsizetype size)
+/// Reads the numbers of a record from text, kReadBuffer bytes of which the line takes the
+/// first size and zeros the rest; false when the line is not exactly what a record renders.
+bool readRecord(const char* text, qsizetype size, std::array<qint64, 6>& numbers)
 {
-    if (size < kRenderedMin || size > kRenderedMax || begin[0] != Char('T'))
-        return std::nullopt;
-    CanonicalReader<Char> in(begin, begin + size);
-    std::array<qint64, 6> numbers{};
-    static constexpr const char* kNames[] = {"T1=", "  T2=", "  T3="};
-    for (int i = 0; i < 3; ++i) {
-        const std::optional<int> tenths =
-            in.text(kNames[i]) ? in.signedNumber(2, true) : std::nullopt;
-        if (!tenths)
-            return std::nullopt;
-        numbers[size_t(i)] = *tenths;
-    }
-    const std::optional<int> hm = in.text("  HM=") ? in.signedNumber(1, false) : std::nullopt;
-    const std::optional<quint8> outputs = hm && in.text("  OUT=") ? in.outputs() : std::nullopt;
-    const std::optional<unsigned> day = outputs && in.text("  ") ? in.twoDigits() : std::nullopt;
-    const std::optional<unsigned> month = day && in.text(".") ? in.twoDigits() : std::nullopt;
-    const std::optional<unsigned> year = month && in.text(".") ? in.twoDigits() : std::nullopt;
-    const std::optional<unsigned> hour = year && in.text(" ") ? in.number(1) : std::nullopt;
-    const std::optional<unsigned> minute = hour && in.text(":") ? in.twoDigits() : std::nullopt;
-    const std::optional<unsigned> second = minute && in.text(":") ? in.twoDigits() : std::nullopt;
-    if (!second || !in.atEnd() || *hour > 23 || *minute > 59 || *second > 59)
-        return std::nullopt;
-    const std::optional<quint32> days = daysSince2000(*day, *month, *year);
+    CanonicalReader in(text, text + size);
+    unsigned day = 0;
+    unsigned month = 0;
+    unsigned year = 0;
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+    if (!(in.text("T1=") && in.signedNumber(2, true, numbers[0]) && in.text("  T2=") &&
+          in.signedNumber(2, true, numbers[1]) && in.text("  T3=") &&
+          in.signedNumber(2, true, numbers[2]) && in.text("  HM=") &&
+          in.signedNumber(1, false, numbers[3]) && in.text("  OUT=") && in.outputs(numbers[4]) &&
+          in.text("  ") && in.twoDigits(day) && in.text(".") && in.twoDigits(month) &&
+          in.text(".") && in.twoDigits(year) && in.text(" ") && in.number(1, hour) &&
+          in.text(":") && in.twoDigits(minute) && in.text(":") && in.twoDigits(second) &&
+          in.atEnd() && hour <= 23 && minute <= 59 && second <= 59))
+        return false;
+    const std::optional<quint32> days = daysSince2000(day, month, year);
     if (!days)
-        return std::nullopt;
-    numbers[3] = *hm;
-    numbers[4] = *outputs;
-    numbers[5] = qint64(*days) * kDaySeconds + *hour * 3600 + *minute * 60 + *second;
-    return numbers;
+        return false;
+    numbers[5] = qint64(*days) * kDaySeconds + hour * 3600 + minute * 60 + second;
+    return true;
 }
 
-std::optional<std::array<qint64, 6>> recordOf(QStringView line)
+bool mayBeRecord(qsizetype size)
 {
-    return recordOf(line.utf16(), line.size());
+    return size >= kRenderedMin && size <= kRenderedMax;
 }
 
-std::optional<std::array<qint64, 6>> recordOf(QByteArrayView line)
+/// The numbers of a record, or false when the line is not exactly what a record renders.
+bool recordOf(QByteArrayView line, std::array<qint64, 6>& numbers)
 {
-    return recordOf(line.data(), line.size());
+    if (!mayBeRecord(line.size()) || line.front() != 'T')
+        return false;
+    char text[kReadBuffer] = {};
+    std::memcpy(text, line.data(), size_t(line.size()));
+    return readRecord(text, line.size(), numbers);
+}
+
+bool recordOf(QStringView line, std::array<qint64, 6>& numbers)
+{
+    if (!mayBeRecord(line.size()) || line.front() != u'T')
+        return false;
+    char text[kReadBuffer] = {};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // A record renders ASCII only.
+        if (line[i].unicode() >= 0x80)
+            return false;
+        text[i] = char(line[i].unicode());
+    }
+    return readRecord(text, line.size(), numbers);
 }
 
 } // namespace
@@ -381,9 +392,11 @@ QStringView SampleLines::lineView(qsizetype index, QString& buffer) const
 qsizetype SampleLines::lineSize(qsizetype index) const
 {
     const Place at = place(index);
-    if (!at.entry)
-        return 0;
-    const Entry& e = *at.entry;
+    return at.entry ? sizeOf(*at.chunk, *at.entry) : 0;
+}
+
+qsizetype SampleLines::sizeOf(const Chunk& chunk, const Entry& e)
+{
     if (e.kind == Kind::Record) {
         // What render writes, counted without writing it: the chart asks this of every point.
         const auto digits = [](unsigned value) {
@@ -401,8 +414,38 @@ qsizetype SampleLines::lineSize(qsizetype index) const
         return size + (e.hm < 0) + digits(magnitude(e.hm));
     }
     quint32 characters = 0;
-    std::memcpy(&characters, at.chunk->text.data() + e.where, sizeof characters);
+    std::memcpy(&characters, chunk.text.data() + e.where, sizeof characters);
     return qsizetype(characters);
+}
+
+qsizetype SampleLines::longestLine(qsizetype first, qsizetype count, qsizetype cap) const
+{
+    qsizetype longest = -1;
+    qsizetype longestSize = -1;
+    const qsizetype end = std::min(first + count, m_count);
+    first = std::max<qsizetype>(first, 0);
+    if (first >= end)
+        return -1;
+    size_t c = size_t(std::upper_bound(m_firstLines.begin(), m_firstLines.end(), first) -
+                      m_firstLines.begin()) -
+               1;
+    for (; c < m_chunks.size() && m_firstLines[c] < end; ++c) {
+        const Chunk& chunk = *m_chunks[c];
+        // Only a chunk that may hold a longer line is looked into, line by line.
+        if (std::min(qsizetype(chunk.longest), cap) <= longestSize)
+            continue;
+        const qsizetype from = std::max(first, m_firstLines[c]);
+        const qsizetype to = std::min(end, m_firstLines[c] + qsizetype(chunk.entries.size()));
+        for (qsizetype index = from; index < to; ++index) {
+            const qsizetype size =
+                std::min(sizeOf(chunk, chunk.entries[size_t(index - m_firstLines[c])]), cap);
+            if (size > longestSize) {
+                longest = index;
+                longestSize = size;
+            }
+        }
+    }
+    return longest;
 }
 
 std::optional<quint8> SampleLines::recordOutputs(qsizetype index) const
@@ -436,29 +479,21 @@ std::optional<SampleFieldTexts> SampleLines::recordFields(qsizetype index, QStri
                             text.sliced(places.time)};
 }
 
-std::optional<ChartValues> SampleLines::chartValues(qsizetype index) const
+std::optional<ChartValues> SampleLines::chartValuesOf(qsizetype index) const
 {
+    std::optional<ChartValues> values;
     const Place at = place(index);
     if (!at.entry)
-        return std::nullopt;
+        return values;
     const Entry& e = *at.entry;
-    if (e.kind == Kind::Record) {
-        // Tenths 0 to 999 render as "dd,d", which the readers take as the number itself.
-        if (e.tenths[0] >= 0 && e.tenths[0] <= 999 && e.tenths[1] >= 0 && e.tenths[1] <= 999 &&
-            e.tenths[2] >= 0 && e.tenths[2] <= 999) {
-            // The outputs field has digit k at position k exactly while bit k - 1 is set.
-            static const unsigned kHeatingBit = 1u << (Outputs::position(Output::Heating) - 1);
-            ChartValues values;
-            for (size_t i = 0; i < e.tenths.size(); ++i)
-                values.temperatures[i] = e.tenths[i] / 10.0;
-            values.heating = (e.outputs & kHeatingBit) ? 0.5 : 0.0;
-            return values;
-        }
-    } else if (lineSize(index) == 0) {
-        return std::nullopt;
+    if (isChartRecord(e)) {
+        values.emplace();
+        readChartRecord(e, *values);
+    } else if (e.kind == Kind::Record || sizeOf(*at.chunk, e) > 0) {
+        QString buffer;
+        values = ::chartValues(view(at, kFieldPrefix, buffer));
     }
-    QString buffer;
-    return ::chartValues(view(at, kFieldPrefix, buffer));
+    return values;
 }
 
 qsizetype SampleLines::recordCount() const
@@ -493,6 +528,7 @@ char* SampleLines::appendText(Kind kind, qsizetype characters)
     Chunk& chunk = chunkFor(qsizetype(sizeof header) + size);
     Q_ASSERT(chunk.text.size() <= std::numeric_limits<quint32>::max());
     chunk.entries.push_back(Entry{kind, 0, 0, {}, quint32(chunk.text.size())});
+    chunk.longest = std::max(chunk.longest, header);
     ++m_count;
     const size_t at = chunk.text.size();
     chunk.text.resize(at + sizeof header + size_t(size));
@@ -500,9 +536,10 @@ char* SampleLines::appendText(Kind kind, qsizetype characters)
     return chunk.text.data() + at + sizeof header;
 }
 
-void SampleLines::appendRecord(const std::array<qint64, 6>& numbers)
+void SampleLines::appendRecord(const std::array<qint64, 6>& numbers, qsizetype characters)
 {
     Chunk& chunk = chunkFor(0);
+    chunk.longest = std::max(chunk.longest, quint32(characters));
     chunk.entries.push_back(Entry{Kind::Record,
                                   quint8(numbers[4]),
                                   qint16(numbers[3]),
@@ -513,8 +550,8 @@ void SampleLines::appendRecord(const std::array<qint64, 6>& numbers)
 
 void SampleLines::append(QStringView line)
 {
-    if (const auto numbers = recordOf(line)) {
-        appendRecord(*numbers);
+    if (std::array<qint64, 6> numbers; recordOf(line, numbers)) {
+        appendRecord(numbers, line.size());
         return;
     }
     const bool wide =
@@ -530,8 +567,8 @@ void SampleLines::append(QStringView line)
 
 void SampleLines::appendAscii(QByteArrayView line)
 {
-    if (const auto numbers = recordOf(line))
-        appendRecord(*numbers);
+    if (std::array<qint64, 6> numbers; recordOf(line, numbers))
+        appendRecord(numbers, line.size());
     else
         std::memcpy(appendText(Kind::Latin1, line.size()), line.data(), size_t(line.size()));
 }
@@ -555,10 +592,23 @@ ByteLineFeed SampleLines::feed()
     });
 }
 
+void SampleLines::appendLines(SampleLines&& other)
+{
+    for (size_t c = 0; c < other.m_chunks.size(); ++c) {
+        m_firstLines.push_back(m_count + other.m_firstLines[c]);
+        m_chunks.push_back(std::move(other.m_chunks[c]));
+    }
+    m_count += std::exchange(other.m_count, 0);
+    other.m_chunks.clear();
+    other.m_firstLines.clear();
+}
+
 void SampleLines::appendCopy(const Chunk& chunk, const Entry& entry)
 {
     if (entry.kind == Kind::Record) {
-        chunkFor(0).entries.push_back(entry);
+        Chunk& to = chunkFor(0);
+        to.entries.push_back(entry);
+        to.longest = std::max(to.longest, quint32(sizeOf(chunk, entry)));
         ++m_count;
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ByteLineFeed.h"
+#include "intake/Outputs.h"
 #include "intake/SampleLineReaders.h"
 
 #include <QByteArrayView>
@@ -51,10 +52,29 @@ public:
     /// Number of characters of the line at index.
     qsizetype lineSize(qsizetype index) const;
 
+    /// The first of count lines from first whose size, capped at cap, is the largest; -1 when
+    /// there is none. Looks line by line only into chunks that may hold it, so a log of
+    /// millions of lines of about one size costs a pass over its chunks.
+    qsizetype longestLine(qsizetype first, qsizetype count, qsizetype cap) const;
+
     /// chartValues(line(index)), read from the record's numbers where the line has one; a text
     /// line is read on its first kFieldPrefix characters only. Nothing for an empty line, which
     /// the chart skips.
-    std::optional<ChartValues> chartValues(qsizetype index) const;
+    std::optional<ChartValues> chartValues(qsizetype index) const
+    {
+        // Inline for a record in the chunk of the last read: the chart reads thousands of
+        // neighbouring lines a rebuild.
+        // One object on every path, filled where the caller takes it: a copy would read back
+        // what was just stored, in other widths, which stalls.
+        std::optional<ChartValues> values;
+        if (const Entry* e = entryInLastChunk(index); e && isChartRecord(*e)) {
+            values.emplace();
+            readChartRecord(*e, *values);
+        } else {
+            values = chartValuesOf(index);
+        }
+        return values;
+    }
 
     /// Outputs::bits(get_outs(line(index))) of a line kept as a record, its outputs byte as
     /// it is kept; nothing for a line kept as text. What a pass over every line reads without
@@ -77,6 +97,9 @@ public:
 
     /// A feed that appends every line of Windows-1251 bytes given to it piece by piece.
     ByteLineFeed feed();
+
+    /// Moves the lines of other after these, without copying them; other is left empty.
+    void appendLines(SampleLines&& other);
 
     /// Replaces count lines from first by lines. Needs 0 <= first <= size() and
     /// 0 <= count <= size() - first. Rebuilds only the chunks that hold the replaced lines.
@@ -106,6 +129,8 @@ private:
     struct Chunk {
         std::vector<Entry> entries;
         std::vector<char> text;
+        /// Characters of its longest line.
+        quint32 longest = 0;
     };
 
     struct Place {
@@ -114,13 +139,44 @@ private:
     };
 
     Place place(qsizetype index) const;
+
+    /// The entry of the line at index when the chunk of the last lookup holds it; else null.
+    const Entry* entryInLastChunk(qsizetype index) const
+    {
+        if (m_lastChunk >= m_chunks.size())
+            return nullptr;
+        const std::vector<Entry>& entries = m_chunks[m_lastChunk]->entries;
+        const qsizetype at = index - m_firstLines[m_lastChunk];
+        return at >= 0 && at < qsizetype(entries.size()) ? &entries[size_t(at)] : nullptr;
+    }
+
+    /// A record whose tenths are 0 to 999: they render as "dd,d", which the readers take as the
+    /// number itself, so its chart values come from its numbers.
+    static bool isChartRecord(const Entry& e)
+    {
+        return e.kind == Kind::Record && e.tenths[0] >= 0 && e.tenths[0] <= 999 &&
+               e.tenths[1] >= 0 && e.tenths[1] <= 999 && e.tenths[2] >= 0 && e.tenths[2] <= 999;
+    }
+
+    static void readChartRecord(const Entry& e, ChartValues& values)
+    {
+        // The outputs field has digit k at position k exactly while bit k - 1 is set.
+        constexpr unsigned kHeatingBit = 1u << (Outputs::position(Output::Heating) - 1);
+        for (size_t i = 0; i < e.tenths.size(); ++i)
+            values.temperatures[i] = e.tenths[i] / 10.0;
+        values.heating = (e.outputs & kHeatingBit) ? 0.5 : 0.0;
+    }
+
+    /// chartValues for any line.
+    std::optional<ChartValues> chartValuesOf(qsizetype index) const;
     /// At most maxSize characters of the line at, in buffer.
     static QStringView view(Place at, qsizetype maxSize, QString& buffer);
+    static qsizetype sizeOf(const Chunk& chunk, const Entry& entry);
     /// The last chunk, or a new one when it cannot take a line of textBytes more text.
     Chunk& chunkFor(qsizetype textBytes);
     /// Adds a text line of characters and gives where its characters are to be written.
     char* appendText(Kind kind, qsizetype characters);
-    void appendRecord(const std::array<qint64, 6>& numbers);
+    void appendRecord(const std::array<qint64, 6>& numbers, qsizetype characters);
     void appendCopy(const Chunk& chunk, const Entry& entry);
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;

@@ -36,6 +36,13 @@ public:
     /// Number of characters of the line at index; 0 outside the log. Constant time.
     qsizetype lineSize(qsizetype index) const;
 
+    /// SampleLines::longestLine: the first of count lines from first whose size, capped at cap,
+    /// is the largest; -1 when there is none.
+    qsizetype longestLine(qsizetype first, qsizetype count, qsizetype cap) const
+    {
+        return m_lines.longestLine(first, count, cap);
+    }
+
     /// What the chart draws of the line at index: chartValues(line(index)) for a line of up to
     /// SampleLines::kFieldPrefix characters, read from the record's numbers where it has one;
     /// nothing for an empty line.

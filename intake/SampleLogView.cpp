@@ -453,16 +453,8 @@ void SampleLogView::ensureCaretVisible()
 
 void SampleLogView::noteLongest(qsizetype first, qsizetype count)
 {
-    qsizetype longest = -1;
-    qsizetype longestSize = m_longestLine.size();
-    for (qsizetype index = first; index < first + count; ++index) {
-        const qsizetype size = qMin(m_log.lineSize(index), kShownColumns);
-        if (size > longestSize) {
-            longest = index;
-            longestSize = size;
-        }
-    }
-    if (longest < 0)
+    const qsizetype longest = m_log.longestLine(first, count, kShownColumns);
+    if (longest < 0 || qMin(m_log.lineSize(longest), kShownColumns) <= m_longestLine.size())
         return;
     m_longestLine = shownLine(longest);
     m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);

@@ -4,13 +4,17 @@
 #include "intake/SampleLog.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +24,12 @@ namespace {
 
 // Small enough that a cancel is noticed at once, large enough that a piece costs no time.
 constexpr qint64 kPiece = qint64(1) << 20;
+// Reading a file of weeks of samples is mostly telling sample lines from others: at this size
+// a part is worth a thread of its own. Few parts, since the machine has an intake to serve.
+constexpr qint64 kPartBytes = qint64(16) << 20;
+constexpr qint64 kMaxParts = 4;
+// Where an LF is looked for to start a part: far longer than any sample line.
+constexpr qint64 kProbe = qint64(64) << 10;
 
 /// Memory the system can still give without swapping, or nothing where it does not say.
 std::optional<qint64> availableMemory()
@@ -41,6 +51,11 @@ std::optional<qint64> availableMemory()
 const QString kNotAFile =
     QStringLiteral("Открывается только обычный файл, а это папка, устройство или канал");
 
+Result systemFailure()
+{
+    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number((bytes + (1 << 20) - 1) >> 20);
@@ -59,6 +74,15 @@ struct LogFileOpener::Job {
     SampleLines lines;
     Result result;
     std::function<void()> beforePiece;
+    qint64 partBytes = kPartBytes;
+
+    /// The lines of the bytes from one offset up to the next (or to the end of the file).
+    struct Part {
+        qint64 from = 0;
+        std::optional<qint64> to;
+        SampleLines lines;
+        Result result;
+    };
 
     void readWhole()
     {
@@ -67,11 +91,10 @@ struct LogFileOpener::Job {
         const int fd =
             ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            result = Result::failure(QString::fromLocal8Bit(std::strerror(errno)));
+            result = systemFailure();
             return;
         }
-        QFile file;
-        file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        const auto closeFile = qScopeGuard([fd] { ::close(fd); });
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             result = Result::failure(kNotAFile);
@@ -87,25 +110,79 @@ struct LogFileOpener::Job {
             return;
         }
         total = size;
-        ByteLineFeed feed = lines.feed();
+
+        std::vector<Part> parts = partsOf(fd, size);
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < parts.size(); ++i)
+            threads.emplace_back([this, fd, &part = parts[i]] { read(fd, part); });
+        read(fd, parts[0]);
+        for (std::thread& thread : threads)
+            thread.join();
+        for (Part& part : parts) {
+            if (!part.result) {
+                result = part.result;
+                return;
+            }
+        }
+        lines = std::move(parts[0].lines);
+        for (size_t i = 1; i < parts.size(); ++i)
+            lines.appendLines(std::move(parts[i].lines));
+    }
+
+    /// A large file is split into parts of about partBytes, each read on a thread of its own.
+    /// A part starts right after an LF, so every line, CR LF and all, lies within one part and
+    /// each part's lines are exactly the file's lines from there.
+    std::vector<Part> partsOf(int fd, qint64 size) const
+    {
+        const qint64 count = std::clamp<qint64>(
+            size / partBytes, 1, std::min<qint64>(kMaxParts, QThread::idealThreadCount()));
+        std::vector<Part> parts(1);
+        QByteArray probe(kProbe, Qt::Uninitialized);
+        for (qint64 i = 1; i < count; ++i) {
+            const qint64 near = size * i / count;
+            const ssize_t got = ::pread(fd, probe.data(), size_t(kProbe), near);
+            const auto* lf =
+                got > 0
+                    ? static_cast<const char*>(std::memchr(probe.constData(), '\n', size_t(got)))
+                    : nullptr;
+            // No LF near the place: the part before it takes on the bytes up to the next one.
+            if (!lf)
+                continue;
+            const qint64 from = near + (lf - probe.constData()) + 1;
+            if (from <= parts.back().from || from >= size)
+                continue;
+            parts.back().to = from;
+            parts.push_back(Part{from, std::nullopt, {}, {}});
+        }
+        return parts;
+    }
+
+    /// Reads part; the last part reads on to the end of the file, however far it has grown
+    /// since its size was taken (today's daily file).
+    void read(int fd, Part& part)
+    {
+        ByteLineFeed feed = part.lines.feed();
         QByteArray piece(kPiece, Qt::Uninitialized);
-        // A file still growing (today's daily file) is read to its end, whatever its size said.
-        while (!cancelled) {
+        qint64 at = part.from;
+        while (!cancelled && (!part.to || at < *part.to)) {
             if (beforePiece)
                 beforePiece();
-            const qint64 got = file.read(piece.data(), kPiece);
+            const qint64 want = part.to ? std::min(kPiece, *part.to - at) : kPiece;
+            const ssize_t got = ::pread(fd, piece.data(), size_t(want), at);
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got < 0) {
-                result = Result::failure(file.errorString());
-                lines = SampleLines();
+                part.result = systemFailure();
+                part.lines = SampleLines();
                 return;
             }
-            if (got == 0) {
-                feed.finish();
-                return;
-            }
+            if (got == 0)
+                break;
             feed.add(QByteArrayView(piece.constData(), got));
+            at += got;
             done += got;
         }
+        feed.finish();
     }
 };
 
@@ -132,6 +209,8 @@ void LogFileOpener::open(const QString& path)
     auto job = std::make_shared<Job>();
     job->path = path;
     job->beforePiece = m_beforePiece;
+    if (m_partBytes)
+        job->partBytes = *m_partBytes;
     m_job = job;
 
     QThread* thread = QThread::create([job] { job->readWhole(); });

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SampleLog;
 
@@ -18,9 +19,10 @@ class SampleLog;
 /// failure that says why. The file is read whole, in pieces, straight into the log's lines (no
 /// copy of the file is held) on a thread of its own, so that the window goes on
 /// painting and taking samples while weeks of them come in from disk, and so that the open can
-/// be given up. The log is replaced only once the whole file is in: a failed or cancelled open
-/// leaves it exactly as it was. Sample lines appended while the file was being read follow the
-/// file's lines, as they would have had the open taken no time.
+/// be given up. A file of weeks is read in a few parts at once, each on a thread of its own. The
+/// log is replaced only once the whole file is in: a failed or cancelled open leaves it exactly as
+/// it was. Sample lines appended while the file was being read follow the file's lines, as they
+/// would have had the open taken no time.
 class LogFileOpener : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +64,8 @@ private:
     std::shared_ptr<Job> m_job;
     /// Sample lines appended while the open was under way.
     QStringList m_arrived;
-    /// Called on the reading thread before each piece is read: where the tests hold an open.
+    /// Called on a reading thread before each piece is read: where the tests hold an open.
     std::function<void()> m_beforePiece;
+    /// How large a part of a file one thread reads, where the tests make it small.
+    std::optional<qint64> m_partBytes;
 };

@@ -132,6 +132,28 @@ bool sameValues(const ChartValues& a, const ChartValues& b)
     return a.temperatures == b.temperatures && a.heating == b.heating;
 }
 
+/// longestLine over ranges within and across chunks, with and without a cap that cuts lines.
+void verifyLongest(const SampleLines& store, const QStringList& expected)
+{
+    const qsizetype n = expected.size();
+    const qsizetype chunk = SampleLines::kChunkLines;
+    const QList<std::pair<qsizetype, qsizetype>> ranges = {{0, n},     {1, n - 2}, {chunk - 1, 2},
+                                                           {n / 2, n}, {n, 1},     {0, 0}};
+    for (const auto& [first, count] : ranges) {
+        for (qsizetype cap : {qsizetype(1) << 40, qsizetype(62), qsizetype(10)}) {
+            qsizetype longest = -1;
+            qsizetype longestSize = -1;
+            for (qsizetype i = std::max<qsizetype>(first, 0); i < std::min(first + count, n); ++i) {
+                if (std::min(expected[i].size(), cap) > longestSize) {
+                    longest = i;
+                    longestSize = std::min(expected[i].size(), cap);
+                }
+            }
+            QCOMPARE(store.longestLine(first, count, cap), longest);
+        }
+    }
+}
+
 /// Every reader of lines gives for each line what it gives for the line's own text.
 void verifyReadBack(const SampleLines& store, const QStringList& expected)
 {
@@ -162,6 +184,7 @@ void verifyReadBack(const SampleLines& store, const QStringList& expected)
     }
     QCOMPARE(store.line(expected.size()), QString());
     QCOMPARE(store.lineSize(-1), 0);
+    verifyLongest(store, expected);
 }
 
 QByteArray cp1251Text(const QStringList& lines, QByteArrayView lineBreak)
@@ -324,6 +347,47 @@ private Q_SLOTS:
         verifyReadBack(store, lines);
         store.append(kSample);
         QCOMPARE(store.line(store.size() - 1), kSample);
+    }
+
+    void linesMovedAfterOthersReadBackAndTakeChanges()
+    {
+        // Parts as a file read in parts gives them: a part's last chunk is seldom full.
+        const QStringList lines = randomLines(13, int(SampleLines::kChunkLines) * 3);
+        const QList<qsizetype> ends = {0, 100, SampleLines::kChunkLines + 7,
+                                       2 * SampleLines::kChunkLines, lines.size()};
+        SampleLines store;
+        for (qsizetype p = 0; p + 1 < ends.size(); ++p) {
+            SampleLines part;
+            for (qsizetype i = ends[p]; i < ends[p + 1]; ++i)
+                part.append(lines[i]);
+            store.appendLines(std::move(part));
+            QCOMPARE(part.size(), 0);
+        }
+        verifyReadBack(store, lines);
+
+        QStringList changed = lines;
+        store.replace(ends[2] - 2, 4, {kSample});
+        changed.remove(ends[2] - 2, 4);
+        changed.insert(ends[2] - 2, kSample);
+        store.append(u"last"_s);
+        changed.append(u"last"_s);
+        verifyReadBack(store, changed);
+    }
+
+    void longestLineSurvivesTheRebuildOfItsChunk()
+    {
+        // Records only, one longer than the others, in a chunk that a replace rebuilds.
+        QStringList lines(SampleLines::kChunkLines * 2, kSample);
+        const qsizetype longer = SampleLines::kChunkLines + 10;
+        lines[longer] = programLine(-375, -368, -296, -54, QStringLiteral("_2__5___"),
+                                    QDate(2024, 12, 21), QTime(19, 5, 7));
+        SampleLines store;
+        for (const QString& line : lines)
+            store.append(line);
+        store.replace(longer + 1, 1, {QStringLiteral("note")});
+        lines[longer + 1] = QStringLiteral("note");
+        verifyReadBack(store, lines);
+        QCOMPARE(store.longestLine(0, store.size(), qsizetype(1) << 40), longer);
     }
 
     void longTextLinesFillChunksByBytes()

@@ -220,6 +220,43 @@ private Q_SLOTS:
         QVERIFY(m_log->isModified());
     }
 
+    void fileReadInPartsGivesTheLinesOfOneRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QList<QByteArray> lines;
+        for (int i = 0; i < 60; ++i) {
+            lines.append(i % 7 == 3   ? QByteArray()
+                         : i % 5 == 1 ? "\xc7\xe0\xea\xeb\xe0\xe4\xea\xe0 " + QByteArray::number(i)
+                                      : (i % 2 ? kLine1 : kLine2).toLatin1());
+        }
+        QTest::addRow("CR LF") << "\r\n" + lines.join("\r\n") + "\r\n";
+        QTest::addRow("LF, no break at the end") << lines.join('\n');
+        QTest::addRow("CR only") << lines.join('\r');
+        QByteArray mixed;
+        const QList<QByteArray> breaks = {"\r\n", "\n", "\r", "\n\n", "\r\n\r\n", "\r\r\n"};
+        for (int i = 0; i < lines.size(); ++i)
+            mixed += lines[i] + breaks[i % breaks.size()];
+        QTest::addRow("every break") << mixed;
+        QTest::addRow("no LF near where a part would start")
+            << kLine1.toLatin1() + "\n" + QByteArray(300'000, 'x') + "\r\n" + kLine2.toLatin1();
+    }
+
+    void fileReadInPartsGivesTheLinesOfOneRead()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(path("parts.txt"), bytes);
+        SampleLog whole;
+        whole.replaceAllFromCp1251(bytes);
+        // Parts of many sizes, so that they start at every kind of place between the breaks.
+        for (qint64 partBytes : {37, 100, 257, 1'000, 60'000}) {
+            prepare();
+            m_opener->m_partBytes = partBytes;
+            const Result opened = openAndWait(path("parts.txt"));
+            QVERIFY2(opened.isOk(), qPrintable(opened.message()));
+            QCOMPARE(linesOf(*m_log), linesOf(whole));
+        }
+    }
+
     void quickOpenShowsNoProgress()
     {
         QWidget window;
