@@ -25,9 +25,10 @@ namespace {
 // Small enough that a cancel is noticed at once, large enough that a piece costs no time.
 constexpr qint64 kPiece = qint64(1) << 20;
 // Reading a file of weeks of samples is mostly telling sample lines from others: at this size
-// a part is worth a thread of its own. Few parts, since the machine has an intake to serve.
+// a part is worth a thread of its own. Two parts at most: the machine has an intake to serve,
+// and each reading thread leaves a heap of its own that keeps what a freed log held.
 constexpr qint64 kPartBytes = qint64(16) << 20;
-constexpr qint64 kMaxParts = 4;
+constexpr qint64 kMaxParts = 2;
 // Where an LF is looked for to start a part: far longer than any sample line.
 constexpr qint64 kProbe = qint64(64) << 10;
 
