@@ -46,6 +46,13 @@ const SampleLog& threeWeeks()
 // The chart's colours as the program starts: black, blue, teal and the purple heating.
 const int kColors[ChartCurves::kCount] = {0, 16711680, 8421440, ChartCurves::kHeatingColor};
 
+// The first two windows' lines of the three weeks, a log the window can move on in.
+void appendFirstWindows(SampleLog& log, QString& buffer)
+{
+    for (qsizetype i = 0; i < 2 * kWindow; ++i)
+        log.appendLine(threeWeeks().lineView(i, buffer));
+}
+
 void BM_RebuildAround(benchmark::State& state)
 {
     SampleLog& log = const_cast<SampleLog&>(threeWeeks());
@@ -70,8 +77,7 @@ void BM_RebuildAroundNextLine(benchmark::State& state)
     SampleLog log;
     const SampleLog& source = threeWeeks();
     QString buffer;
-    for (qsizetype i = 0; i < 2 * kWindow; ++i)
-        log.appendLine(source.lineView(i, buffer));
+    appendFirstWindows(log, buffer);
     ChartCurves curves;
     HistoryWindow history(log, curves);
     history.setWindowLength(kWindow);
@@ -176,8 +182,7 @@ void BM_ChartMovingOn(benchmark::State& state)
     SampleLog log;
     const SampleLog& source = threeWeeks();
     QString buffer;
-    for (qsizetype i = 0; i < 2 * kWindow; ++i)
-        log.appendLine(source.lineView(i, buffer));
+    appendFirstWindows(log, buffer);
     ChartCurves curves;
     for (int curve = 0; curve < ChartCurves::kCount; ++curve)
         curves.setColorGraph(curve, kColors[curve]);

@@ -40,7 +40,8 @@ DecodeResult PacketReceiver::decodePacket()
         return result;
     result.checksumOk = true;
     result.readings = *readings;
-    result.sampleLine = sampleLine(result.readings, m_clock.now());
+    result.time = m_clock.now();
+    result.sampleLine = sampleLine(result.readings, result.time);
     // The counter starts at the skip count, which a settings file may set to the largest
     // integer: it must not wrap around.
     if (m_skipCounter < std::numeric_limits<int>::max())

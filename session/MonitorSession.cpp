@@ -218,7 +218,8 @@ void MonitorSession::handleDecoded(const DecodeResult& result)
     // A packet ends the missing data; the flag itself comes down just after it.
     AlarmFlags flags = AlarmFlags::of(m_alarms);
     flags.noData = false;
-    m_publisher.publishState(result.readings, m_clock.now(), flags);
+    // The line's own time: a second reading of the clock may fall into the next second.
+    m_publisher.publishState(result.readings, result.time, flags);
     Q_EMIT readingsDecoded(result.readings);
     if (raised() != before)
         Q_EMIT alarmsChanged();

@@ -1,10 +1,15 @@
 #include "base/IniFile.h"
+#include "intake/SampleLineReaders.h"
 #include "session/MonitorSession.h"
+#include "tests/publish/MosquittoBroker.h"
+#include "tests/publish/MqttSubscriber.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +29,16 @@ const QString kLine =
 // A tenth of the product's watchdog interval: the tests of silence wait no seconds.
 constexpr int kWatchdogMs = NoDataWatchdog::kIntervalMs / 10;
 
+// A clock that moves on by a second each time it is read: two readings of it for one packet
+// fall into two seconds, as the system's clock may at a second's end.
+class TickingClock final : public Clock {
+public:
+    QDateTime now() const override { return m_now = m_now.addSecs(1); }
+
+private:
+    mutable QDateTime m_now{QDate(2024, 12, 21), QTime(9, 5, 7)};
+};
+
 } // namespace
 
 // The monitor's core without a window: a pseudo-terminal for the controller, a local server
@@ -35,7 +50,8 @@ private:
     // A session on the terminal, started as the window starts it, with more lines of the
     // port's section and more sections.
     std::unique_ptr<MonitorSession> start(const QByteArray& portLines = {},
-                                          const QByteArray& sections = {})
+                                          const QByteArray& sections = {},
+                                          const Clock* clock = nullptr)
     {
         const QString path = m_dir->filePath(QStringLiteral("incubator-monitor.ini"));
         QFile file(path);
@@ -45,7 +61,7 @@ private:
                    "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() + "/incubator\r\n" +
                    sections);
         file.close();
-        auto session = std::make_unique<MonitorSession>(m_dir->path(), m_clock,
+        auto session = std::make_unique<MonitorSession>(m_dir->path(), clock ? *clock : m_clock,
                                                         MonitorSession::Intervals{kWatchdogMs});
         session->notifier().setTiming({std::chrono::milliseconds(2000),
                                        std::chrono::milliseconds(100),
@@ -58,6 +74,7 @@ private:
         session->recoverJournal();
         session->openPortAtStart();
         session->loadRecordSettings(settings);
+        session->startPublisher(settings);
         session->finishStartUp();
         return session;
     }
@@ -123,6 +140,36 @@ private Q_SLOTS:
                                   "Инкубатор: Температура T1 за пределами допустимых значений!")});
         QCOMPARE(told.count(), 1);
         QCOMPARE(told.first().at(0).value<NotifyCause>(), NotifyCause::T1Alarm);
+    }
+
+    // The state on the broker carries the time of the line its packet made, though the clock
+    // moves on between the two.
+    void stateCarriesTheTimeOfItsLine()
+    {
+        if (MosquittoBroker::program().isEmpty())
+            QSKIP("mosquitto is not installed");
+        MosquittoBroker broker(m_dir->path(), {});
+        QVERIFY(broker.start());
+        MqttSubscriber subscriber;
+        subscriber.connectTo(broker.port());
+        QTRY_VERIFY(subscriber.subscribed());
+        TickingClock clock;
+        auto session =
+            start("OpenStart=1\r\n",
+                  "[Mqtt]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(broker.port()) + "\r\n",
+                  &clock);
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
+        QVERIFY(m_pty->write(kPacket));
+        QVERIFY(decoded.wait(2000));
+        QTRY_VERIFY(!subscriber.last("incubator/state").isEmpty());
+        const QJsonObject state =
+            QJsonDocument::fromJson(subscriber.last("incubator/state")).object();
+        const QDateTime published =
+            QDateTime::fromString(state.value(u"time"_s).toString(), Qt::ISODate);
+        const QString line = session->sampleLog().line(0);
+        QCOMPARE(published.time().toString(u"h:mm:ss"), get_time(line));
+        QCOMPARE(published.date().toString(u"dd.MM.yy"), get_date(line));
     }
 
     void checksumFailureIsToldAndDropped()
