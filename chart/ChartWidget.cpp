@@ -49,6 +49,13 @@ double clampedPixel(double value)
     return std::clamp(value, -kFarAway, kFarAway);
 }
 
+// How far in device pixels a line of the width reaches past its points: half its width, and
+// smoothing a pixel further.
+double reachOf(int thickLine, double pixelRatio)
+{
+    return std::ceil(thickLine * pixelRatio / 2) + 2;
+}
+
 } // namespace
 
 ChartWidget::ChartWidget(const ChartCurves& curves, QWidget* parent)
@@ -243,8 +250,7 @@ std::optional<QRegion> ChartWidget::changedArea()
         if (was.drawn != is.drawn || was.epoch != is.epoch || was.columnZero != is.columnZero ||
             was.color != is.color || was.thickLine != is.thickLine)
             return std::nullopt;
-        // A pen reaches half its width past a point, and smoothing a pixel further.
-        const double reach = std::ceil(is.thickLine * dpr / 2) + 2;
+        const double reach = reachOf(is.thickLine, dpr);
         // Points came off the front: the segments up to the column after the new front changed.
         band(now.plot.left() * dpr,
              is.columnZero + std::max(was.frontKey, is.frontKey) + 2 + reach);
@@ -354,7 +360,7 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
         const QColor color = ChartColor::toQColor(where.color);
         // Only the columns whose segments can reach into the area painted; every other pixel
         // stays as the last paint left it.
-        const double reach = std::ceil(where.thickLine * dpr / 2) + 2;
+        const double reach = reachOf(where.thickLine, dpr);
         const double firstKey = area.left() * dpr - where.columnZero - reach - 1;
         const double lastKey = (area.right() + 1) * dpr - where.columnZero + reach + 1;
 

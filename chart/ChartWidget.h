@@ -101,7 +101,6 @@ private:
         qint64 backKey = 0;
         int color = 0;
         int thickLine = 0;
-        bool operator==(const CurvePlace&) const = default;
     };
 
     /// What a paint showed, to tell what a later change of the curves touches.
