@@ -55,7 +55,11 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
 
 void SampleLogView::setLogFont(const QFont& font)
 {
-    setFont(font);
+    // A new line is painted with every packet, and shaping it costs more than drawing it.
+    // Latin, Cyrillic and digits need no OpenType shaping; a script that does still gets it.
+    QFont unshaped = font;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
 }
 
 void SampleLogView::loadFont(const IniFile& settings)
