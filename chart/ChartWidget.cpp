@@ -326,9 +326,14 @@ void ChartWidget::paintEvent(QPaintEvent* event)
         painted.xLabels.push_back(tick.text);
 
     QPainter painter(this);
-    painter.fillRect(event->rect(), ChartColor::toQColor(m_color));
-    paintGridAndLabels(painter, painted.mapping, ticks, event->rect());
-    paintCurves(painter, painted, event->rect());
+    // Piece by piece: after a scroll the pieces lie far apart, and the curves between them
+    // stand on the screen already.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.fillRect(area, ChartColor::toQColor(m_color));
+        paintGridAndLabels(painter, painted.mapping, ticks, area);
+        paintCurves(painter, painted, area);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
     painter.setPen(QPen(Qt::black, 0));
@@ -398,7 +403,7 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
     const Mapping& mapping = painted.mapping;
     const QRectF plot = mapping.plot;
     const ChartView::Interval y = mapping.y;
-    painter.setClipRect(plot);
+    painter.setClipRect(plot.intersected(QRectF(area)));
     const double dpr = mapping.pixelRatio;
 
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
@@ -439,9 +444,16 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
         const auto byKey = [](const CurveColumns::Column& column, double key) {
             return double(column.key) < key;
         };
-        auto column =
-            std::lower_bound(columns.columns().begin(), columns.columns().end(), firstKey, byKey);
-        for (; column != columns.columns().end() && double(column->key) <= lastKey; ++column) {
+        // With the columns either side: a segment can cross a narrow area from outside to
+        // outside.
+        const auto begin = columns.columns().begin();
+        const auto end = columns.columns().end();
+        auto column = std::lower_bound(begin, end, firstKey, byKey);
+        if (column != begin)
+            --column;
+        bool past = false;
+        for (; column != end && !past; ++column) {
+            past = double(column->key) > lastKey;
             const qint64 earlier = std::min(column->lowest, column->highest);
             const qint64 later = std::max(column->lowest, column->highest);
             add(pixelOf(earlier));
