@@ -19,7 +19,9 @@
 /// "+" and "-" by a step, all around the pixel last pressed or wheeled; dragging and the arrow
 /// keys move the zoomed window. A curve moves on in whole device pixels, so a new line changes
 /// only its two ends and the time labels: that is all that is painted again, looking only at the
-/// points that came and went. A label's text is shaped once.
+/// points that came and went. Once the curves have moved by a pixel, the plot's picture is
+/// scrolled with them and the x axis' grid lines, which stay, are painted again. A label's text
+/// is shaped once.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
