@@ -7,6 +7,9 @@ SingleLineLabel::SingleLineLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
+    QFont unshaped = font();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
 }
 
 void SingleLineLabel::paintEvent(QPaintEvent*)

@@ -187,14 +187,15 @@ ChartWidget::CurvePlace ChartWidget::place(int curve, const Mapping& mapping)
     columns.update(points, perUnit);
     // The shift in whole device pixels: between two such steps the picture stands still.
     const double shift = std::round(clampedPixel(points.shift() * perUnit));
-    return {true,
-            points.epoch(),
+    return {true, points.epoch(),
             clampedPixel((mapping.plot.left() - mapping.x.low * mapping.sx) * mapping.pixelRatio +
                          shift),
-            columns.columns().front().key,
-            columns.columns().back().key,
-            m_curves.colorGraph(curve),
-            m_curves.thickLine(curve)};
+            columns.columns().front().key, columns.columns().back().key, m_curves.colorGraph(curve),
+            m_curves.thickLine(curve),
+            // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly
+            // vertical strokes a device pixel apart, where it costs a fifth of the paint and
+            // shows nothing.
+            double(columns.vertexCount()) < mapping.plot.width() * mapping.pixelRatio};
 }
 
 std::vector<ChartWidget::XTick> ChartWidget::xTicks(const Mapping& mapping) const
@@ -216,26 +217,61 @@ std::vector<ChartWidget::XTick> ChartWidget::xTicks(const Mapping& mapping) cons
 void ChartWidget::onCurvesChanged()
 {
     m_view.widenToData(m_curves);
-    if (const std::optional<QRegion> area = changedArea())
-        update(*area);
-    else
+    const std::optional<Change> change = m_changePending ? std::nullopt : changed();
+    m_changePending = true;
+    if (!change) {
         update();
+        return;
+    }
+    if (change->scroll != 0)
+        scroll(change->scroll, 0, plotInterior(m_painted->mapping));
+    update(change->area);
 }
 
-std::optional<QRegion> ChartWidget::changedArea()
+QRect ChartWidget::plotInterior(const Mapping& mapping)
+{
+    // Inside the frame, which stands where it is.
+    return mapping.plot.toAlignedRect().adjusted(1, 1, 0, 0);
+}
+
+std::optional<ChartWidget::Change> ChartWidget::changed()
 {
     const Mapping now = mapping();
     if (!m_painted || m_details || now != m_painted->mapping)
         return std::nullopt;
-    QRegion area;
+    const double dpr = now.pixelRatio;
+    // The curves moved on by whole device pixels: the picture moves with them, the grid and the
+    // frame do not. One step for all curves, in whole logical pixels, or a whole paint.
+    std::optional<double> step;
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
+        const CurvePlace& was = m_painted->curves[size_t(curve)];
+        const CurvePlace is = place(curve, now);
+        if (!was.drawn || !is.drawn)
+            continue;
+        if (step && *step != is.columnZero - was.columnZero)
+            return std::nullopt;
+        step = is.columnZero - was.columnZero;
+    }
+    Change change;
+    if (step && *step != 0) {
+        const double logical = *step / dpr;
+        if (logical != std::round(logical) || std::abs(logical) >= plotInterior(now).width() / 2)
+            return std::nullopt;
+        change.scroll = int(logical);
+        for (CurvePlace& was : m_painted->curves) {
+            if (was.drawn)
+                was.columnZero += *step;
+        }
+    }
+    QRegion& area = change.area;
     QStringList labels;
-    for (const XTick& tick : xTicks(now))
+    const std::vector<XTick> ticks = xTicks(now);
+    for (const XTick& tick : ticks)
         labels.push_back(tick.text);
     const QRect plot = now.plot.toAlignedRect();
     if (labels != m_painted->xLabels)
         area += QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1);
 
-    const double dpr = now.pixelRatio;
     auto band = [&](double fromDevice, double toDevice) {
         const int left = std::max(plot.left(), int(std::floor(fromDevice / dpr)));
         const int right = std::min(plot.right(), int(std::ceil(toDevice / dpr)));
@@ -248,7 +284,7 @@ std::optional<QRegion> ChartWidget::changedArea()
         if (!was.drawn && !is.drawn)
             continue;
         if (was.drawn != is.drawn || was.epoch != is.epoch || was.columnZero != is.columnZero ||
-            was.color != is.color || was.thickLine != is.thickLine)
+            was.color != is.color || was.thickLine != is.thickLine || was.smooth != is.smooth)
             return std::nullopt;
         const double reach = reachOf(is.thickLine, dpr);
         // Points came off the front: the segments up to the column after the new front changed.
@@ -263,11 +299,24 @@ std::optional<QRegion> ChartWidget::changedArea()
         const qint64 from = before == columns.rend() ? columns.front().key : before->key;
         band(is.columnZero + from - reach, now.plot.right() * dpr);
     }
-    return area;
+    if (change.scroll != 0) {
+        // Each grid line of the x axis at its place and where the scroll took it, with the
+        // curves' segments across them. What the scroll brings in, it repaints itself.
+        double reach = 0;
+        for (int curve = 0; curve < ChartCurves::kCount; ++curve)
+            reach = std::max(reach, reachOf(m_curves.thickLine(curve), dpr));
+        const double moved = change.scroll * dpr;
+        for (const XTick& tick : ticks) {
+            const double at = tick.pixel * dpr;
+            band(std::min(at, at + moved) - reach - 1, std::max(at, at + moved) + reach + 2);
+        }
+    }
+    return change;
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event)
 {
+    m_changePending = false;
     m_view.widenToData(m_curves);
     Painted painted{mapping(), {}, {}};
     for (int curve = 0; curve < ChartCurves::kCount; ++curve)
@@ -277,9 +326,14 @@ void ChartWidget::paintEvent(QPaintEvent* event)
         painted.xLabels.push_back(tick.text);
 
     QPainter painter(this);
-    painter.fillRect(event->rect(), ChartColor::toQColor(m_color));
-    paintGridAndLabels(painter, painted.mapping, ticks, event->rect());
-    paintCurves(painter, painted, event->rect());
+    // Piece by piece: after a scroll the pieces lie far apart, and the curves between them
+    // stand on the screen already.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.fillRect(area, ChartColor::toQColor(m_color));
+        paintGridAndLabels(painter, painted.mapping, ticks, area);
+        paintCurves(painter, painted, area);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
     painter.setPen(QPen(Qt::black, 0));
@@ -349,7 +403,7 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
     const Mapping& mapping = painted.mapping;
     const QRectF plot = mapping.plot;
     const ChartView::Interval y = mapping.y;
-    painter.setClipRect(plot);
+    painter.setClipRect(plot.intersected(QRectF(area)));
     const double dpr = mapping.pixelRatio;
 
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
@@ -367,12 +421,14 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
         // Points that fall into one column of device pixels are drawn as the lowest and the
         // highest of them, in their order: the same picture from a fraction of the segments.
         const qint64 first = points.firstSerial();
-        // The shift is in columnZero already, in whole device pixels.
-        const double left = (where.columnZero - points.shift() * mapping.sx * dpr) / dpr;
+        // The shift is in columnZero already, in whole device pixels. A point's place is
+        // columnZero plus what does not change while it is kept, so a paint after the curve
+        // moved on is the earlier one moved by whole pixels, to the last bit.
+        const double left = where.columnZero / dpr;
         auto pixelOf = [&](qint64 serial) {
-            const QPointF p = points[qsizetype(serial - first)];
-            return QPointF(clampedPixel(left + p.x() * mapping.sx),
-                           clampedPixel(plot.bottom() - (p.y() - y.low) * mapping.sy));
+            const qsizetype index = qsizetype(serial - first);
+            return QPointF(clampedPixel(left + points.storedX(index) * mapping.sx),
+                           clampedPixel(plot.bottom() - (points[index].y() - y.low) * mapping.sy));
         };
         // A point level with the two before it only lengthens their segment: the heating's
         // steps come down to their corners.
@@ -388,9 +444,16 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
         const auto byKey = [](const CurveColumns::Column& column, double key) {
             return double(column.key) < key;
         };
-        auto column =
-            std::lower_bound(columns.columns().begin(), columns.columns().end(), firstKey, byKey);
-        for (; column != columns.columns().end() && double(column->key) <= lastKey; ++column) {
+        // With the columns either side: a segment can cross a narrow area from outside to
+        // outside.
+        const auto begin = columns.columns().begin();
+        const auto end = columns.columns().end();
+        auto column = std::lower_bound(begin, end, firstKey, byKey);
+        if (column != begin)
+            --column;
+        bool past = false;
+        for (; column != end && !past; ++column) {
+            past = double(column->key) > lastKey;
             const qint64 earlier = std::min(column->lowest, column->highest);
             const qint64 later = std::max(column->lowest, column->highest);
             add(pixelOf(earlier));
@@ -398,10 +461,7 @@ void ChartWidget::paintCurves(QPainter& painter, const Painted& painted, const Q
                 add(pixelOf(later));
         }
         painter.setPen(QPen(color, where.thickLine, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        // Smoothing shows on sparse curves, whose segments slant; a dense one is mostly vertical
-        // strokes a device pixel apart, where it costs a fifth of the paint and shows nothing.
-        painter.setRenderHint(QPainter::Antialiasing,
-                              double(columns.vertexCount()) < plot.width() * dpr);
+        painter.setRenderHint(QPainter::Antialiasing, where.smooth);
         painter.drawPolyline(m_pixels.data(), int(m_pixels.size()));
 
         if (m_details) {

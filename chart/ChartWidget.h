@@ -19,7 +19,9 @@
 /// "+" and "-" by a step, all around the pixel last pressed or wheeled; dragging and the arrow
 /// keys move the zoomed window. A curve moves on in whole device pixels, so a new line changes
 /// only its two ends and the time labels: that is all that is painted again, looking only at the
-/// points that came and went. A label's text is shaped once.
+/// points that came and went. Once the curves have moved by a pixel, the plot's picture is
+/// scrolled with them and the x axis' grid lines, which stay, are painted again. A label's text
+/// is shaped once.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
@@ -101,6 +103,7 @@ private:
         qint64 backKey = 0;
         int color = 0;
         int thickLine = 0;
+        bool smooth = false;
     };
 
     /// What a paint showed, to tell what a later change of the curves touches.
@@ -121,9 +124,18 @@ private:
     Mapping mapping() const;
     CurvePlace place(int curve, const Mapping& mapping);
     std::vector<XTick> xTicks(const Mapping& mapping) const;
+    /// How the picture follows a change of the curves: a scroll of the plot's interior by
+    /// scroll logical pixels, then a repaint of area.
+    struct Change {
+        int scroll = 0;
+        QRegion area;
+    };
+
     void onCurvesChanged();
-    /// The part of the widget that differs from the last paint, or nothing where that is all.
-    std::optional<QRegion> changedArea();
+    static QRect plotInterior(const Mapping& mapping);
+    /// How the last paint comes to show the curves as they are now, or nothing where that is
+    /// a whole paint. A scroll moves the last paint's curves with it.
+    std::optional<Change> changed();
     void paintGridAndLabels(QPainter& painter, const Mapping& mapping,
                             const std::vector<XTick>& ticks, const QRect& area);
     void paintCurves(QPainter& painter, const Painted& painted, const QRect& area);
@@ -145,5 +157,8 @@ private:
     /// The labels drawn lately, by text; emptied when the font changes or it grows large.
     QHash<QString, Label> m_labels;
     std::optional<Painted> m_painted;
+    /// A change asked for a repaint that has not come yet: a scroll now would move the part
+    /// still waiting for it.
+    bool m_changePending = false;
     int m_xLabelWidth = 1;
 };

@@ -14,6 +14,9 @@ ReadingPanel::ReadingPanel(const QString& objectName, QWidget* parent)
     setAutoFillBackground(true);
     QFont bold = font();
     bold.setBold(true);
+    // A reading changes with every packet: digits need no OpenType shaping, which costs more
+    // than the rest of the paint.
+    bold.setStyleStrategy(QFont::PreferNoShaping);
     setFont(bold);
 }
 

@@ -46,6 +46,7 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
+    horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
     connect(&m_log, &SampleLog::linesAppended, this, &SampleLogView::onLinesAppended);
     connect(&m_log, &SampleLog::linesReplaced, this, &SampleLogView::onLinesReplaced);
     connect(&m_log, &SampleLog::logReset, this, &SampleLogView::onLogReset);
@@ -55,7 +56,11 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
 
 void SampleLogView::setLogFont(const QFont& font)
 {
-    setFont(font);
+    // A new line is painted with every packet, and shaping it costs more than drawing it.
+    // Latin, Cyrillic and digits need no OpenType shaping; a script that does still gets it.
+    QFont unshaped = font;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
 }
 
 void SampleLogView::loadFont(const IniFile& settings)
@@ -177,6 +182,8 @@ void SampleLogView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        // Asking the font for it reads a table of the font file: not at every packet.
+        horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
         m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);
         updateScrollBars();
         viewport()->update();
@@ -471,7 +478,6 @@ void SampleLogView::updateScrollBars()
     const int width = viewport()->width();
     horizontal->setRange(0, qMax(0, m_contentWidth + 2 * kMargin + 1 - width));
     horizontal->setPageStep(width);
-    horizontal->setSingleStep(fontMetrics().averageCharWidth());
 }
 
 void SampleLogView::replaceSelection(const QString& text)

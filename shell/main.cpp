@@ -70,7 +70,16 @@ int main(int argc, char* argv[])
         return *answered;
     DiagnosticsLog::setVerbose(commandLine.verbose);
 
+    // On X11, a window drawn through shared memory waits for the server at every frame before
+    // it paints. The window changes a few narrow bands ten times a second, which cost less sent
+    // as they are. The connection reads the variable once; a value the user set still decides,
+    // and programs started from here do not inherit ours.
+    const bool sharedMemoryChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!sharedMemoryChosen)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!sharedMemoryChosen)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QGuiApplication::setDesktopFileName(
         QStringLiteral("io.github.incubator_monitor.incubator_monitor"));
     // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.

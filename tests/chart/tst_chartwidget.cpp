@@ -9,17 +9,20 @@
 
 namespace {
 
-// Counts the paints of a widget that covered less than all of it.
-class PartialPaints : public QObject {
+// Counts the paints of a widget: those that covered all of it, and the others.
+class PaintCounts : public QObject {
 public:
-    int count = 0;
+    int whole = 0;
+    int partial = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region() !=
-                                                  QRegion(static_cast<QWidget*>(watched)->rect()))
-            ++count;
+        if (event->type() == QEvent::Paint) {
+            const bool all = static_cast<QPaintEvent*>(event)->region() ==
+                             QRegion(static_cast<QWidget*>(watched)->rect());
+            ++(all ? whole : partial);
+        }
         return false;
     }
 };
@@ -70,12 +73,13 @@ private Q_SLOTS:
         chart.setMinYValue(12);
         chart.setMaxYValue(38);
         chart.setScale(scale);
-        PartialPaints partial;
-        chart.installEventFilter(&partial);
+        PaintCounts paints;
+        chart.installEventFilter(&paints);
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
 
-        for (int step = 0; step < 60; ++step) {
+        constexpr int kSteps = 60;
+        for (int step = 0; step < kSteps; ++step) {
             curves.beginUpdate();
             for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
                 curves.shiftPoints(curve, -1, 0);
@@ -91,8 +95,9 @@ private Q_SLOTS:
             QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
                      whole.convertToFormat(QImage::Format_RGB32));
         }
-        if (window > size.width())
-            QVERIFY(partial.count > 0);
+        // Each line moved on painted only a part: what the curves' move by whole pixels leaves
+        // in place is moved on the screen, not painted again.
+        QCOMPARE(paints.partial, kSteps);
     }
 };
 
