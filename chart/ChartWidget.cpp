@@ -242,10 +242,13 @@ std::optional<ChartWidget::Change> ChartWidget::changed()
     const double dpr = now.pixelRatio;
     // The curves moved on by whole device pixels: the picture moves with them, the grid and the
     // frame do not. One step for all curves, in whole logical pixels, or a whole paint.
+    std::array<CurvePlace, ChartCurves::kCount> places;
+    for (int curve = 0; curve < ChartCurves::kCount; ++curve)
+        places[size_t(curve)] = place(curve, now);
     std::optional<double> step;
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
         const CurvePlace& was = m_painted->curves[size_t(curve)];
-        const CurvePlace is = place(curve, now);
+        const CurvePlace& is = places[size_t(curve)];
         if (!was.drawn || !is.drawn)
             continue;
         if (step && *step != is.columnZero - was.columnZero)
@@ -278,15 +281,19 @@ std::optional<ChartWidget::Change> ChartWidget::changed()
         if (left <= right)
             area += QRect(left, plot.top(), right - left + 1, plot.height());
     };
+    // The widest reach of a curve drawn, for the grid lines a scroll moved.
+    double widestReach = 0;
     for (int curve = 0; curve < ChartCurves::kCount; ++curve) {
-        const CurvePlace was = m_painted->curves[size_t(curve)];
-        const CurvePlace is = place(curve, now);
+        const CurvePlace& was = m_painted->curves[size_t(curve)];
+        const CurvePlace& is = places[size_t(curve)];
         if (!was.drawn && !is.drawn)
             continue;
-        if (was.drawn != is.drawn || was.epoch != is.epoch || was.columnZero != is.columnZero ||
-            was.color != is.color || was.thickLine != is.thickLine || was.smooth != is.smooth)
+        // A scroll made the columns agree.
+        if (was.drawn != is.drawn || was.epoch != is.epoch || was.color != is.color ||
+            was.thickLine != is.thickLine || was.smooth != is.smooth)
             return std::nullopt;
         const double reach = reachOf(is.thickLine, dpr);
+        widestReach = std::max(widestReach, reach);
         // Points came off the front: the segments up to the column after the new front changed.
         band(now.plot.left() * dpr,
              is.columnZero + std::max(was.frontKey, is.frontKey) + 2 + reach);
@@ -302,13 +309,11 @@ std::optional<ChartWidget::Change> ChartWidget::changed()
     if (change.scroll != 0) {
         // Each grid line of the x axis at its place and where the scroll took it, with the
         // curves' segments across them. What the scroll brings in, it repaints itself.
-        double reach = 0;
-        for (int curve = 0; curve < ChartCurves::kCount; ++curve)
-            reach = std::max(reach, reachOf(m_curves.thickLine(curve), dpr));
         const double moved = change.scroll * dpr;
         for (const XTick& tick : ticks) {
             const double at = tick.pixel * dpr;
-            band(std::min(at, at + moved) - reach - 1, std::max(at, at + moved) + reach + 2);
+            band(std::min(at, at + moved) - widestReach - 1,
+                 std::max(at, at + moved) + widestReach + 2);
         }
     }
     return change;
