@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -44,6 +45,28 @@ void appendDegrees(QByteArray& json, const char* key, int tenths)
         json += '.';
         json += char('0' + magnitude % 10);
     }
+}
+
+// As Qt::ISODate writes a time fixed from UTC, "2026-12-24T22:58:05+03:00", or "Z" for UTC
+// itself; a local time's own ISO text would leave out the offset. Qt's formatting took most of
+// the state's cost.
+void appendIsoTime(QByteArray& json, const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    char text[32];
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
+                      date.day(), clock.hour(), clock.minute(), clock.second());
+    const int offset = time.offsetFromUtc();
+    if (offset == 0) {
+        text[length++] = 'Z';
+    } else {
+        const int minutes = std::abs(offset) / 60;
+        length += std::snprintf(text + length, sizeof text - length, "%c%02d:%02d",
+                                offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    }
+    json.append(text, length);
 }
 
 struct Sensor {
@@ -91,9 +114,8 @@ QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFla
     appendDegrees(json, ",\"t1\":", readings.t1);
     appendDegrees(json, ",\"t2\":", readings.t2);
     appendDegrees(json, ",\"t3\":", readings.t3);
-    // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
     json += ",\"time\":\"";
-    json += time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+    appendIsoTime(json, time);
     json += "\"}";
     return json;
 }
