@@ -21,7 +21,7 @@
 namespace {
 
 // At the controller's pace of a packet every few seconds each state goes at once; at ten a
-// second five share a write.
+// second five or six share a write.
 constexpr std::chrono::milliseconds kGather{500};
 
 void initLibrary()
@@ -209,8 +209,10 @@ bool MqttConnection::publish(const MqttMessage& message)
     const std::chrono::milliseconds since(m_sinceWrite.isValid() ? m_sinceWrite.elapsed()
                                                                  : kGather.count());
     if (message.qos == 0 && since < kGather) {
+        // While packets keep coming, the first one after the wait takes the others along in
+        // the wake it has anyway; the timer only sends the last ones of a run.
         if (!m_gatherTimer.isActive())
-            m_gatherTimer.start(kGather - since);
+            m_gatherTimer.start(2 * kGather - since);
         return true;
     }
     return writeWaiting(nullptr);

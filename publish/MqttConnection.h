@@ -38,9 +38,10 @@ public:
 
     /// Sends the message, or leaves it to the network thread when the socket is full; false
     /// when there is no connection to send it on. A message at QoS 0 given within half a
-    /// second of the last write waits out the half second and goes with the others given
-    /// meanwhile; any other message takes those waiting along at once, ahead of it. What
-    /// waits when the connection breaks is dropped. A message at QoS 1 given while the
+    /// second of the last write waits, with the others given meanwhile, for the first message
+    /// given after the half second, or at most a second from that write; a message at QoS 1
+    /// takes those waiting along at once, ahead of it. What waits when the connection breaks
+    /// is dropped. A message at QoS 1 given while the
     /// connection breaks may still go out after the next connect.
     bool publish(const MqttMessage& message);
 
