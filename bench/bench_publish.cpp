@@ -1,8 +1,8 @@
+#include "base/SystemClock.h"
 #include "publish/MqttPayloads.h"
 #include "publish/MqttPublisher.h"
 #include "tests/publish/MosquittoBroker.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +23,7 @@ Readings readingsAt(std::int64_t i)
 // The state message's text alone.
 void statePayload(benchmark::State& state)
 {
-    const QDateTime time = QDateTime::currentDateTime();
+    const QDateTime time = SystemClock().now();
     std::int64_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(MqttPayloads::state(readingsAt(++i), time, AlarmFlags{}));
@@ -35,7 +35,7 @@ void publishStateOff(benchmark::State& state)
 {
     MqttPublisher publisher;
     publisher.start();
-    const QDateTime time = QDateTime::currentDateTime();
+    const QDateTime time = SystemClock().now();
     std::int64_t i = 0;
     for (auto _ : state)
         publisher.publishState(readingsAt(++i), time, AlarmFlags{});
@@ -43,7 +43,9 @@ void publishStateOff(benchmark::State& state)
 BENCHMARK(publishStateOff);
 
 // What an accepted packet costs the GUI thread with MQTT on and connected to a mosquitto on
-// 127.0.0.1: the text, then libmosquitto writing it into the socket, which never blocks.
+// 127.0.0.1, at ten packets a second: the text, and at every fifth or sixth packet the write
+// of the states that waited, corked into the socket, which never blocks. A packet's pause is
+// not measured; what the network thread tells is taken during it.
 void publishStateConnected(benchmark::State& state)
 {
     if (MosquittoBroker::program().isEmpty()) {
@@ -66,17 +68,17 @@ void publishStateConnected(benchmark::State& state)
         state.SkipWithError("no connection to mosquitto");
         return;
     }
-    const QDateTime time = QDateTime::currentDateTime();
+    const SystemClock clock;
     std::int64_t i = 0;
     for (auto _ : state) {
-        publisher.publishState(readingsAt(++i), time, AlarmFlags{});
-        // Packets come one at a time: what the network thread tells is taken, unmeasured.
+        publisher.publishState(readingsAt(++i), clock.now(), AlarmFlags{});
         state.PauseTiming();
-        QCoreApplication::processEvents();
+        QTest::qWait(100);
         state.ResumeTiming();
     }
     publisher.stopOrderly();
 }
-BENCHMARK(publishStateConnected);
+// Half a minute of packets: some fifty writes.
+BENCHMARK(publishStateConnected)->Iterations(300);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -17,6 +19,10 @@
 #include <thread>
 
 namespace {
+
+// At the controller's pace of a packet every few seconds each state goes at once; at ten a
+// second five or six share a write.
+constexpr std::chrono::milliseconds kGather{500};
 
 void initLibrary()
 {
@@ -75,6 +81,13 @@ QByteArray orNull(const QString& text)
 const char* pointer(const QByteArray& bytes)
 {
     return bytes.isNull() ? nullptr : bytes.constData();
+}
+
+void setCork(int socket, bool on)
+{
+    const int value = on;
+    // Refused by a socket that is not TCP; the messages then go as they are written.
+    setsockopt(socket, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
 } // namespace
@@ -171,6 +184,8 @@ MqttConnection::MqttConnection(const MqttSettings& settings, const MqttTiming& t
         // The broker's certificate and its name are checked, the library's default.
         mosquitto_tls_opts_set(link.client, 1, nullptr, nullptr);
     }
+    m_gatherTimer.setSingleShot(true);
+    connect(&m_gatherTimer, &QTimer::timeout, this, [this] { writeWaiting(nullptr); });
     // The thread keeps the link for as long as it runs, which may be past the object's end.
     std::thread([link = m_link] { link->run(); }).detach();
 }
@@ -188,18 +203,45 @@ MqttConnection::~MqttConnection()
 
 bool MqttConnection::publish(const MqttMessage& message)
 {
-    Link& link = *m_link;
-    if (!link.up || link.finishing)
+    if (!m_link->up || m_link->finishing)
         return false;
+    m_waiting.append(message);
+    const std::chrono::milliseconds since(m_sinceWrite.isValid() ? m_sinceWrite.elapsed()
+                                                                 : kGather.count());
+    if (message.qos == 0 && since < kGather) {
+        // While packets keep coming, the first one after the wait takes the others along in
+        // the wake it has anyway; the timer only sends the last ones of a run.
+        if (!m_gatherTimer.isActive())
+            m_gatherTimer.start(2 * kGather - since);
+        return true;
+    }
+    return writeWaiting(nullptr);
+}
+
+bool MqttConnection::writeWaiting(int* lastId)
+{
+    m_gatherTimer.stop();
+    const QList<MqttMessage> messages = std::exchange(m_waiting, {});
+    m_sinceWrite.start();
+    Link& link = *m_link;
     bool sent = false;
     bool behind = false;
     {
         const std::lock_guard lock(link.socketMutex);
         if (!link.up)
             return false;
-        sent = mosquitto_publish(link.client, nullptr, message.topic.constData(),
-                                 int(message.payload.size()), message.payload.constData(),
-                                 message.qos, message.retain) == MOSQ_ERR_SUCCESS;
+        // Held back, the messages leave the socket as one segment when the cork comes out.
+        const int socket = mosquitto_socket(link.client);
+        const bool corked = messages.size() > 1;
+        if (corked)
+            setCork(socket, true);
+        for (const MqttMessage& message : messages) {
+            sent = mosquitto_publish(link.client, lastId, message.topic.constData(),
+                                     int(message.payload.size()), message.payload.constData(),
+                                     message.qos, message.retain) == MOSQ_ERR_SUCCESS;
+        }
+        if (corked)
+            setCork(socket, false);
         behind = mosquitto_want_write(link.client);
     }
     if (behind)
@@ -213,13 +255,8 @@ void MqttConnection::finish(const MqttMessage& last, std::chrono::milliseconds b
     // Only the goodbye's acknowledgement is waited for; no other message pays for the call.
     mosquitto_publish_callback_set(link.client, &Link::onPublish);
     int id = 0;
-    bool sent = false;
-    {
-        const std::lock_guard lock(link.socketMutex);
-        sent = link.up && mosquitto_publish(link.client, &id, last.topic.constData(),
-                                            int(last.payload.size()), last.payload.constData(),
-                                            last.qos, last.retain) == MOSQ_ERR_SUCCESS;
-    }
+    m_waiting.append(last);
+    const bool sent = writeWaiting(&id);
     link.wakeUp();
     // A broker that finds the socket closed before it has acknowledged the message takes
     // the goodbye for a lost connection and publishes the will as well.

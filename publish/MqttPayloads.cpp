@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +33,24 @@ void appendFlags(QByteArray& json, const AlarmFlags& flags)
     json += '}';
 }
 
+// The state goes out with every packet: its numbers are written without QByteArray::number's
+// locale machinery or printf, which took most of its cost.
+void appendNumber(QByteArray& json, int value)
+{
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    json.append(digits, end - digits);
+}
+
+// Zero-padded to the width, as in a date: 05.
+void appendDigits(QByteArray& json, int value, int width)
+{
+    char digits[4];
+    for (int at = width - 1; at >= 0; --at, value /= 10)
+        digits[at] = char('0' + value % 10);
+    json.append(digits, width);
+}
+
 // Degrees from tenths, without a fraction when it is nought: 37.5, 37, -0.5.
 void appendDegrees(QByteArray& json, const char* key, int tenths)
 {
@@ -39,11 +58,40 @@ void appendDegrees(QByteArray& json, const char* key, int tenths)
     if (tenths < 0)
         json += '-';
     const int magnitude = std::abs(tenths);
-    json += QByteArray::number(magnitude / 10);
+    appendNumber(json, magnitude / 10);
     if (magnitude % 10 != 0) {
         json += '.';
         json += char('0' + magnitude % 10);
     }
+}
+
+// As Qt::ISODate writes a time fixed from UTC, "2026-12-24T22:58:05+03:00", or "Z" for UTC
+// itself; a local time's own ISO text would leave out the offset.
+void appendIsoTime(QByteArray& json, const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    appendDigits(json, date.year(), 4);
+    json += '-';
+    appendDigits(json, date.month(), 2);
+    json += '-';
+    appendDigits(json, date.day(), 2);
+    json += 'T';
+    appendDigits(json, clock.hour(), 2);
+    json += ':';
+    appendDigits(json, clock.minute(), 2);
+    json += ':';
+    appendDigits(json, clock.second(), 2);
+    const int offset = time.offsetFromUtc();
+    if (offset == 0) {
+        json += 'Z';
+        return;
+    }
+    json += offset < 0 ? '-' : '+';
+    const int minutes = std::abs(offset) / 60;
+    appendDigits(json, minutes / 60, 2);
+    json += ':';
+    appendDigits(json, minutes % 60, 2);
 }
 
 struct Sensor {
@@ -77,7 +125,10 @@ QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFla
     json += "{\"alarms\":";
     appendFlags(json, alarms);
     json += ",\"humidity\":";
-    json += readings.hm < 0 ? QByteArray("null") : QByteArray::number(readings.hm);
+    if (readings.hm < 0)
+        json += "null";
+    else
+        appendNumber(json, readings.hm);
     // The field holds digits and "_" alone: nothing in it needs escaping.
     json += ",\"out\":\"";
     json += readings.outputs.toLatin1();
@@ -91,9 +142,8 @@ QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFla
     appendDegrees(json, ",\"t1\":", readings.t1);
     appendDegrees(json, ",\"t2\":", readings.t2);
     appendDegrees(json, ",\"t3\":", readings.t3);
-    // A local time's ISO text leaves out its offset; one fixed from UTC keeps it.
     json += ",\"time\":\"";
-    json += time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+    appendIsoTime(json, time);
     json += "\"}";
     return json;
 }

@@ -1,7 +1,10 @@
 #include "base/SystemClock.h"
 #include "tests/support/TestClock.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <ctime>
 
 class TestClocks : public QObject {
     Q_OBJECT
@@ -44,15 +47,41 @@ private Q_SLOTS:
         QCOMPARE(clock.now(), expected);
     }
 
+    void systemClockIsNow_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC0");
+        QTest::newRow("east, whole hours") << QByteArray("MSK-3");
+        QTest::newRow("west, with summer time") << QByteArray("EST5EDT,M3.2.0,M11.1.0");
+        QTest::newRow("southern summer") << QByteArray("AEST-10AEDT,M10.1.0,M4.1.0/3");
+        QTest::newRow("quarter hour") << QByteArray("NPT-5:45");
+    }
+
     void systemClockIsNow()
     {
+        QFETCH(QByteArray, zone);
+        const QByteArray zoneBefore = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zoneBefore);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        qputenv("TZ", zone);
+        tzset();
         const SystemClock clock;
         const QDateTime before = QDateTime::currentDateTime();
         const QDateTime now = clock.now();
         const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(before <= now);
         QVERIFY(now <= after);
-        QCOMPARE(now.timeSpec(), Qt::LocalTime);
+        // The same moment in Qt's local time shows the same date, time and offset.
+        const QDateTime local = now.toLocalTime();
+        QCOMPARE(now.date(), local.date());
+        QCOMPARE(now.time(), local.time());
+        QCOMPARE(now.offsetFromUtc(), local.offsetFromUtc());
     }
 };
 

@@ -28,6 +28,13 @@ class TestMqttPayloads : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // A local time below is Moscow's, three hours east all year.
+        qputenv("TZ", "MSK-3");
+        tzset();
+    }
+
     void stateTellsThePacketAsThePanelsShowIt_data()
     {
         QTest::addColumn<Readings>("readings");
@@ -81,15 +88,35 @@ private Q_SLOTS:
         QCOMPARE(state.size(), 8);
     }
 
-    void localTimeCarriesItsOffset()
+    void timeCarriesItsOffset_data()
     {
-        // The clock gives local times; a subscriber elsewhere must still read the moment.
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-        const QDateTime local(QDate(2026, 7, 1), QTime(3, 0, 12));
-        const QJsonObject state = parsed(MqttPayloads::state(Readings{}, local, AlarmFlags{}));
-        QCOMPARE(state.value(QStringLiteral("time")).toString(),
-                 QStringLiteral("2026-07-01T03:00:12+03:00"));
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("expected");
+        const QDate date(2026, 7, 1);
+        const QTime clock(3, 0, 12);
+        // The clock of a test gives local times; a subscriber elsewhere must still read the
+        // moment.
+        QTest::newRow("local") << QDateTime(date, clock)
+                               << QStringLiteral("2026-07-01T03:00:12+03:00");
+        QTest::newRow("UTC") << QDateTime(date, clock, Qt::UTC)
+                             << QStringLiteral("2026-07-01T03:00:12Z");
+        QTest::newRow("west") << QDateTime(date, clock, Qt::OffsetFromUTC, -5 * 3600)
+                              << QStringLiteral("2026-07-01T03:00:12-05:00");
+        QTest::newRow("west, half hour") << QDateTime(date, clock, Qt::OffsetFromUTC, -12600)
+                                         << QStringLiteral("2026-07-01T03:00:12-03:30");
+        QTest::newRow("east, quarter hour") << QDateTime(date, clock, Qt::OffsetFromUTC, 20700)
+                                            << QStringLiteral("2026-07-01T03:00:12+05:45");
+        QTest::newRow("new year") << QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::OffsetFromUTC,
+                                               3600)
+                                  << QStringLiteral("2027-01-01T00:00:00+01:00");
+    }
+
+    void timeCarriesItsOffset()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, expected);
+        const QJsonObject state = parsed(MqttPayloads::state(Readings{}, time, AlarmFlags{}));
+        QCOMPARE(state.value(QStringLiteral("time")).toString(), expected);
     }
 
     void alarmsGoUnderTheirOwnNames_data()

@@ -255,6 +255,47 @@ private Q_SLOTS:
         QVERIFY(subscriber.messages().isEmpty());
     }
 
+    void statesGivenCloselyGoTogetherInOrder()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        subscriber.clear();
+
+        // Right after the discovery's write the states wait; the alarm flags take the first
+        // five along, ahead of themselves. The last three have nothing after them, and the
+        // stop takes the one given after its wait along.
+        const AlarmFlags humidity{false, false, true, false};
+        for (int i = 0; i < 8; ++i) {
+            Readings readings = kReadings;
+            readings.t1 = 300 + i;
+            publisher.publishState(readings, kTime, AlarmFlags{});
+            if (i == 4)
+                publisher.publishAlarms(humidity);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.messages(kState).size(), 8, 2000);
+        Readings last = kReadings;
+        last.t1 = 308;
+        publisher.publishState(last, kTime, AlarmFlags{});
+        publisher.stopOrderly();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
+
+        QByteArrayList order;
+        for (const MqttSubscriber::Received& message : subscriber.messages()) {
+            order.append(message.topic == kState
+                             ? QByteArray::number(
+                                   parsed(message.payload).value(QStringLiteral("t1")).toDouble())
+                             : message.topic);
+        }
+        QCOMPARE(order, (QByteArrayList{"30", "30.1", "30.2", "30.3", "30.4", kAlarm, "30.5",
+                                        "30.6", "30.7", "30.8", kStatus}));
+    }
+
     void reconnectsAfterTheBrokerRestarts()
     {
         QVERIFY(startBroker());

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -63,17 +64,19 @@ QJsonObject flags(bool t1, bool t2, bool humidity, bool noData)
 }
 
 // Home Assistant's configs that are objects with the device's name.
+// Topics, not messages: a subscriber that reconnects while the configs come in receives the
+// earlier ones again, kept by the broker.
 int discoveryConfigs(const QList<MqttSubscriber::Received>& messages, const QString& name)
 {
-    int count = 0;
+    QSet<QByteArray> topics;
     for (const MqttSubscriber::Received& message : messages) {
         if (!message.topic.startsWith("homeassistant/") || !message.topic.endsWith("/config"))
             continue;
         const QJsonObject config = parsed(message.payload);
         if (config.value(QStringLiteral("device")).toObject().value(QStringLiteral("name")) == name)
-            ++count;
+            topics.insert(message.topic);
     }
-    return count;
+    return int(topics.size());
 }
 
 QByteArray mqttSection(int port, const QByteArray& more = {})
