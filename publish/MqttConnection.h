@@ -41,8 +41,9 @@ public:
     /// second of the last write waits, with the others given meanwhile, for the first message
     /// given after the half second, or at most a second from that write; a message at QoS 1
     /// takes those waiting along at once, ahead of it. What waits when the connection breaks
-    /// is dropped. A message at QoS 1 given while the
-    /// connection breaks may still go out after the next connect.
+    /// goes out ahead of the next connection's first message if that comes within the second,
+    /// and is dropped otherwise. A message at QoS 1 given while the connection breaks may still
+    /// go out after the next connect.
     bool publish(const MqttMessage& message);
 
     /// Sends the messages waiting and this one while connected and waits up to the bound for the
