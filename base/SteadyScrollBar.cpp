@@ -70,6 +70,10 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event)
         m_picture.setDevicePixelRatio(now.pixelRatio);
         m_picture.fill(palette().color(backgroundRole()));
         QPainter painter(&m_picture);
+        // Unclipped, Qt's raster engine hands each translucent line of the style longer than
+        // about 96 pixels to its thread pool in pieces, and waits for them: some thirty thread
+        // wakes a picture. Clipped to the picture, the same pixels are drawn in this thread.
+        painter.setClipRect(rect());
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
         m_drawn = now;
     }
