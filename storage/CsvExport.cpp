@@ -3,6 +3,7 @@
 #include "intake/Outputs.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleRecord.h"
+#include "storage/DiskSync.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -130,12 +131,12 @@ Result write(const SampleLog& log, QIODevice& device, Counts& counts)
     for (qsizetype i = 0; i < log.lineCount(); ++i) {
         appendLine(chunk, QStringView(log.line(i)), counts);
         if (chunk.size() >= kChunk) {
-            if (device.write(chunk) != chunk.size())
+            if (DiskSync::writeAll(device, chunk) != chunk.size())
                 return Result::failure(device.errorString());
             chunk.resize(0);
         }
     }
-    if (device.write(chunk) != chunk.size())
+    if (DiskSync::writeAll(device, chunk) != chunk.size())
         return Result::failure(device.errorString());
     return Result();
 }
@@ -144,7 +145,8 @@ Result save(const SampleLog& log, const QString& path, Counts& counts)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, as LogFileWriter: a full disk is seen at the write it refuses.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Result::failure(file.errorString());
     if (const Result written = write(log, file, counts); !written)
         return written;

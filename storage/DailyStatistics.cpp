@@ -143,7 +143,7 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     // A crash from here on leaves the journal knowing how much of it the file already holds.
     m_journal.replace(lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
     stepDone();
-    const bool whole = file.write(bytes) == bytes.size();
+    const bool whole = DiskSync::writeAll(file, bytes) == bytes.size();
     // What the system said of a short write (a full disk), before the resize below clears it.
     const QString writeFailure = whole ? QString() : failure();
     stepDone();

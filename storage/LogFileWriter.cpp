@@ -2,6 +2,7 @@
 
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
+#include "storage/DiskSync.h"
 
 #include <QSaveFile>
 
@@ -12,7 +13,9 @@ Result save(const SampleLog& log, const QString& path)
     QSaveFile file(path);
     // A writable file in a folder that refuses new files can still be rewritten in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a full disk then refuses a write where it is seen, not in the final flush
+    // that would drop what did not fit and still commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Result::failure(file.errorString());
 
     // Weeks of samples are a few hundred megabytes: write them in pieces.
@@ -23,12 +26,12 @@ Result save(const SampleLog& log, const QString& path)
         chunk += CodePage1251::encode(log.line(i));
         chunk += "\r\n";
         if (chunk.size() >= kChunk) {
-            if (file.write(chunk) != chunk.size())
+            if (DiskSync::writeAll(file, chunk) != chunk.size())
                 return Result::failure(file.errorString());
             chunk.resize(0); // keeps the reserved capacity, unlike clear()
         }
     }
-    if (file.write(chunk) != chunk.size() || !file.commit())
+    if (DiskSync::writeAll(file, chunk) != chunk.size() || !file.commit())
         return Result::failure(file.errorString());
     return Result();
 }

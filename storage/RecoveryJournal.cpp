@@ -77,7 +77,7 @@ void RecoveryJournal::append(QStringView line)
     const qint64 sizeBefore = m_file.size();
     const QByteArray bytes = CodePage1251::encode(line) + "\r\n";
     // A piece of a line left behind by a full disk would run into the next line.
-    if (m_file.write(bytes) != bytes.size()) {
+    if (DiskSync::writeAll(m_file, bytes) != bytes.size()) {
         logRefusal();
         m_file.resize(sizeBefore);
         return;
@@ -106,7 +106,7 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     // In a folder that refuses new files the journal is still rewritten, in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size()) {
+        DiskSync::writeAll(file, bytes) != bytes.size()) {
         qCWarning(storageLog).noquote()
             << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
         return;

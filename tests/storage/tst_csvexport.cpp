@@ -1,11 +1,14 @@
 #include "intake/Outputs.h"
 #include "intake/SampleLog.h"
 #include "storage/CsvExport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -100,6 +103,25 @@ private Q_SLOTS:
             CsvExport::save(log, dir.filePath(QStringLiteral("no/such/folder/export.csv")), counts);
         QVERIFY(!refused);
         QVERIFY(!refused.message().isEmpty());
+    }
+
+    // A disk that fills during the export: refused with the system's reason, not taken for a
+    // whole file.
+    void fullDiskFailsTheExportWithItsReason()
+    {
+        QTemporaryDir dir;
+        SampleLog log;
+        for (int i = 0; i < 3; ++i)
+            log.appendLine(u"T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+        CsvExport::Counts counts;
+        const QString path = dir.filePath(QStringLiteral("export.csv"));
+        const Result saved = [&] {
+            const FileSizeLimit limit{100};
+            return CsvExport::save(log, path, counts);
+        }();
+        QVERIFY(!saved);
+        QCOMPARE(saved.message(), qt_error_string(EFBIG));
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "base/CodePage1251.h"
 #include "storage/DailyStatistics.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestClock.h"
 
 #include <QDir>
@@ -10,10 +11,8 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -88,31 +87,6 @@ QStringList dailyLines(const QString& folder)
                 lines.append(line);
     return lines;
 }
-
-/// While it lives, no file of this process grows beyond `bytes`: the kernel cuts a write short
-/// where it would, as a full disk does, and needs no privileges to do it (a small mounted
-/// filesystem would).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending us
-        const rlimit limit{bytes, m_before.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 } // namespace
 
@@ -319,7 +293,10 @@ private Q_SLOTS:
             QVERIFY(!statistics.runSaveStep());
         }
         QCOMPARE(failing.size(), 1);
-        QVERIFY(failing.first().first().toString().startsWith(statistics.todaysFilePath()));
+        // The reason is the system's for the write it refused, not that of none for the part it
+        // took.
+        QCOMPARE(failing.first().first().toString(),
+                 statistics.todaysFilePath() + QStringLiteral(": ") + qt_error_string(EFBIG));
         QVERIFY(statistics.runSaveStep());
         QCOMPARE(resumed.size(), 1);
         QCOMPARE(resumed.first().first().value<qsizetype>(), 4);

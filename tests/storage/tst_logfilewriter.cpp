@@ -1,12 +1,15 @@
 #include "base/CodePage1251.h"
 #include "intake/SampleLog.h"
 #include "storage/LogFileWriter.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class TestLogFileWriter : public QObject {
     Q_OBJECT
@@ -56,6 +59,30 @@ private Q_SLOTS:
         QVERIFY(!saved.isOk());
         QVERIFY(!saved.message().isEmpty());
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // A disk that fills during the save: the save fails with the system's reason, and the file
+    // that was there keeps what it held.
+    void fullDiskFailsTheSaveWithItsReason()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+        old.close();
+        SampleLog log;
+        for (int i = 0; i < 3; ++i)
+            log.appendLine(
+                QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
+        const Result saved = [&] {
+            const FileSizeLimit limit{100};
+            return LogFileWriter::save(log, path);
+        }();
+        QVERIFY(!saved.isOk());
+        QCOMPARE(saved.message(), qt_error_string(EFBIG));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier"));
     }
 };
 
