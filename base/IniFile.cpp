@@ -4,6 +4,7 @@
 #include "base/CodePage1251.h"
 #include "base/DecimalNumber.h"
 #include "base/TextLines.h"
+#include "base/WriteAll.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -142,7 +143,10 @@ bool writeValue(const QString& path, QStringView section, QStringView key, const
     QSaveFile file(path);
     // A writable file in a read-only folder is written in place, as Windows would.
     file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Unbuffered: a full disk refuses the write where it is seen, not in the commit's flush,
+    // which would drop what did not fit and still put the cut file in place of the whole one.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        writeAll(file, bytes) == bytes.size() && file.commit())
         return true;
     qCWarning(baseLog).noquote() << "Settings not written to" << path << "-" << file.errorString();
     return false;

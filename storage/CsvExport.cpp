@@ -1,9 +1,9 @@
 #include "storage/CsvExport.h"
 
+#include "base/WriteAll.h"
 #include "intake/Outputs.h"
 #include "intake/SampleLog.h"
 #include "intake/SampleRecord.h"
-#include "storage/DiskSync.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -131,12 +131,12 @@ Result write(const SampleLog& log, QIODevice& device, Counts& counts)
     for (qsizetype i = 0; i < log.lineCount(); ++i) {
         appendLine(chunk, QStringView(log.line(i)), counts);
         if (chunk.size() >= kChunk) {
-            if (DiskSync::writeAll(device, chunk) != chunk.size())
+            if (writeAll(device, chunk) != chunk.size())
                 return Result::failure(device.errorString());
             chunk.resize(0);
         }
     }
-    if (DiskSync::writeAll(device, chunk) != chunk.size())
+    if (writeAll(device, chunk) != chunk.size())
         return Result::failure(device.errorString());
     return Result();
 }

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
+#include "base/WriteAll.h"
 #include "storage/DiskSync.h"
 #include "storage/StorageLog.h"
 
@@ -143,7 +144,7 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     // A crash from here on leaves the journal knowing how much of it the file already holds.
     m_journal.replace(lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
     stepDone();
-    const bool whole = DiskSync::writeAll(file, bytes) == bytes.size();
+    const bool whole = writeAll(file, bytes) == bytes.size();
     // What the system said of a short write (a full disk), before the resize below clears it.
     const QString writeFailure = whole ? QString() : failure();
     stepDone();

@@ -1,7 +1,6 @@
 #include "storage/DiskSync.h"
 
 #include <QFile>
-#include <QIODevice>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -10,18 +9,6 @@
 #endif
 
 namespace DiskSync {
-
-qint64 writeAll(QIODevice& device, QByteArrayView bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 step = device.write(bytes.data() + written, bytes.size() - written);
-        if (step <= 0)
-            break;
-        written += step;
-    }
-    return written;
-}
 
 bool syncToDisk(QFile& file)
 {

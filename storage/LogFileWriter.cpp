@@ -1,8 +1,8 @@
 #include "storage/LogFileWriter.h"
 
 #include "base/CodePage1251.h"
+#include "base/WriteAll.h"
 #include "intake/SampleLog.h"
-#include "storage/DiskSync.h"
 
 #include <QSaveFile>
 
@@ -26,12 +26,12 @@ Result save(const SampleLog& log, const QString& path)
         chunk += CodePage1251::encode(log.line(i));
         chunk += "\r\n";
         if (chunk.size() >= kChunk) {
-            if (DiskSync::writeAll(file, chunk) != chunk.size())
+            if (writeAll(file, chunk) != chunk.size())
                 return Result::failure(file.errorString());
             chunk.resize(0); // keeps the reserved capacity, unlike clear()
         }
     }
-    if (DiskSync::writeAll(file, chunk) != chunk.size() || !file.commit())
+    if (writeAll(file, chunk) != chunk.size() || !file.commit())
         return Result::failure(file.errorString());
     return Result();
 }

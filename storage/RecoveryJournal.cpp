@@ -2,6 +2,7 @@
 
 #include "base/CodePage1251.h"
 #include "base/TextLines.h"
+#include "base/WriteAll.h"
 #include "storage/DiskSync.h"
 #include "storage/StorageLog.h"
 
@@ -77,7 +78,7 @@ void RecoveryJournal::append(QStringView line)
     const qint64 sizeBefore = m_file.size();
     const QByteArray bytes = CodePage1251::encode(line) + "\r\n";
     // A piece of a line left behind by a full disk would run into the next line.
-    if (DiskSync::writeAll(m_file, bytes) != bytes.size()) {
+    if (writeAll(m_file, bytes) != bytes.size()) {
         logRefusal();
         m_file.resize(sizeBefore);
         return;
@@ -106,7 +107,7 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     // In a folder that refuses new files the journal is still rewritten, in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        DiskSync::writeAll(file, bytes) != bytes.size()) {
+        writeAll(file, bytes) != bytes.size()) {
         qCWarning(storageLog).noquote()
             << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
         return;

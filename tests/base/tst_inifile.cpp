@@ -1,4 +1,5 @@
 #include "base/IniFile.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -470,6 +472,27 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), blockerContent);
         }
+    }
+
+    // A disk that fills during the rewrite: refused, and the file keeps all it held.
+    void fullDiskLeavesTheFileWhole()
+    {
+        const QByteArray before("[Form]\r\nTop=3\r\n[Notify]\r\nNtfyTopic=incubator\r\n");
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        IniFile ini(iniPath());
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Settings not written to ") + iniPath() +
+                                        QStringLiteral(" - ") + qt_error_string(EFBIG)));
+        const Result refused = [&] {
+            const FileSizeLimit limit{rlim_t(before.size())};
+            return ini.writeInteger(u"Form", u"Left", 10);
+        }();
+        QVERIFY(!refused.isOk());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void readOnlyPlaces_data()
