@@ -70,36 +70,6 @@ QLabel* makeLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// The end labels are told with every packet and change about once a second. Of fixed size, a
-// label asks for no new layout at each new text; it grows when a text needs more room and does
-// not shrink back, so the chart beside it stays still. A text of the same shape as the one
-// measured last is as wide and is not measured again: with the font's digits all of one width,
-// the shape is the text with its digits as zeros.
-void showFitting(QLabel* label, const QString& text, QString& measuredShape)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    const QFontMetrics metrics = label->fontMetrics();
-    const int zero = metrics.horizontalAdvance(u'0');
-    bool digitsOfOneWidth = true;
-    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
-        digitsOfOneWidth = digitsOfOneWidth && metrics.horizontalAdvance(QChar(digit)) == zero;
-    QString shape = text;
-    if (digitsOfOneWidth) {
-        for (QChar& c : shape) {
-            if (c.isDigit())
-                c = u'0';
-        }
-    }
-    if (shape == measuredShape)
-        return;
-    measuredShape = shape;
-    const QSize needed = label->sizeHint();
-    if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
-        label->setFixedSize(needed.expandedTo(label->minimumSize()));
-}
-
 void setTextColor(QWidget* widget, int bgr)
 {
     QPalette palette = widget->palette();
@@ -342,14 +312,52 @@ void ChartPanel::onMouseMoved(QPoint pixel)
     m_currentStr->setText(readout.text);
 }
 
+// The end labels are told with every packet and change about once a second. Of fixed size, a
+// label asks for no new layout at each new text; it grows when a text needs more room and does
+// not shrink back, so the chart beside it stays still. A text of the same shape as the one
+// fitted last is as wide and is not measured again: with the font's digits all of one width,
+// the shape is the text with its digits as zeros. Whether they are is asked once per font.
+void ChartPanel::showFitting(QLabel* label, const QString& text, FittedShape& fitted)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    if (label->font() != fitted.font) {
+        fitted.font = label->font();
+        const QFontMetrics metrics = label->fontMetrics();
+        const int zero = metrics.horizontalAdvance(u'0');
+        fitted.digitsOfOneWidth = true;
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+            fitted.digitsOfOneWidth =
+                fitted.digitsOfOneWidth && metrics.horizontalAdvance(QChar(digit)) == zero;
+        fitted.text.clear();
+    }
+    QString shape = text;
+    if (fitted.digitsOfOneWidth) {
+        for (QChar& c : shape) {
+            if (c.isDigit())
+                c = u'0';
+        }
+    }
+    if (shape == fitted.text)
+        return;
+    fitted.text = shape;
+    const QSize needed = label->sizeHint();
+    if (needed.width() > label->minimumWidth() || needed.height() > label->minimumHeight())
+        label->setFixedSize(needed.expandedTo(label->minimumSize()));
+}
+
 void ChartPanel::showLabels()
 {
     const HistoryWindow::EndLabel begin = m_history->beginLabel();
     const HistoryWindow::EndLabel end = m_history->endLabel();
     showFitting(m_beginPoint, begin.caption, m_beginShape);
-    m_beginPoint->setToolTip(begin.hint);
     showFitting(m_endPoint, end.caption, m_endShape);
-    m_endPoint->setToolTip(end.hint);
+    // A new hint is an event to the label; the dates change once a day.
+    if (m_beginPoint->toolTip() != begin.hint)
+        m_beginPoint->setToolTip(begin.hint);
+    if (m_endPoint->toolTip() != end.hint)
+        m_endPoint->setToolTip(end.hint);
 }
 
 void ChartPanel::showError(const Result& result)

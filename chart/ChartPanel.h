@@ -2,9 +2,11 @@
 
 #include "base/Result.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class ChartCurves;
 class ChartPrompts;
@@ -62,6 +64,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// What an end label's size was last fitted to.
+    struct FittedShape {
+        QString text;
+        std::optional<QFont> font;
+        bool digitsOfOneWidth = false;
+    };
+
+    static void showFitting(QLabel* label, const QString& text, FittedShape& fitted);
     void buildControls();
     void onLinesAppended();
     void onLogReset();
@@ -90,10 +100,8 @@ private:
     QToolButton* m_details = nullptr;
     QLabel* m_beginPoint = nullptr;
     QLabel* m_endPoint = nullptr;
-    /// The width of the end labels' texts when their sizes were last fitted.
-    /// The end labels' texts last measured, digits as zeros (see showFitting).
-    QString m_beginShape;
-    QString m_endShape;
+    FittedShape m_beginShape;
+    FittedShape m_endShape;
     QLabel* m_currentStr = nullptr;
     QLineEdit* m_offset = nullptr;
     QFrame* m_colorPanel = nullptr;

@@ -393,9 +393,11 @@ void ChartWidget::paintGridAndLabels(QPainter& painter, const Mapping& mapping,
             }
         }
     }
+    // The times stand below the frame, where a repaint of the curves does not reach.
+    const bool timesShown = painted.bottom() > plot.bottom();
     for (const XTick& tick : ticks) {
         drawLine(QRectF(tick.pixel, plot.top(), hairline, plot.height()));
-        if (tick.text.isEmpty())
+        if (!timesShown || tick.text.isEmpty())
             continue;
         const Label& shown = label(tick.text);
         drawLabel(tick.pixel - shown.width / 2.0, plot.bottom() + 3 + metrics.height() / 2.0,
