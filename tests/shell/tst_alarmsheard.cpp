@@ -33,6 +33,9 @@ constexpr int kSoundTickMs = 1000;
 constexpr int kAudioLatencyMs = 1000;
 // Longer than the tone, so that a window that starts after it hears whatever comes next.
 constexpr int kToneMs = 1000;
+// How long a sound that should come is waited for: a sound tick, and the latency twice over
+// for a loaded machine.
+constexpr int kHearMs = kSoundTickMs + 2 * kAudioLatencyMs;
 
 } // namespace
 
@@ -81,6 +84,21 @@ private:
         const qint64 mark = m_sink->mark();
         QTest::qWait(ms);
         return m_sink->peakSince(mark);
+    }
+
+    // The loudest sound from now until the expected level is heard, or for the milliseconds.
+    // A busy machine records late, so the wait ends at the level rather than at a set time.
+    double hear(double expected, int ms)
+    {
+        const qint64 mark = m_sink->mark();
+        double heard = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                heard = m_sink->peakSince(mark);
+                return qAbs(heard - expected) < kTolerance;
+            },
+            ms);
+        return heard;
     }
 
     static ReadingPanel* panel1(MainWindow& form)
@@ -167,7 +185,7 @@ private Q_SLOTS:
                  QStringLiteral("37,0"));
         QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().raised(AlarmChannel::T1), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
-        const double heard = listen(kSoundTickMs + kAudioLatencyMs);
+        double heard = hear(peak, kHearMs);
         QVERIFY2(qAbs(heard - peak) < kTolerance, qPrintable(QString::number(heard)));
         QCOMPARE(m_balloons->last().at(0).toString(), QStringLiteral("Температура T1"));
 
@@ -177,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
         QTRY_VERIFY_WITH_TIMEOUT(!panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
         QTRY_VERIFY_WITH_TIMEOUT(panel1(*form)->hasAlarmColour(), kBlinkMs + 100);
-        QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - peak) < kTolerance);
+        heard = hear(peak, kHearMs);
+        QVERIFY2(qAbs(heard - peak) < kTolerance, qPrintable(QString::number(heard)));
 
         // "Сброс тревоги" silences it once the sound under way has played out.
         form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
@@ -209,10 +228,11 @@ private Q_SLOTS:
                                  4000 + m_f->intervals.watchdogMs + 500);
         QCOMPARE(m_balloons->last().at(0).toString(), QStringLiteral("Внимание!"));
         QCOMPARE(m_balloons->last().at(1).toString(), QStringLiteral("Нет данных от инкубатора."));
-        QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
-        // "Сброс тревоги" does not silence it.
+        QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
+        // "Сброс тревоги" does not silence it: a tone comes after the one under way.
         form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
-        QVERIFY(qAbs(listen(kSoundTickMs + kAudioLatencyMs) - kTonePeak) < kTolerance);
+        QTest::qWait(kToneMs + kAudioLatencyMs);
+        QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
 
         // The next bytes silence it.
         QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 6000);
