@@ -339,11 +339,23 @@ void ChartWidget::paintEvent(QPaintEvent* event)
         paintGridAndLabels(painter, painted.mapping, ticks, area);
         paintCurves(painter, painted, area);
     }
+    // The frame over all of it, as four fills on the device pixels a cosmetic stroke of the
+    // rectangle takes: stroking it cost more than the rest of a paint of the curves' end.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(painted.mapping.plot);
+    const double dpr = painted.mapping.pixelRatio;
+    const double hairline = 1 / dpr;
+    auto onPixel = [dpr](double logical) { return std::floor(logical * dpr) / dpr; };
+    const QRectF& plot = painted.mapping.plot;
+    const double left = onPixel(plot.left());
+    const double top = onPixel(plot.top());
+    const double right = onPixel(plot.right());
+    const double bottom = onPixel(plot.bottom());
+    for (const QRectF& side : {QRectF(left, top, right - left + hairline, hairline),
+                               QRectF(left, bottom, right - left + hairline, hairline),
+                               QRectF(left, top, hairline, bottom - top + hairline),
+                               QRectF(right, top, hairline, bottom - top + hairline)})
+        painter.fillRect(side, Qt::black);
     m_painted = std::move(painted);
 }
 
