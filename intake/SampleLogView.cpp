@@ -47,6 +47,7 @@ SampleLogView::SampleLogView(SampleLog& log, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
     horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
+    m_lineHeight = fontMetrics().lineSpacing();
     connect(&m_log, &SampleLog::linesAppended, this, &SampleLogView::onLinesAppended);
     connect(&m_log, &SampleLog::linesReplaced, this, &SampleLogView::onLinesReplaced);
     connect(&m_log, &SampleLog::logReset, this, &SampleLogView::onLogReset);
@@ -130,20 +131,19 @@ void SampleLogView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setFont(font());
     const QFontMetrics metrics = fontMetrics();
-    const int lineHeight = metrics.lineSpacing();
     const int x = kMargin - horizontalScrollBar()->value();
     const Position start = qMin(m_anchor, m_caret);
     const Position end = qMax(m_anchor, m_caret);
     const QPalette& colours = palette();
 
-    const int firstRow = event->rect().top() / lineHeight;
-    const int lastRow = event->rect().bottom() / lineHeight;
+    const int firstRow = event->rect().top() / m_lineHeight;
+    const int lastRow = event->rect().bottom() / m_lineHeight;
     for (int row = firstRow; row <= lastRow; ++row) {
         const qsizetype index = verticalScrollBar()->value() + row;
         if (index >= lineTotal())
             break;
         const QString text = shownLine(index);
-        const int top = row * lineHeight;
+        const int top = row * m_lineHeight;
         const int baseline = top + metrics.ascent();
         painter.setPen(colours.color(QPalette::Text));
         painter.drawText(x, baseline, text);
@@ -154,7 +154,7 @@ void SampleLogView::paintEvent(QPaintEvent* event)
             const int right = index == end.line
                                   ? x + textX(text, end.column)
                                   : x + textX(text, text.size()) + metrics.horizontalAdvance(u' ');
-            const QRect selection(left, top, right - left, lineHeight);
+            const QRect selection(left, top, right - left, m_lineHeight);
             painter.fillRect(selection, colours.brush(QPalette::Highlight));
             painter.save();
             painter.setClipRect(selection);
@@ -164,7 +164,7 @@ void SampleLogView::paintEvent(QPaintEvent* event)
         }
         if (index == m_caret.line && hasFocus()) {
             const int caretX = x + textX(text, m_caret.column);
-            painter.fillRect(caretX, top, 1, lineHeight, colours.brush(QPalette::Text));
+            painter.fillRect(caretX, top, 1, m_lineHeight, colours.brush(QPalette::Text));
         }
     }
 }
@@ -182,8 +182,10 @@ void SampleLogView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        // Asking the font for it reads a table of the font file: not at every packet.
+        // Asking the font for these reads a table of the font file or locks its cache: not at
+        // every packet.
         horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
+        m_lineHeight = fontMetrics().lineSpacing();
         m_contentWidth = fontMetrics().horizontalAdvance(m_longestLine);
         updateScrollBars();
         viewport()->update();
@@ -287,7 +289,7 @@ void SampleLogView::scrollContentsBy(int dx, int dy)
 {
     // Rows are painted from the bar's value alone, so what stays in sight is moved, not
     // painted again: following the newest line paints one line a packet.
-    viewport()->scroll(dx, dy * fontMetrics().lineSpacing());
+    viewport()->scroll(dx, dy * m_lineHeight);
 }
 
 void SampleLogView::onLinesAppended(qsizetype first, qsizetype count)
@@ -317,13 +319,12 @@ void SampleLogView::showAppended()
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     // From the first new line down: the rows a scroll moved in, and the part of the last old
     // row's place that held nothing before.
-    const int lineHeight = fontMetrics().lineSpacing();
     const qsizetype row = m_firstPending - verticalScrollBar()->value();
     if (row < 0)
         viewport()->update();
-    else if (row * lineHeight < viewport()->height())
-        viewport()->update(QRect(0, int(row) * lineHeight, viewport()->width(),
-                                 viewport()->height() - int(row) * lineHeight));
+    else if (row * m_lineHeight < viewport()->height())
+        viewport()->update(QRect(0, int(row) * m_lineHeight, viewport()->width(),
+                                 viewport()->height() - int(row) * m_lineHeight));
 }
 
 void SampleLogView::onLinesReplaced(qsizetype first, qsizetype, qsizetype insertedCount)
@@ -355,7 +356,7 @@ qsizetype SampleLogView::lineTotal() const
 
 int SampleLogView::fullLinesInSight() const
 {
-    return qMax(1, viewport()->height() / fontMetrics().lineSpacing());
+    return qMax(1, viewport()->height() / m_lineHeight);
 }
 
 QString SampleLogView::shownLine(qsizetype index) const
@@ -370,7 +371,7 @@ int SampleLogView::textX(const QString& line, qsizetype column) const
 
 SampleLogView::Position SampleLogView::positionAt(QPoint point) const
 {
-    const qsizetype row = qMax(0, point.y()) / fontMetrics().lineSpacing();
+    const qsizetype row = qMax(0, point.y()) / m_lineHeight;
     const qsizetype index = qMin(verticalScrollBar()->value() + row, lineTotal() - 1);
     const QString text = shownLine(index);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;

@@ -103,6 +103,8 @@ private:
     /// The longest shown line seen so far; it sets the horizontal range.
     QString m_longestLine;
     int m_contentWidth = 0;
+    /// fontMetrics().lineSpacing(), kept from the last change of font.
+    int m_lineHeight = 1;
     bool m_appendsPending = false;
     /// The first of the pending appended lines.
     qsizetype m_firstPending = 0;
