@@ -97,7 +97,8 @@ ChartPanel::ChartPanel(SampleLog& log, ChartPrompts& prompts, const QString& set
     connect(&m_log, &SampleLog::logReset, this, &ChartPanel::onLogReset);
     connect(m_history, &HistoryWindow::labelsChanged, this, &ChartPanel::showLabels);
     connect(m_historyBar, &QScrollBar::actionTriggered, this, &ChartPanel::onHistoryScrolled);
-    connect(m_historyBar, &QScrollBar::valueChanged, this, &ChartPanel::onHistoryPositionChanged);
+    // Its hint names the line at its position, which moves with every packet: made when asked.
+    m_historyBar->installEventFilter(this);
     connect(m_gainY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
     connect(m_posY, &QScrollBar::valueChanged, this, &ChartPanel::onYBarsChanged);
     connect(m_xScale, &QScrollBar::valueChanged, this, &ChartPanel::onXScaleChanged);
@@ -274,12 +275,6 @@ void ChartPanel::showLine(qsizetype line)
     onHistoryScrolled(QAbstractSlider::SliderMove);
 }
 
-void ChartPanel::onHistoryPositionChanged(int position)
-{
-    if (const std::optional<QString> hint = m_history->barHint(position, m_historyBar->maximum()))
-        m_historyBar->setToolTip(*hint);
-}
-
 void ChartPanel::onYBarsChanged()
 {
     const double g = m_gainY->value();
@@ -422,6 +417,13 @@ void ChartPanel::chooseColor(const QString& labelName)
 
 bool ChartPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_historyBar && event->type() == QEvent::ToolTip) {
+        const std::optional<QString> hint =
+            m_history->barHint(m_historyBar->value(), m_historyBar->maximum());
+        if (hint)
+            m_historyBar->setToolTip(*hint);
+        return false;
+    }
     if (watched == m_offset && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
         m_offset->insert(QStringLiteral(","));

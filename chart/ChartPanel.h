@@ -76,7 +76,6 @@ private:
     void onLinesAppended();
     void onLogReset();
     void onHistoryScrolled(int action);
-    void onHistoryPositionChanged(int position);
     void onYBarsChanged();
     void onXScaleChanged();
     void onMouseMoved(QPoint pixel);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -84,6 +85,14 @@ private:
     }
 
     QScrollBar* bar(const char* name) { return child<QScrollBar>(name); }
+
+    // The hint the widget shows when the pointer rests on it.
+    static QString hintOf(QWidget* widget)
+    {
+        QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(widget, &rest);
+        return widget->toolTip();
+    }
 
     // Appends sample(from) to sample(from + count - 1).
     void fill(int count, int from = 0)
@@ -212,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(history->value(), 499);
         QCOMPARE(m_panel->history().lastShownLine(), 499);
         QCOMPARE(m_panel->curves().points(0).size(), size_t(150));
-        QVERIFY(history->toolTip().endsWith(QStringLiteral("строка 499, всего 500")));
+        QVERIFY(hintOf(history).endsWith(QStringLiteral("строка 499, всего 500")));
         QCOMPARE(child<QLabel>("LabelEndPoint")->text(), QStringLiteral("9:08:19"));
         QCOMPARE(child<QLabel>("LabelEndPoint")->toolTip(), QStringLiteral("21.12.24"));
 
@@ -220,6 +229,7 @@ private Q_SLOTS:
         history->setSliderPosition(200);
         history->triggerAction(QAbstractSlider::SliderMove);
         QCOMPARE(m_panel->history().lastShownLine(), 200);
+        QVERIFY(hintOf(history).endsWith(QStringLiteral("строка 200, всего 500")));
         QCOMPARE(child<QLabel>("LabelBeginPoint")->text(), QStringLiteral("9:00:51"));
         m_log->appendLine(sample(500));
         QCOMPARE(history->value(), 500);
