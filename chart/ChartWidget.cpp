@@ -267,12 +267,13 @@ std::optional<ChartWidget::Change> ChartWidget::changed()
         }
     }
     QRegion& area = change.area;
-    QStringList labels;
     const std::vector<XTick> ticks = xTicks(now);
-    for (const XTick& tick : ticks)
-        labels.push_back(tick.text);
     const QRect plot = now.plot.toAlignedRect();
-    if (labels != m_painted->xLabels)
+    const auto sameText = [](const XTick& one, const XTick& other) {
+        return one.text == other.text;
+    };
+    if (!std::equal(ticks.begin(), ticks.end(), m_painted->xTicks.begin(), m_painted->xTicks.end(),
+                    sameText))
         area += QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1);
 
     auto band = [&](double fromDevice, double toDevice) {
@@ -326,9 +327,7 @@ void ChartWidget::paintEvent(QPaintEvent* event)
     Painted painted{mapping(), {}, {}};
     for (int curve = 0; curve < ChartCurves::kCount; ++curve)
         painted.curves[size_t(curve)] = place(curve, painted.mapping);
-    const std::vector<XTick> ticks = xTicks(painted.mapping);
-    for (const XTick& tick : ticks)
-        painted.xLabels.push_back(tick.text);
+    painted.xTicks = xTicks(painted.mapping);
 
     QPainter painter(this);
     // Piece by piece: after a scroll the pieces lie far apart, and the curves between them
@@ -336,7 +335,7 @@ void ChartWidget::paintEvent(QPaintEvent* event)
     for (const QRect& area : event->region()) {
         painter.setClipRect(area);
         painter.fillRect(area, ChartColor::toQColor(m_color));
-        paintGridAndLabels(painter, painted.mapping, ticks, area);
+        paintGridAndLabels(painter, painted.mapping, painted.xTicks, area);
         paintCurves(painter, painted, area);
     }
     // The frame over all of it, as four fills on the device pixels a cosmetic stroke of the

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 /// The chart `GraphM1`: the curves over a grid, with degrees on the y axis and what the x-label
 /// source makes of x (the time of the line drawn there) on the x axis. Curves are straight
@@ -106,17 +107,17 @@ private:
         bool smooth = false;
     };
 
-    /// What a paint showed, to tell what a later change of the curves touches.
-    struct Painted {
-        Mapping mapping;
-        std::array<CurvePlace, ChartCurves::kCount> curves;
-        QStringList xLabels;
-    };
-
     /// A grid line of the x axis and the label under it.
     struct XTick {
         double pixel;
         QString text;
+    };
+
+    /// What a paint showed, to tell what a later change of the curves touches.
+    struct Painted {
+        Mapping mapping;
+        std::array<CurvePlace, ChartCurves::kCount> curves;
+        std::vector<XTick> xTicks;
     };
 
     const Label& label(const QString& text);
