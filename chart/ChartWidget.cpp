@@ -339,7 +339,7 @@ void ChartWidget::paintEvent(QPaintEvent* event)
         paintCurves(painter, painted, area);
     }
     // The frame over all of it, as four fills on the device pixels a cosmetic stroke of the
-    // rectangle takes: stroking it cost more than the rest of a paint of the curves' end.
+    // rectangle takes: at every paint, the stroke cost several times what the fills do.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipping(false);
     const double dpr = painted.mapping.pixelRatio;
