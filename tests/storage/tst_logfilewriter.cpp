@@ -2,6 +2,7 @@
 #include "intake/SampleLog.h"
 #include "storage/LogFileWriter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("older and longer content that must go entirely");
-        old.close();
+        writeFile(path, "older and longer content that must go entirely");
 
         SampleLog log;
         log.appendLine(QString());
@@ -31,8 +29,7 @@ private Q_SLOTS:
         log.appendLine(QStringLiteral("проверка"));
         QVERIFY(LogFileWriter::save(log, path).isOk());
 
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(),
+        QCOMPARE(readFile(path),
                  "\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n" +
                      CodePage1251::encode(u"проверка") + "\r\n");
     }
@@ -67,10 +64,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("earlier");
-        old.close();
+        writeFile(path, "earlier");
         SampleLog log;
         for (int i = 0; i < 3; ++i)
             log.appendLine(
@@ -81,8 +75,7 @@ private Q_SLOTS:
         }();
         QVERIFY(!saved.isOk());
         QCOMPARE(saved.message(), qt_error_string(EFBIG));
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("earlier"));
+        QCOMPARE(readFile(path), QByteArray("earlier"));
     }
 };
 
