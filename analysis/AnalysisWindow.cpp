@@ -5,7 +5,7 @@
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
 #include "base/TextLines.h"
-#include "intake/SampleLogView.h"
+#include "samples/SampleLogView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QDialog>
 #include <QString>

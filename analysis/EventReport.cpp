@@ -1,7 +1,7 @@
 #include "analysis/EventReport.h"
 
 #include "analysis/EventReportRun.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 namespace EventReport {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/Report.h"
-#include "intake/SampleLines.h"
+#include "samples/SampleLines.h"
 
 #include <QList>
 

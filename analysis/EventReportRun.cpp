@@ -1,6 +1,6 @@
 #include "analysis/EventReportRun.h"
 
-#include "intake/SampleLineReaders.h"
+#include "samples/SampleLineReaders.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/Report.h"
-#include "intake/SampleLineReaders.h"
-#include "intake/SampleLines.h"
+#include "samples/SampleLineReaders.h"
+#include "samples/SampleLines.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "analysis/EventReport.h"
 #include "analysis/FontPrompt.h"
 #include "analysis/ReportSelector.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,8 +2,8 @@
 #include "chart/ChartCurves.h"
 #include "chart/ChartWidget.h"
 #include "chart/HistoryWindow.h"
-#include "intake/SampleLog.h"
 #include "intake/SampleText.h"
+#include "samples/SampleLog.h"
 
 #include <QApplication>
 #include <QImage>

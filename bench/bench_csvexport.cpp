@@ -1,5 +1,5 @@
-#include "intake/SampleLog.h"
 #include "intake/SampleText.h"
+#include "samples/SampleLog.h"
 #include "storage/CsvExport.h"
 
 #include <QFile>

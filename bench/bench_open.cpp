@@ -4,7 +4,7 @@
 #include "base/CodePage1251.h"
 #include "base/SystemClock.h"
 #include "bench/ResidentMemory.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "shell/DialogPrompts.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "base/SystemClock.h"
-#include "publish/MqttPayloads.h"
-#include "publish/MqttPublisher.h"
-#include "tests/publish/MosquittoBroker.h"
+#include "mqtt/MqttPayloads.h"
+#include "mqtt/MqttPublisher.h"
+#include "tests/mqtt/MosquittoBroker.h"
 
 #include <QTemporaryDir>
 #include <QTest>

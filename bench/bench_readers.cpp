@@ -1,5 +1,5 @@
-#include "intake/SampleLineReaders.h"
 #include "intake/SampleText.h"
+#include "samples/SampleLineReaders.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 
 #include "analysis/EventReport.h"
 #include "analysis/EventReportRun.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "base/CodePage1251.h"
 #include "bench/ResidentMemory.h"
 #include "bench/TextLineStore.h"
-#include "intake/SampleLog.h"
-#include "intake/SampleLogView.h"
+#include "samples/SampleLog.h"
+#include "samples/SampleLogView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "chart/ChartPrompts.h"
 #include "chart/ChartWidget.h"
 #include "chart/HistoryWindow.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QFrame>
 #include <QGridLayout>

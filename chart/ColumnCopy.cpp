@@ -1,6 +1,6 @@
 #include "chart/ColumnCopy.h"
 
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 namespace ColumnCopy {
 

@@ -2,8 +2,8 @@
 
 #include "base/DecimalNumber.h"
 #include "chart/ChartCurves.h"
-#include "intake/SampleLineReaders.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLineReaders.h"
+#include "samples/SampleLog.h"
 
 #include <QTime>
 

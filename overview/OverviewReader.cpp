@@ -2,7 +2,7 @@
 
 #include "base/TextLines.h"
 #include "intake/Outputs.h"
-#include "intake/SampleRecord.h"
+#include "samples/SampleRecord.h"
 
 #include <QDir>
 #include <QFile>

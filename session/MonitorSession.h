@@ -7,9 +7,9 @@
 #include "intake/AlarmLimits.h"
 #include "intake/ComPort.h"
 #include "intake/PacketReceiver.h"
-#include "intake/SampleLog.h"
-#include "publish/MqttPublisher.h"
-#include "publish/MqttTiming.h"
+#include "mqtt/MqttPublisher.h"
+#include "mqtt/MqttTiming.h"
+#include "samples/SampleLog.h"
 #include "storage/DailyStatistics.h"
 
 #include <QObject>

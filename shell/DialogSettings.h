@@ -7,7 +7,7 @@
 #include "base/Result.h"
 #include "intake/ComPort.h"
 #include "intake/PacketReceiver.h"
-#include "publish/MqttSettings.h"
+#include "mqtt/MqttSettings.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 

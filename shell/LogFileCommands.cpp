@@ -1,7 +1,7 @@
 #include "shell/LogFileCommands.h"
 
-#include "intake/SampleLineReaders.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLineReaders.h"
+#include "samples/SampleLog.h"
 #include "shell/Prompts.h"
 #include "storage/CsvExport.h"
 #include "storage/DailyStatistics.h"

@@ -3,7 +3,7 @@
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmTimers.h"
 #include "base/IniFile.h"
-#include "publish/MqttPublisher.h"
+#include "mqtt/MqttPublisher.h"
 #include "session/MonitorSession.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsDialog.h"

@@ -1,7 +1,7 @@
 #include "shell/SettingsDialog.h"
 
 #include "alarms/NotifySettingsBox.h"
-#include "publish/MqttSettingsBox.h"
+#include "mqtt/MqttSettingsBox.h"
 #include "shell/Prompts.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "base/WriteAll.h"
 #include "intake/Outputs.h"
-#include "intake/SampleLog.h"
-#include "intake/SampleRecord.h"
+#include "samples/SampleLog.h"
+#include "samples/SampleRecord.h"
 
 #include <QIODevice>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "storage/LogFileOpener.h"
 
 #include "base/ByteLineFeed.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -2,7 +2,7 @@
 
 #include "base/CodePage1251.h"
 #include "base/WriteAll.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QSaveFile>
 

@@ -6,8 +6,8 @@
 
 #include "base/SystemClock.h"
 #include "intake/ReadingPanel.h"
-#include "intake/SampleLog.h"
 #include "overview/OverviewWindow.h"
+#include "samples/SampleLog.h"
 #include "shell/DialogPrompts.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellContext.h"

@@ -1,8 +1,8 @@
 #include "analysis/AnalysisWindow.h"
 #include "analysis/ReportSelector.h"
 #include "base/IniFile.h"
-#include "intake/SampleLog.h"
-#include "intake/SampleLogView.h"
+#include "samples/SampleLog.h"
+#include "samples/SampleLogView.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "analysis/EventReport.h"
 #include "analysis/EventReportRun.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 
 #include <QTest>
 

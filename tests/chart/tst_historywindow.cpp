@@ -1,8 +1,8 @@
 #include "chart/ChartCurves.h"
 #include "chart/ColumnCopy.h"
 #include "chart/HistoryWindow.h"
-#include "intake/SampleLineReaders.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLineReaders.h"
+#include "samples/SampleLog.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

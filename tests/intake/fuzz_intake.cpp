@@ -5,7 +5,7 @@
 // (the flag puts the library under the fuzzer's coverage too).
 
 #include "intake/PacketReceiver.h"
-#include "intake/SampleLineReaders.h"
+#include "samples/SampleLineReaders.h"
 #include "tests/support/TestClock.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "analysis/FontPrompt.h"
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
-#include "intake/SampleLog.h"
-#include "intake/SampleLogView.h"
+#include "samples/SampleLog.h"
+#include "samples/SampleLogView.h"
 #include "storage/CsvExport.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 #include "alarms/NoDataWatchdog.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "tests/support/NullSink.h"

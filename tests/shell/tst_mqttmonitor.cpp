@@ -7,9 +7,9 @@
 #include "base/CodePage1251.h"
 #include "base/IniFile.h"
 #include "shell/NoticeLine.h"
-#include "tests/publish/MosquittoBroker.h"
-#include "tests/publish/MqttSubscriber.h"
-#include "tests/publish/TestCertificates.h"
+#include "tests/mqtt/MosquittoBroker.h"
+#include "tests/mqtt/MqttSubscriber.h"
+#include "tests/mqtt/TestCertificates.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "base/CodePage1251.h"
 #include "intake/ComPort.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "storage/DailyStatistics.h"

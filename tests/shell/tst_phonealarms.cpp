@@ -6,7 +6,7 @@
 #include "base/IniFile.h"
 #include "intake/ComPort.h"
 #include "intake/ReadingPanel.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "session/MonitorSession.h"
 #include "shell/MainWindow.h"
 #include "shell/NoticeLine.h"

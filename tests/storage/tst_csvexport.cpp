@@ -1,5 +1,5 @@
 #include "intake/Outputs.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "storage/CsvExport.h"
 #include "tests/support/FileSizeLimit.h"
 

@@ -1,4 +1,4 @@
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "storage/LogFileOpenProgress.h"
 #include "storage/LogFileOpener.h"
 

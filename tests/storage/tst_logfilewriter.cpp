@@ -1,5 +1,5 @@
 #include "base/CodePage1251.h"
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "storage/LogFileWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "intake/SampleLog.h"
+#include "samples/SampleLog.h"
 #include "storage/LogFileWriter.h"
 #include "storage/UnsavedLog.h"
 #include "tests/support/TestFiles.h"

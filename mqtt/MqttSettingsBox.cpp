@@ -1,0 +1,101 @@
+#include "mqtt/MqttSettingsBox.h"
+
+#include "base/CheckRow.h"
+#include "mqtt/MqttPublisher.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& name)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    form->addRow(label, edit);
+    return edit;
+}
+
+QCheckBox* addCheck(QFormLayout* form, const QString& text, const QString& name)
+{
+    auto* check = new QCheckBox(text);
+    check->setObjectName(name);
+    form->addRow(check);
+    return check;
+}
+
+} // namespace
+
+MqttSettingsBox::MqttSettingsBox(MqttPublisher& publisher, QWidget* parent)
+    : QGroupBox(QStringLiteral("MQTT"), parent)
+    , m_publisher(publisher)
+{
+    setObjectName(QStringLiteral("GroupBoxMqtt"));
+    auto* form = new QFormLayout(this);
+    m_host = addEdit(form, QStringLiteral("Брокер:"), QStringLiteral("EditMqttHost"));
+    m_host->setPlaceholderText(QStringLiteral("пусто: не публиковать"));
+    m_port = new QSpinBox;
+    m_port->setObjectName(QStringLiteral("UpDwMqttPort"));
+    m_port->setRange(1, 65535);
+    form->addRow(QStringLiteral("Порт:"), m_port);
+    m_user = addEdit(form, QStringLiteral("Пользователь:"), QStringLiteral("EditMqttUser"));
+    m_password = addEdit(form, QStringLiteral("Пароль:"), QStringLiteral("EditMqttPassword"));
+    // Not shown to whoever looks at the screen.
+    m_password->setEchoMode(QLineEdit::Password);
+    m_tls = addCheck(form, QStringLiteral("TLS"), QStringLiteral("CheckMqttTls"));
+    m_caFile = addEdit(form, QStringLiteral("Сертификат CA:"), QStringLiteral("EditMqttCaFile"));
+    m_caFile->setPlaceholderText(QStringLiteral("пусто: сертификаты системы"));
+    m_topic = addEdit(form, QStringLiteral("Тема:"), QStringLiteral("EditMqttTopic"));
+    m_discovery = addCheck(form, QStringLiteral("Обнаружение в Home Assistant"),
+                           QStringLiteral("CheckMqttDiscovery"));
+    m_discoveryPrefix = addEdit(form, QStringLiteral("Префикс обнаружения:"),
+                                QStringLiteral("EditMqttDiscoveryPrefix"));
+
+    m_checkRow =
+        new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
+                     QStringLiteral("Соединяюсь…"), [this] { m_publisher.check(settings()); });
+    form->addRow(m_checkRow);
+
+    connect(m_tls, &QCheckBox::toggled, m_caFile, &QWidget::setEnabled);
+    connect(m_discovery, &QCheckBox::toggled, m_discoveryPrefix, &QWidget::setEnabled);
+    connect(&m_publisher, &MqttPublisher::checkAnswered, m_checkRow, &CheckRow::showAnswer);
+    setSettings(MqttSettings{});
+}
+
+void MqttSettingsBox::setSettings(const MqttSettings& settings)
+{
+    m_host->setText(settings.host);
+    m_port->setValue(settings.port);
+    m_user->setText(settings.user);
+    m_password->setText(settings.password);
+    m_tls->setChecked(settings.tls);
+    m_caFile->setText(settings.caFile);
+    m_caFile->setEnabled(settings.tls);
+    m_topic->setText(settings.topic);
+    m_discovery->setChecked(settings.discovery);
+    m_discoveryPrefix->setText(settings.discoveryPrefix);
+    m_discoveryPrefix->setEnabled(settings.discovery);
+}
+
+MqttSettings MqttSettingsBox::settings() const
+{
+    MqttSettings settings;
+    settings.host = m_host->text().trimmed();
+    settings.port = m_port->value();
+    settings.user = m_user->text().trimmed();
+    // A password may begin or end with a blank.
+    settings.password = m_password->text();
+    settings.tls = m_tls->isChecked();
+    settings.caFile = m_caFile->text().trimmed();
+    settings.topic = m_topic->text().trimmed();
+    settings.discovery = m_discovery->isChecked();
+    settings.discoveryPrefix = m_discoveryPrefix->text().trimmed();
+    return settings;
+}
+
+void MqttSettingsBox::check()
+{
+    m_checkRow->check();
+}

@@ -1,4 +1,0 @@
-#include "publish/PublishLog.h"
-
-// Debug messages only with --verbose.
-Q_LOGGING_CATEGORY(publishLog, "incubator.publish", QtInfoMsg)

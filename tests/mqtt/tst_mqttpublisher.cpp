@@ -1,0 +1,479 @@
+#include "mqtt/MqttPublisher.h"
+
+#include "mqtt/MqttPayloads.h"
+#include "tests/mqtt/MosquittoBroker.h"
+#include "tests/mqtt/MqttSubscriber.h"
+#include "tests/mqtt/TestCertificates.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const char kNoBroker[] = "mosquitto is not installed (Debian package mosquitto)";
+const QByteArray kStatus = "incubator/status";
+const QByteArray kState = "incubator/state";
+const QByteArray kAlarm = "incubator/alarm";
+const QByteArray kEvent = "incubator/event";
+const QByteArray kDiscoveryPrefix = "homeassistant/";
+
+// Quick enough that a test sees several attempts within a second.
+const MqttTiming kQuickTiming{std::chrono::seconds(5), std::chrono::milliseconds(100),
+                              std::chrono::milliseconds(400)};
+
+const Readings kReadings{QStringLiteral("_2__5___"), 375, 368, 296, 54};
+const QDateTime kTime(QDate(2026, 12, 24), QTime(22, 58, 5), Qt::OffsetFromUTC, 3 * 3600);
+
+MqttSettings settingsFor(int port)
+{
+    MqttSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port;
+    return settings;
+}
+
+QJsonObject parsed(const QByteArray& payload)
+{
+    return QJsonDocument::fromJson(payload).object();
+}
+
+int discoveryCount(const QList<MqttSubscriber::Received>& messages, bool validJsonOnly)
+{
+    int count = 0;
+    for (const MqttSubscriber::Received& message : messages) {
+        if (!message.topic.startsWith(kDiscoveryPrefix))
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(message.payload, &error);
+        if (!validJsonOnly || (error.error == QJsonParseError::NoError && document.isObject()))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestMqttPublisher : public QObject {
+    Q_OBJECT
+
+private:
+    bool startBroker(const MosquittoBroker::Options& options = {})
+    {
+        m_broker = std::make_unique<MosquittoBroker>(m_dir->path(), options);
+        return m_broker->start();
+    }
+
+    bool subscribe(MqttSubscriber& subscriber)
+    {
+        subscriber.connectTo(m_broker->port(), m_user, m_password);
+        return QTest::qWaitFor([&] { return subscriber.subscribed(); }, 5000);
+    }
+
+    // With an empty notice: the broker accepts the publisher, which says "online", and
+    // "offline" when stopped. Otherwise the publisher tells the notice once, however often it
+    // tries again, and nothing reaches the subscriber.
+    void connectsOrNotices(const MqttSettings& settings, const MqttSubscriber& subscriber,
+                           const QString& notice)
+    {
+        MqttPublisher publisher;
+        publisher.setSettings(settings);
+        publisher.setTiming(kQuickTiming);
+        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
+        publisher.start();
+        if (notice.isEmpty()) {
+            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+            QVERIFY(noticed.isEmpty());
+            publisher.stopOrderly();
+            QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
+            return;
+        }
+        QTRY_COMPARE(noticed.size(), 1);
+        QCOMPARE(noticed[0][0].toString(), notice);
+        QTest::qWait(800);
+        QCOMPARE(noticed.size(), 1);
+        QVERIFY(subscriber.messages(kStatus).isEmpty());
+        publisher.stopOrderly();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MosquittoBroker> m_broker;
+    std::unique_ptr<QProcess> m_probe;
+    QString m_user;
+    QString m_password;
+
+private Q_SLOTS:
+    void init()
+    {
+        if (MosquittoBroker::program().isEmpty())
+            QSKIP(kNoBroker);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_user.clear();
+        m_password.clear();
+    }
+
+    void cleanup()
+    {
+        if (m_probe) {
+            ::kill(pid_t(m_probe->processId()), SIGCONT);
+            m_probe->kill();
+            m_probe->waitForFinished();
+            m_probe.reset();
+        }
+        m_broker.reset();
+    }
+
+    void announcesItselfAndPublishesWhatItIsGiven()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        publisher.setIncubatorName(QStringLiteral("Выводной"));
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QVERIFY(publisher.isConnected());
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+
+        publisher.publishState(kReadings, kTime, AlarmFlags{true, false, false, false});
+        QTRY_VERIFY(!subscriber.last(kState).isEmpty());
+        const QJsonObject state = parsed(subscriber.last(kState));
+        QCOMPARE(state.value(QStringLiteral("time")).toString(),
+                 QStringLiteral("2026-12-24T22:58:05+03:00"));
+        QCOMPARE(state.value(QStringLiteral("t1")).toDouble(), 37.5);
+        QCOMPARE(state.value(QStringLiteral("t2")).toDouble(), 36.8);
+        QCOMPARE(state.value(QStringLiteral("t3")).toDouble(), 29.6);
+        QCOMPARE(state.value(QStringLiteral("humidity")).toInt(), 54);
+        QCOMPARE(state.value(QStringLiteral("out")).toString(), QStringLiteral("_2__5___"));
+        QCOMPARE(state.value(QStringLiteral("outputs")).toArray(),
+                 (QJsonArray{false, true, false, false, true, false, false, false}));
+        QCOMPARE(state.value(QStringLiteral("alarms")).toObject(),
+                 (QJsonObject{{QStringLiteral("t1"), true},
+                              {QStringLiteral("t2"), false},
+                              {QStringLiteral("humidity"), false},
+                              {QStringLiteral("no_data"), false}}));
+
+        // Only a change of the flags is told.
+        const AlarmFlags humidity{false, false, true, false};
+        publisher.publishAlarms(humidity);
+        publisher.publishAlarms(humidity);
+        publisher.publishAlarms(AlarmFlags{});
+        const QString text =
+            QStringLiteral("Выводной: Влажность за пределами допустимых значений!");
+        publisher.publishEvent(text);
+        QTRY_COMPARE(subscriber.messages(kEvent).size(), 1);
+        QCOMPARE(QString::fromUtf8(subscriber.last(kEvent)), text);
+        const QList<MqttSubscriber::Received> alarms = subscriber.messages(kAlarm);
+        QCOMPARE(alarms.size(), 2);
+        QCOMPARE(alarms[0].payload, MqttPayloads::alarms(humidity));
+        QCOMPARE(alarms[1].payload, MqttPayloads::alarms(AlarmFlags{}));
+
+        // Whoever subscribes later finds all but the event kept by the broker.
+        MqttSubscriber later;
+        QVERIFY(subscribe(later));
+        QTRY_COMPARE(later.messages().size(), 16 + 3);
+        for (const MqttSubscriber::Received& message : later.messages())
+            QVERIFY2(message.retained, message.topic);
+        QCOMPARE(later.last(kStatus), QByteArray("online"));
+        QCOMPARE(later.last(kState), subscriber.last(kState));
+        QCOMPARE(later.last(kAlarm), MqttPayloads::alarms(AlarmFlags{}));
+        QVERIFY(later.messages(kEvent).isEmpty());
+        publisher.stopOrderly();
+    }
+
+    void theBrokerAnnouncesAMonitorThatDied_data()
+    {
+        QTest::addColumn<int>("signal");
+        // The socket closes with the process.
+        QTest::newRow("killed") << SIGKILL;
+        // As a PC that lost power or its network: the socket stays open and silent.
+        QTest::newRow("frozen") << SIGSTOP;
+    }
+
+    void theBrokerAnnouncesAMonitorThatDied()
+    {
+        QFETCH(int, signal);
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        const int keepAlive = 5;
+        m_probe = std::make_unique<QProcess>();
+        m_probe->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_probe->start(QStringLiteral(MQTT_PROBE_PATH),
+                       {QString::number(m_broker->port()), QStringLiteral("incubator"),
+                        QString::number(keepAlive)});
+        QVERIFY(m_probe->waitForStarted());
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+
+        QVERIFY(::kill(pid_t(m_probe->processId()), signal) == 0);
+        QElapsedTimer sinceDeath;
+        sinceDeath.start();
+        // Mosquitto 2.0 looks at its clients' silence only every six seconds, in whole
+        // seconds: that much later than 1.5 times the keep-alive.
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last(kStatus), QByteArray("offline"),
+                                  keepAlive * 1500 + 7000);
+        qInfo("offline after %lld ms", sinceDeath.elapsed());
+    }
+
+    void anOrderlyStopSaysOfflineAtOnce()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        publisher.stopOrderly();
+        QVERIFY(!publisher.isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last(kStatus), QByteArray("offline"), 1000);
+        qInfo("offline after %lld ms", sinceStop.elapsed());
+        // Said by the publisher, with a goodbye: not the broker's will. The broker may see
+        // the goodbye a moment after it has passed the message on.
+        QTRY_VERIFY(m_broker->log().contains(QStringLiteral("Received DISCONNECT from")));
+        QVERIFY(!m_broker->log().contains(QStringLiteral("due to out of memory")));
+        QCOMPARE(subscriber.messages(kStatus).size(), 2);
+
+        // Nothing more goes out after it.
+        subscriber.clear();
+        publisher.publishState(kReadings, kTime, AlarmFlags{});
+        publisher.publishEvent(QStringLiteral("после остановки"));
+        QTest::qWait(300);
+        QVERIFY(subscriber.messages().isEmpty());
+    }
+
+    void statesGivenCloselyGoTogetherInOrder()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        subscriber.clear();
+
+        // Right after the discovery's write the states wait; the alarm flags take the first
+        // five along, ahead of themselves. The last three have nothing after them, and the
+        // stop takes the one given after its wait along.
+        const AlarmFlags humidity{false, false, true, false};
+        for (int i = 0; i < 8; ++i) {
+            Readings readings = kReadings;
+            readings.t1 = 300 + i;
+            publisher.publishState(readings, kTime, AlarmFlags{});
+            if (i == 4)
+                publisher.publishAlarms(humidity);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.messages(kState).size(), 8, 2000);
+        Readings last = kReadings;
+        last.t1 = 308;
+        publisher.publishState(last, kTime, AlarmFlags{});
+        publisher.stopOrderly();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
+
+        QByteArrayList order;
+        for (const MqttSubscriber::Received& message : subscriber.messages()) {
+            order.append(message.topic == kState
+                             ? QByteArray::number(
+                                   parsed(message.payload).value(QStringLiteral("t1")).toDouble())
+                             : message.topic);
+        }
+        QCOMPARE(order, (QByteArrayList{"30", "30.1", "30.2", "30.3", "30.4", kAlarm, "30.5",
+                                        "30.6", "30.7", "30.8", kStatus}));
+    }
+
+    void reconnectsAfterTheBrokerRestarts()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        publisher.setTiming(kQuickTiming);
+        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
+        QSignalSpy cleared(&publisher, &MqttPublisher::failureCleared);
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), false), 16);
+        // Time for the subscriber's acknowledgements to reach the broker, which would
+        // otherwise deliver those messages again after its restart.
+        QTest::qWait(300);
+
+        m_broker->stop();
+        QTRY_COMPARE(noticed.size(), 1);
+        QVERIFY2(
+            noticed[0][0].toString().startsWith(QStringLiteral("MQTT: нет связи с брокером: ")),
+            qPrintable(noticed[0][0].toString()));
+        QVERIFY(!publisher.isConnected());
+        subscriber.clear();
+        // Made while the broker is away: of the states only the latest is kept.
+        for (int t1 = 300; t1 < 400; ++t1) {
+            Readings readings = kReadings;
+            readings.t1 = t1;
+            publisher.publishState(readings, kTime, AlarmFlags{});
+        }
+        publisher.publishAlarms(AlarmFlags{false, false, false, true});
+        publisher.publishEvent(QStringLiteral("Инкубатор: Нет данных от инкубатора."));
+        // Several attempts fail meanwhile, and the notice is not repeated.
+        QTest::qWait(1500);
+        QCOMPARE(noticed.size(), 1);
+        QCOMPARE(cleared.size(), 0);
+
+        QVERIFY(m_broker->start());
+        QTRY_COMPARE(cleared.size(), 1);
+        QVERIFY(publisher.isConnected());
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        QTRY_COMPARE(subscriber.messages(kEvent).size(), 1);
+        const QList<MqttSubscriber::Received> states = subscriber.messages(kState);
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(parsed(states[0].payload).value(QStringLiteral("t1")).toDouble(), 39.9);
+        QCOMPARE(subscriber.messages(kAlarm).size(), 1);
+        QCOMPARE(subscriber.last(kAlarm),
+                 MqttPayloads::alarms(AlarmFlags{false, false, false, true}));
+        QCOMPARE(noticed.size(), 1);
+        publisher.stopOrderly();
+    }
+
+    void newSettingsLeaveTheBrokerInOrderAndConnectAnew()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        MqttSettings settings = settingsFor(m_broker->port());
+        publisher.setSettings(settings);
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+
+        settings.topic = QStringLiteral("hatcher");
+        settings.discovery = false;
+        publisher.setSettings(settings);
+        QTRY_COMPARE(subscriber.last("hatcher/status"), QByteArray("online"));
+        QCOMPARE(subscriber.last(kStatus), QByteArray("offline"));
+        publisher.publishState(kReadings, kTime, AlarmFlags{});
+        QTRY_VERIFY(!subscriber.last("hatcher/state").isEmpty());
+        QVERIFY(subscriber.messages(kState).isEmpty());
+        // Discovery off: only the first connection's configs came.
+        QCOMPARE(discoveryCount(subscriber.messages(), false), 16);
+        publisher.stopOrderly();
+    }
+
+    void aRefusedLoginIsNoticedWithItsReason_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("notice"); // empty: accepted
+
+        const QString refused =
+            QStringLiteral("MQTT: нет связи с брокером: нет доступа: брокер не принял имя "
+                           "пользователя или пароль");
+        QTest::newRow("wrong password")
+            << QStringLiteral("monitor") << QStringLiteral("wrong") << refused;
+        QTest::newRow("unknown user")
+            << QStringLiteral("stranger") << QStringLiteral("right") << refused;
+        QTest::newRow("no user") << QString() << QString() << refused;
+        QTest::newRow("right password")
+            << QStringLiteral("monitor") << QStringLiteral("right") << QString();
+    }
+
+    void aRefusedLoginIsNoticedWithItsReason()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, notice);
+
+        const QString passwordFile = m_dir->filePath(QStringLiteral("passwords"));
+        for (const char* login : {"monitor", "watcher"}) {
+            QProcess passwd;
+            QStringList arguments = {QStringLiteral("-b"), passwordFile, QString::fromLatin1(login),
+                                     QStringLiteral("right")};
+            if (!QFile::exists(passwordFile))
+                arguments.prepend(QStringLiteral("-c"));
+            passwd.start(QStringLiteral("mosquitto_passwd"), arguments);
+            QVERIFY(passwd.waitForFinished());
+            QCOMPARE(passwd.exitCode(), 0);
+        }
+        QVERIFY(startBroker(MosquittoBroker::Options{passwordFile, {}, {}}));
+        m_user = QStringLiteral("watcher");
+        m_password = QStringLiteral("right");
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+
+        MqttSettings settings = settingsFor(m_broker->port());
+        settings.user = user;
+        settings.password = password;
+        connectsOrNotices(settings, subscriber, notice);
+    }
+
+    void tlsTrustsOnlyAVerifiedBroker_data()
+    {
+        QTest::addColumn<QString>("signer");
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("caFile"); // in the test's folder; empty: the system's
+        QTest::addColumn<QString>("notice"); // empty: accepted
+
+        const QString refused = QStringLiteral(
+            "MQTT: нет связи с брокером: ошибка TLS: сертификат брокера не прошёл проверку");
+
+        QTest::newRow("the own authority")
+            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1") << QStringLiteral("own.crt")
+            << QString();
+        QTest::newRow("another authority")
+            << QStringLiteral("other") << QStringLiteral("IP:127.0.0.1")
+            << QStringLiteral("own.crt") << refused;
+        QTest::newRow("the system's authorities")
+            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1") << QString() << refused;
+        QTest::newRow("a certificate for another name")
+            << QStringLiteral("own") << QStringLiteral("DNS:broker.example")
+            << QStringLiteral("own.crt") << refused;
+        QTest::newRow("a CA file that is not there")
+            << QStringLiteral("own") << QStringLiteral("IP:127.0.0.1")
+            << QStringLiteral("missing.crt")
+            << QStringLiteral("MQTT: нет связи с брокером: нет файла сертификата CA ");
+    }
+
+    void tlsTrustsOnlyAVerifiedBroker()
+    {
+        QFETCH(QString, signer);
+        QFETCH(QString, serverName);
+        QFETCH(QString, caFile);
+        QFETCH(QString, notice);
+
+        const QString folder = m_dir->path();
+        QVERIFY(TestCertificates::makeAuthority(folder, QStringLiteral("own")));
+        QVERIFY(TestCertificates::makeAuthority(folder, QStringLiteral("other")));
+        QVERIFY(TestCertificates::makeServerCertificate(folder, signer, serverName));
+        QVERIFY(
+            startBroker(MosquittoBroker::Options{{},
+                                                 m_dir->filePath(QStringLiteral("server.crt")),
+                                                 m_dir->filePath(QStringLiteral("server.key"))}));
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+
+        MqttSettings settings = settingsFor(m_broker->tlsPort());
+        settings.tls = true;
+        if (!caFile.isEmpty())
+            settings.caFile = m_dir->filePath(caFile);
+        if (caFile == QStringLiteral("missing.crt"))
+            notice += settings.caFile;
+        connectsOrNotices(settings, subscriber, notice);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMqttPublisher)
+#include "tst_mqttpublisher.moc"
