@@ -1,7 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "process/ProgramFolders.h"
 #include "shell/BuildInfo.h"
-#include "shell/ProgramFolders.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "base/DiagnosticsLog.h"
 #include "base/SystemClock.h"
+#include "process/ProfileLock.h"
+#include "process/ProgramFolders.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogPrompts.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
-#include "shell/ProfileLock.h"
-#include "shell/ProgramFolders.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellLog.h"
 #include "shell/TrayIcon.h"
@@ -19,7 +19,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include "shell/ShutdownSignals.h"
+#include "process/ShutdownSignals.h"
 #endif
 
 namespace {

@@ -1,5 +1,5 @@
+#include "process/ProgramFolders.h"
 #include "shell/CommandLine.h"
-#include "shell/ProgramFolders.h"
 
 #include <QDir>
 #include <QProcess>

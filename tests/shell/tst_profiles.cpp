@@ -4,8 +4,8 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include "base/CodePage1251.h"
+#include "process/ProfileLock.h"
 #include "shell/MainWindow.h"
-#include "shell/ProfileLock.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestFiles.h"
 

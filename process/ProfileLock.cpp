@@ -1,6 +1,6 @@
-#include "shell/ProfileLock.h"
+#include "process/ProfileLock.h"
 
-#include "shell/ShellLog.h"
+#include "process/ProcessLog.h"
 
 ProfileLock::ProfileLock(const QString& settingsPath)
     : m_settingsPath(settingsPath)
@@ -15,16 +15,16 @@ bool ProfileLock::take()
     if (m_lock.tryLock())
         return true;
     if (m_lock.error() != QLockFile::LockFailedError) {
-        qCWarning(shellLog).noquote() << "No lock beside" << m_settingsPath
-                                      << "- a second monitor on it would not be stopped";
+        qCWarning(processLog).noquote() << "No lock beside" << m_settingsPath
+                                        << "- a second monitor on it would not be stopped";
         return true;
     }
     qint64 pid = 0;
     QString host;
     QString application;
     m_lock.getLockInfo(&pid, &host, &application);
-    qCInfo(shellLog).noquote() << "Another monitor, process" << pid << "on" << host << "holds"
-                               << m_lock.fileName();
+    qCInfo(processLog).noquote() << "Another monitor, process" << pid << "on" << host << "holds"
+                                 << m_lock.fileName();
     return false;
 }
 

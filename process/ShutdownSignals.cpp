@@ -1,4 +1,4 @@
-#include "shell/ShutdownSignals.h"
+#include "process/ShutdownSignals.h"
 
 #include <QSocketNotifier>
 
@@ -12,16 +12,17 @@ namespace {
 // reach nothing else safely.
 int g_signalWriteFd = -1;
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_signalWriteFd, &byte, 1);
 }
 
 } // namespace
 
-ShutdownSignals::ShutdownSignals(QObject* parent)
+ShutdownSignals::ShutdownSignals(HangUp hangUp, QObject* parent)
     : QObject(parent)
+    , m_hangUp(hangUp)
 {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
@@ -29,9 +30,13 @@ ShutdownSignals::ShutdownSignals(QObject* parent)
     g_signalWriteFd = fds[0];
     m_notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(int(m_notifier->socket()), &byte, 1);
-        Q_EMIT terminationRequested();
+        char byte = 0;
+        if (::read(int(m_notifier->socket()), &byte, 1) != 1)
+            return;
+        if (byte == SIGHUP && m_hangUp == HangUp::Reloads)
+            Q_EMIT reloadRequested();
+        else
+            Q_EMIT terminationRequested();
     });
 
     struct sigaction action = {};

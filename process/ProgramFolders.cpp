@@ -1,4 +1,4 @@
-#include "shell/ProgramFolders.h"
+#include "process/ProgramFolders.h"
 
 #include "base/IniFile.h"
 
