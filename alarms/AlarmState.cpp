@@ -81,6 +81,13 @@ BlinkStep AlarmState::blinkTick()
     return step;
 }
 
+void AlarmState::takeFlags(const AlarmState& other)
+{
+    m_raised = other.m_raised;
+    m_noData = other.m_noData;
+    m_enables = other.m_enables;
+}
+
 bool AlarmState::soundDue(bool noDataSounds) const
 {
     for (AlarmChannel channel : kBlinkOrder) {

@@ -72,6 +72,10 @@ public:
     /// only while both other flags are clear; the flash looks at the flags, not the enables.
     BlinkStep blinkTick();
 
+    /// Takes the flags and the enables of another state and keeps this one's panel colours:
+    /// for a display that blinks what the other state latched.
+    void takeFlags(const AlarmState& other);
+
     /// Whether the sound tick plays: a raised and enabled channel, or the no-data flag while
     /// the no-data warning may sound.
     bool soundDue(bool noDataSounds) const;

@@ -28,10 +28,10 @@ ReadingPanels::Panel panelOf(AlarmChannel channel)
 
 } // namespace
 
-AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+AlarmTimers::AlarmTimers(const AlarmState& flags, const NoDataWatchdog& watchdog, AlarmSound& sound,
                          ReadingPanels& panels, QWidget* window, QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_flags(flags)
     , m_watchdog(watchdog)
     , m_sound(sound)
     , m_panels(panels)
@@ -47,9 +47,8 @@ AlarmTimers::AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, Alar
     connect(&m_panels, &ReadingPanels::doubleClicked, this, [this](ReadingPanels::Panel panel) {
         for (AlarmChannel channel : kBlinkOrder) {
             if (panelOf(channel) == panel)
-                m_state.reset(channel);
+                Q_EMIT resetRequested(channel);
         }
-        Q_EMIT alarmsReset();
     });
 }
 
@@ -77,7 +76,8 @@ void AlarmTimers::setTimeSound(int seconds)
 
 void AlarmTimers::blinkTick()
 {
-    const BlinkStep step = m_state.blinkTick();
+    m_shown.takeFlags(m_flags);
+    const BlinkStep step = m_shown.blinkTick();
     for (AlarmChannel channel : step.balloons)
         Q_EMIT balloonRequested(alarmTitle(channel),
                                 QStringLiteral("За пределами допустимых значений!"), 10);
@@ -86,17 +86,16 @@ void AlarmTimers::blinkTick()
         Q_EMIT flashed();
     }
     for (AlarmChannel channel : kBlinkOrder)
-        m_panels.setAlarmColour(panelOf(channel), m_state.red(channel));
+        m_panels.setAlarmColour(panelOf(channel), m_shown.red(channel));
 }
 
 void AlarmTimers::soundTick()
 {
-    if (m_state.soundDue(m_watchdog.sounds()))
+    if (m_flags.soundDue(m_watchdog.sounds()))
         m_sound.play(m_soundFile);
 }
 
 void AlarmTimers::resetAll()
 {
-    m_state.resetAll();
-    Q_EMIT alarmsReset();
+    Q_EMIT resetAllRequested();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/AlarmChannel.h"
+#include "alarms/AlarmState.h"
 #include "base/Result.h"
 #include "base/SettingKey.h"
 
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 class AlarmSound;
-class AlarmState;
 class IniFile;
 class NoDataWatchdog;
 class ReadingPanels;
@@ -17,7 +17,8 @@ class QWidget;
 
 /// Signals the latched alarms: the blink timer `TimerAlarm` colours the panels, flashes the
 /// taskbar button and asks for the balloons; the sound timer `TimerAlarmSound` plays the
-/// alarm sound. Double-clicking a panel resets its channel.
+/// alarm sound. Double-clicking a panel asks for its channel's reset. The flags are only
+/// read: their owner resets them.
 class AlarmTimers : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
 
     /// Starts both timers. The collaborators must outlive this object; window is the one
     /// whose taskbar button flashes.
-    AlarmTimers(AlarmState& state, const NoDataWatchdog& watchdog, AlarmSound& sound,
+    AlarmTimers(const AlarmState& flags, const NoDataWatchdog& watchdog, AlarmSound& sound,
                 ReadingPanels& panels, QWidget* window, QObject* parent = nullptr);
 
     /// "Sound" and "TimeSound" of section "Alarm".
@@ -53,7 +54,7 @@ public Q_SLOTS:
     void blinkTick();
     /// `TimerAlarmSoundTimer`.
     void soundTick();
-    /// "Сброс тревоги": the three channels; the no-data sound stays.
+    /// "Сброс тревоги": asks for the reset of the three channels; the no-data sound stays.
     void resetAll();
 
 Q_SIGNALS:
@@ -61,11 +62,15 @@ Q_SIGNALS:
     void balloonRequested(const QString& title, const QString& text, int seconds);
     /// The taskbar button was flashed.
     void flashed();
-    /// The user reset one channel or all three.
-    void alarmsReset();
+    /// The user double-clicked the channel's panel.
+    void resetRequested(AlarmChannel channel);
+    /// The user asked for "Сброс тревоги".
+    void resetAllRequested();
 
 private:
-    AlarmState& m_state;
+    const AlarmState& m_flags;
+    // The flags as the panels blink them: the owner's flags, this display's colours.
+    AlarmState m_shown;
     const NoDataWatchdog& m_watchdog;
     AlarmSound& m_sound;
     ReadingPanels& m_panels;

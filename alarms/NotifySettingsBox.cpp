@@ -19,9 +19,10 @@ QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& name)
 
 } // namespace
 
-NotifySettingsBox::NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent)
+NotifySettingsBox::NotifySettingsBox(const PhoneNotifier& notifier, SendTest sendTest,
+                                     QWidget* parent)
     : QGroupBox(QStringLiteral("Уведомления на телефон"), parent)
-    , m_notifier(notifier)
+    , m_sendTest(std::move(sendTest))
 {
     setObjectName(QStringLiteral("GroupBoxNotify"));
     auto* form = new QFormLayout(this);
@@ -41,11 +42,10 @@ NotifySettingsBox::NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent)
     m_repeatMinutes->setSpecialValueText(QStringLiteral("не повторять"));
     form->addRow(QStringLiteral("Повтор, мин:"), m_repeatMinutes);
 
-    m_testRow =
-        new CheckRow(QStringLiteral("BtnNotifyTest"), QStringLiteral("LbNotifyAnswer"),
-                     QStringLiteral("Отправляю…"), [this] { m_notifier.sendTest(settings()); });
+    m_testRow = new CheckRow(QStringLiteral("BtnNotifyTest"), QStringLiteral("LbNotifyAnswer"),
+                             QStringLiteral("Отправляю…"), [this] { m_sendTest(settings()); });
     form->addRow(m_testRow);
-    connect(&m_notifier, &PhoneNotifier::testAnswered, m_testRow, &CheckRow::showAnswer);
+    connect(&notifier, &PhoneNotifier::testAnswered, m_testRow, &CheckRow::showAnswer);
     setSettings(m_given);
 }
 

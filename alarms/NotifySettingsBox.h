@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include <functional>
+
 class PhoneNotifier;
 class CheckRow;
 class QLineEdit;
@@ -16,8 +18,11 @@ class QSpinBox;
 class NotifySettingsBox : public QGroupBox {
     Q_OBJECT
 public:
-    /// The notifier sends the test messages; it must outlive the box.
-    explicit NotifySettingsBox(PhoneNotifier& notifier, QWidget* parent = nullptr);
+    /// Sends a test message with the given settings.
+    using SendTest = std::function<void(const NotifySettings&)>;
+
+    /// sendTest sends through the notifier, which tells the answer and must outlive the box.
+    NotifySettingsBox(const PhoneNotifier& notifier, SendTest sendTest, QWidget* parent = nullptr);
 
     void setSettings(const NotifySettings& settings);
 
@@ -28,7 +33,7 @@ public:
     void sendTest();
 
 private:
-    PhoneNotifier& m_notifier;
+    SendTest m_sendTest;
     NotifySettings m_given;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_telegramToken = nullptr;

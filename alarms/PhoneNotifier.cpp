@@ -86,15 +86,20 @@ void PhoneNotifier::loadSettings(const IniFile& file)
 
 Result PhoneNotifier::storeSettings(IniFile& file) const
 {
-    if (m_settings.holdsSecret()) {
+    return storeSettings(file, m_settings);
+}
+
+Result PhoneNotifier::storeSettings(IniFile& file, const NotifySettings& settings)
+{
+    if (settings.holdsSecret()) {
         const Result restricted = file.restrictToOwner();
         if (!restricted)
             return restricted;
     }
-    IncubatorName::write(file, m_settings.name);
+    IncubatorName::write(file, settings.name);
     for (const TextKey& key : kTextKeys)
-        file.write(key.key, m_settings.*key.value);
-    return file.write(kRepeatMinutesKey, m_settings.repeatMinutes);
+        file.write(key.key, settings.*key.value);
+    return file.write(kRepeatMinutesKey, std::max(0, settings.repeatMinutes));
 }
 
 void PhoneNotifier::setSettings(const NotifySettings& settings)

@@ -39,6 +39,8 @@ public:
     /// made readable and writable by its owner alone, so no key is ever in a file others can
     /// read.
     Result storeSettings(IniFile& file) const;
+    /// The same for settings not (yet) in force, as the settings dialog chose them.
+    static Result storeSettings(IniFile& file, const NotifySettings& settings);
 
     const NotifySettings& settings() const { return m_settings; }
 

@@ -70,18 +70,23 @@ void MqttPublisher::loadSettings(const IniFile& file)
 
 Result MqttPublisher::storeSettings(IniFile& file) const
 {
-    if (!m_settings.password.isEmpty()) {
+    return storeSettings(file, m_settings);
+}
+
+Result MqttPublisher::storeSettings(IniFile& file, const MqttSettings& settings)
+{
+    if (!settings.password.isEmpty()) {
         const Result restricted = file.restrictToOwner();
         if (!restricted)
             return restricted;
     }
     for (const SettingsKey& key : kKeys) {
         if (const auto* text = std::get_if<QString MqttSettings::*>(&key.field))
-            file.writeString(key.section, key.key, m_settings.**text);
+            file.writeString(key.section, key.key, settings.**text);
         else if (const auto* number = std::get_if<int MqttSettings::*>(&key.field))
-            file.writeInteger(key.section, key.key, m_settings.**number);
+            file.writeInteger(key.section, key.key, settings.**number);
         else if (const auto* flag = std::get_if<bool MqttSettings::*>(&key.field))
-            file.writeBool(key.section, key.key, m_settings.**flag);
+            file.writeBool(key.section, key.key, settings.**flag);
     }
     return file.writeStatus();
 }

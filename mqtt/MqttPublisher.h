@@ -43,6 +43,8 @@ public:
     /// Writes the section; with a password, the file is first made readable and writable by
     /// its owner alone, so the password is never in a file others can read.
     Result storeSettings(IniFile& file) const;
+    /// The same for settings not (yet) in force, as the settings dialog chose them.
+    static Result storeSettings(IniFile& file, const MqttSettings& settings);
 
     const MqttSettings& settings() const { return m_settings; }
 

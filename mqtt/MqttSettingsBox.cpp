@@ -28,9 +28,9 @@ QCheckBox* addCheck(QFormLayout* form, const QString& text, const QString& name)
 
 } // namespace
 
-MqttSettingsBox::MqttSettingsBox(MqttPublisher& publisher, QWidget* parent)
+MqttSettingsBox::MqttSettingsBox(const MqttPublisher& publisher, Check check, QWidget* parent)
     : QGroupBox(QStringLiteral("MQTT"), parent)
-    , m_publisher(publisher)
+    , m_check(std::move(check))
 {
     setObjectName(QStringLiteral("GroupBoxMqtt"));
     auto* form = new QFormLayout(this);
@@ -53,14 +53,13 @@ MqttSettingsBox::MqttSettingsBox(MqttPublisher& publisher, QWidget* parent)
     m_discoveryPrefix = addEdit(form, QStringLiteral("Префикс обнаружения:"),
                                 QStringLiteral("EditMqttDiscoveryPrefix"));
 
-    m_checkRow =
-        new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
-                     QStringLiteral("Соединяюсь…"), [this] { m_publisher.check(settings()); });
+    m_checkRow = new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
+                              QStringLiteral("Соединяюсь…"), [this] { m_check(settings()); });
     form->addRow(m_checkRow);
 
     connect(m_tls, &QCheckBox::toggled, m_caFile, &QWidget::setEnabled);
     connect(m_discovery, &QCheckBox::toggled, m_discoveryPrefix, &QWidget::setEnabled);
-    connect(&m_publisher, &MqttPublisher::checkAnswered, m_checkRow, &CheckRow::showAnswer);
+    connect(&publisher, &MqttPublisher::checkAnswered, m_checkRow, &CheckRow::showAnswer);
     setSettings(MqttSettings{});
 }
 

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include <functional>
+
 class MqttPublisher;
 class QCheckBox;
 class CheckRow;
@@ -17,8 +19,11 @@ class QSpinBox;
 class MqttSettingsBox : public QGroupBox {
     Q_OBJECT
 public:
-    /// The publisher makes the test connections; it must outlive the box.
-    explicit MqttSettingsBox(MqttPublisher& publisher, QWidget* parent = nullptr);
+    /// Connects to a broker with the given settings, to tell whether it answers.
+    using Check = std::function<void(const MqttSettings&)>;
+
+    /// check connects through the publisher, which tells the answer and must outlive the box.
+    MqttSettingsBox(const MqttPublisher& publisher, Check check, QWidget* parent = nullptr);
 
     void setSettings(const MqttSettings& settings);
 
@@ -29,7 +34,7 @@ public:
     void check();
 
 private:
-    MqttPublisher& m_publisher;
+    Check m_check;
     QLineEdit* m_host = nullptr;
     QSpinBox* m_port = nullptr;
     QLineEdit* m_user = nullptr;

@@ -6,6 +6,7 @@
 #include "intake/ControllerPacket.h"
 #include "storage/UnsavedLog.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <array>
@@ -16,6 +17,7 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
                                const Intervals& intervals, QObject* parent)
     : QObject(parent)
     , m_dataFolder(dataFolder)
+    , m_saveIntervalForZero(intervals.saveIntervalForZero)
     , m_clock(clock)
     , m_receiver(clock)
     , m_watchdog(intervals.watchdogMs)
@@ -24,6 +26,7 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
 {
     m_port.setReconnectInterval(intervals.reconnectMs);
     m_publisher.setTiming(intervals.mqtt);
+    m_notifier.setTiming(intervals.delivery);
     connect(&m_port, &ComPort::bytesArrived, this, &MonitorSession::onBytesArrived);
     connect(&m_watchdog, &NoDataWatchdog::silence, this, &MonitorSession::onSilence);
     connect(&m_notifier, &PhoneNotifier::told, this, &MonitorSession::eventTold);
@@ -53,7 +56,12 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
     connect(&m_port, &ComPort::connectionChanged, this, [this](bool connected) {
         if (connected)
             m_notifier.onPortBack(m_port.portName());
+        Q_EMIT connectionChanged(connected);
     });
+    connect(&m_notifier, &PhoneNotifier::failureNoticed, this, &MonitorSession::phoneFailing);
+    connect(&m_notifier, &PhoneNotifier::failureCleared, this, &MonitorSession::phoneCleared);
+    connect(&m_publisher, &MqttPublisher::failureNoticed, this, &MonitorSession::brokerFailing);
+    connect(&m_publisher, &MqttPublisher::failureCleared, this, &MonitorSession::brokerCleared);
 }
 
 void MonitorSession::loadPortSettings(const IniFile& settings)
@@ -105,7 +113,21 @@ void MonitorSession::openPortAtStart()
 void MonitorSession::loadRecordSettings(const IniFile& settings)
 {
     m_receiver.loadSettings(settings);
-    m_statistics.loadSettings(settings);
+    setSaveInterval(settings.read(DailyStatistics::kSaveIntervalKey));
+}
+
+void MonitorSession::startAlone(const IniFile& settings)
+{
+    loadPortSettings(settings);
+    setLimits(AlarmLimits::fromSettings(settings));
+    loadAlarmSettings(settings);
+    loadNotifierSettings(settings);
+    startPublisher(settings);
+    recoverJournal();
+    findUnsavedLogs();
+    startReceiving();
+    loadRecordSettings(settings);
+    finishStartUp();
 }
 
 bool MonitorSession::startReceiving()
@@ -152,10 +174,55 @@ void MonitorSession::injectTestPacket()
     handleDecoded(m_receiver.decodePacket());
 }
 
-void MonitorSession::alarmsWereReset()
+void MonitorSession::resetAlarm(AlarmChannel channel)
+{
+    m_alarms.reset(channel);
+    tellAlarmsChanged();
+}
+
+void MonitorSession::resetAlarms()
+{
+    m_alarms.resetAll();
+    tellAlarmsChanged();
+}
+
+void MonitorSession::tellAlarmsChanged()
 {
     m_notifier.onAlarmsChanged(m_alarms);
     Q_EMIT alarmsChanged();
+}
+
+Result MonitorSession::applySettings(const IniFile& settings)
+{
+    if (QFile file(settings.path()); !file.open(QIODevice::ReadOnly))
+        return Result::failure(QStringLiteral("Cannot read ") + settings.path() +
+                               QStringLiteral(": ") + file.errorString());
+    for (const SettingKey<int>* key :
+         {&PacketReceiver::kSkipCountKey, &DailyStatistics::kSaveIntervalKey}) {
+        if (const int value = settings.read(*key); value < key->minimum || value > key->maximum)
+            return Result::failure(QStringLiteral("[%1] %2=%3 is outside %4..%5")
+                                       .arg(key->section, key->key)
+                                       .arg(value)
+                                       .arg(key->minimum)
+                                       .arg(key->maximum));
+    }
+    m_notifier.loadSettings(settings);
+    m_publisher.loadSettings(settings);
+    // A broker named where there was none is connected to now, not at the next start.
+    m_publisher.start();
+    // The name is the notifications' setting; Home Assistant's device follows it.
+    m_publisher.setIncubatorName(m_notifier.settings().name);
+    m_watchdog.loadSettings(settings);
+    setSaveInterval(settings.read(DailyStatistics::kSaveIntervalKey));
+    m_receiver.setSkipCount(settings.read(PacketReceiver::kSkipCountKey));
+    m_alarms.setEnables({settings.read(AlarmEnables::kT1Key), settings.read(AlarmEnables::kT2Key),
+                         settings.read(AlarmEnables::kHmKey)});
+    return {};
+}
+
+void MonitorSession::setSaveInterval(int minutes)
+{
+    m_statistics.setSaveInterval(minutes == 0 ? m_saveIntervalForZero : minutes);
 }
 
 void MonitorSession::keepUnsavedLog()
@@ -170,6 +237,13 @@ void MonitorSession::closeAtExit()
     Q_EMIT exiting();
     m_port.close();
     m_publisher.stopOrderly();
+}
+
+void MonitorSession::endQuietly()
+{
+    runSaveStep();
+    keepUnsavedLog();
+    closeAtExit();
 }
 
 Result MonitorSession::storePortSettings(IniFile& settings) const
@@ -231,8 +305,7 @@ void MonitorSession::onSilence()
     m_receiver.dropPartialPacket();
     if (!m_watchdog.warns())
         return;
-    Q_EMIT noDataWarned(QStringLiteral("Внимание!"),
-                        NoDataWatchdog::warningText(m_port.isConnected(), m_port.portName()), 10);
+    Q_EMIT noDataWarned(m_port.isConnected(), m_port.portName());
     if (m_portWanted)
         m_notifier.onNoData();
     if (m_watchdog.sounds() && !m_alarms.noData()) {

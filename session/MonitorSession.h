@@ -24,11 +24,12 @@ struct DecodeResult;
 /// The monitor without its windows: the serial port, the packet path from the port's bytes to
 /// the panels' readings, the alarm flags against the limits, the sample log, the daily files
 /// with their journal, the messages to the phone, and the broker the readings, alarms and
-/// events are published on. Widgets show what it emits and hand it what the user does; it
-/// shows nothing itself.
+/// events are published on. The window and the service show what it emits and hand it what
+/// the user or the system asks for; it shows nothing itself, and its parts are changed only
+/// through its own operations.
 ///
-/// The start-up steps are run by the window in the order their functions are declared below,
-/// between the window's own; so are the exit steps.
+/// The start-up steps are run in the order their functions are declared below, by the window
+/// between its own steps or by the service one after the other; so are the exit steps.
 class MonitorSession : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,10 @@ public:
         int watchdogMs = NoDataWatchdog::kIntervalMs;
         int reconnectMs = ComPort::kReconnectInterval;
         MqttTiming mqtt = {};
+        DeliveryTiming delivery = {};
+        /// The save interval, in minutes, that a 0 in the settings stands for: 0 keeps periodic
+        /// saving off (the window asks at its exit), the service saves every minute.
+        int saveIntervalForZero = 0;
     };
 
     /// dataFolder holds the folder "log" of the daily files; the clock stamps the samples and
@@ -44,15 +49,19 @@ public:
     MonitorSession(const QString& dataFolder, const Clock& clock, const Intervals& intervals,
                    QObject* parent = nullptr);
 
-    ComPort& port() { return m_port; }
+    // The parts, to be read; each changes only through the operations below.
+    const ComPort& port() const { return m_port; }
     const PacketReceiver& receiver() const { return m_receiver; }
-    /// The flags, for the blink and sound timers; a reset is told through alarmsWereReset().
-    AlarmState& alarms() { return m_alarms; }
-    NoDataWatchdog& watchdog() { return m_watchdog; }
+    /// The flags, for the blink and sound timers.
+    const AlarmState& alarms() const { return m_alarms; }
+    const NoDataWatchdog& watchdog() const { return m_watchdog; }
+    const DailyStatistics& statistics() const { return m_statistics; }
+    const PhoneNotifier& notifier() const { return m_notifier; }
+    const MqttPublisher& publisher() const { return m_publisher; }
+
+    /// The sample log is the document the window edits with the session: its view takes what
+    /// the user types, an opened file replaces it, "Очистить" empties it.
     SampleLog& sampleLog() { return m_log; }
-    DailyStatistics& statistics() { return m_statistics; }
-    PhoneNotifier& notifier() { return m_notifier; }
-    MqttPublisher& publisher() { return m_publisher; }
 
     /// The limits the readings are checked against.
     const AlarmLimits& limits() const { return m_limits; }
@@ -85,6 +94,11 @@ public:
     /// The last step: started() tells that the session runs.
     void finishStartUp() { Q_EMIT started(); }
 
+    /// The whole start-up sequence where no window has steps of its own: the limits from the
+    /// settings too, and the port opened whatever `OpenStart` says (refused, portRefused()
+    /// tells it).
+    void startAlone(const IniFile& settings);
+
     // What the user does.
 
     /// "Старт": drops a half-collected packet and opens the port; false, told by
@@ -99,10 +113,23 @@ public:
     void applyPortSettings(const ComPortSettings& settings);
     /// The hidden test button: a random packet through the decoder, as if received.
     void injectTestPacket();
-    /// The user reset alarm flags (through alarms()): the phone's repeats of them end.
-    void alarmsWereReset();
-    /// "Настройки": the skip count of the decimation.
-    void setSkipCount(int n) { m_receiver.setSkipCount(n); }
+    /// Double-click on a panel: clears the channel's flag; the phone's repeats of it end and
+    /// the broker is told.
+    void resetAlarm(AlarmChannel channel);
+    /// "Сброс тревоги": resetAlarm() for the three channels at once; the no-data flag stays.
+    void resetAlarms();
+    /// "Да" of the settings dialog, or the service told to read its file again: the phone, the
+    /// broker and the incubator's name, the missing-data warning and its sound, the save
+    /// interval, the skip count and the alarm enables, all from the file (the limits are the
+    /// window's edits, set by setLimits()). A file that cannot be read, or with a number
+    /// outside its range, is refused with the reason, and nothing changes.
+    Result applySettings(const IniFile& settings);
+    /// "Проверить" of the phone's group: a test message with the settings shown, not those
+    /// in force; notifier().testAnswered() tells the outcome.
+    void sendTestMessage(const NotifySettings& settings) { m_notifier.sendTest(settings); }
+    /// "Проверить" of the broker's group: a connection with the settings shown;
+    /// publisher().checkAnswered() tells the outcome.
+    void checkBroker(const MqttSettings& settings) { m_publisher.check(settings); }
 
     // The exit steps, in their order.
 
@@ -115,6 +142,9 @@ public:
     /// Closes the port at exit, after exiting(): no message to the phone. The broker is told
     /// "offline" and left, in at most the publisher's bounded wait.
     void closeAtExit();
+    /// The end where nobody can be asked (the system's shutdown, the service stopped): the
+    /// save step, the unsaved log kept, the port closed and the broker left.
+    void endQuietly();
     /// Writes the port's settings, before the window's own keys.
     Result storePortSettings(IniFile& settings) const;
     /// Writes the limits.
@@ -128,8 +158,8 @@ Q_SIGNALS:
     void checksumFailed();
     /// The alarm flags changed: raised by readings or the watchdog, reset by the user.
     void alarmsChanged();
-    /// The watchdog's warning of missing data, to show as a balloon.
-    void noDataWarned(const QString& title, const QString& text, int seconds);
+    /// The watchdog's warning of missing data, with the port's state when it was given.
+    void noDataWarned(bool portOpen, const QString& portName);
     /// Lines recovered from the journal at start.
     void samplesRecovered(int count);
     /// Unsaved-log files written by an earlier exit, oldest first.
@@ -140,6 +170,8 @@ Q_SIGNALS:
     void savesResumed(qsizetype lateLines);
     /// The port could not be opened, or refused new settings.
     void portRefused(const QString& portName);
+    /// The port opened (true) or closed (false), for whatever reason.
+    void connectionChanged(bool connected);
     /// The open port failed and was closed.
     void portLost(const QString& portName);
     /// The lost port was opened again by itself.
@@ -150,6 +182,12 @@ Q_SIGNALS:
     /// Every message of an event as the phone gets it (or would, set up): alarms, missing
     /// data, the port lost and back, data back, lines recovered, the user's stop and start.
     void eventTold(NotifyCause cause, const NotifyMessage& message);
+    /// The phone's messages have been failing for a while, and why; until phoneCleared().
+    void phoneFailing(const QString& notice);
+    void phoneCleared();
+    /// The broker has been unreachable for a while, and why; until brokerCleared().
+    void brokerFailing(const QString& notice);
+    void brokerCleared();
     /// The start-up sequence has run.
     void started();
     /// The exit sequence closes the port: nothing more comes.
@@ -159,8 +197,11 @@ private:
     void onBytesArrived(const QByteArray& bytes);
     void onSilence();
     void handleDecoded(const DecodeResult& result);
+    void setSaveInterval(int minutes);
+    void tellAlarmsChanged();
 
     QString m_dataFolder;
+    int m_saveIntervalForZero;
     const Clock& m_clock;
     PacketReceiver m_receiver;
     ComPort m_port;

@@ -3,7 +3,7 @@
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmTimers.h"
-#include "alarms/PhoneNotifier.h"
+#include "alarms/NoDataWatchdog.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/AppIcon.h"
 #include "base/IncubatorName.h"
@@ -14,7 +14,6 @@
 #include "intake/ReadingPanel.h"
 #include "intake/ReadingPanels.h"
 #include "intake/SampleText.h"
-#include "mqtt/MqttPublisher.h"
 #include "overview/OverviewWindow.h"
 #include "samples/SampleLineReaders.h"
 #include "samples/SampleLogView.h"
@@ -151,7 +150,11 @@ void MainWindow::connectSession()
                                 QStringLiteral("Не совпадает контрольная сумма."),
                                 TrayIcon::BalloonIcon::Warning, 20);
     });
-    connect(m_session, &MonitorSession::noDataWarned, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_session, &MonitorSession::noDataWarned, m_trayIcon,
+            [this](bool portOpen, const QString& portName) {
+                m_trayIcon->showWarning(kWarning, NoDataWatchdog::warningText(portOpen, portName),
+                                        10);
+            });
     connect(m_session, &MonitorSession::savesFailing, this, [this](const QString& reason) {
         m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
         m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
@@ -177,21 +180,21 @@ void MainWindow::connectSession()
             kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
             TrayIcon::BalloonIcon::Information, 10);
     });
-    connect(m_alarmTimers, &AlarmTimers::alarmsReset, m_session, &MonitorSession::alarmsWereReset);
+    connect(m_alarmTimers, &AlarmTimers::resetRequested, m_session, &MonitorSession::resetAlarm);
+    connect(m_alarmTimers, &AlarmTimers::resetAllRequested, m_session,
+            &MonitorSession::resetAlarms);
     connect(m_limitEdits, &AlarmLimitEdits::limitsChanged, m_session, &MonitorSession::setLimits);
-    PhoneNotifier& notifier = m_session->notifier();
-    connect(&notifier, &PhoneNotifier::failureNoticed, this, [this](const QString& notice) {
+    connect(m_session, &MonitorSession::phoneFailing, this, [this](const QString& notice) {
         m_phoneNotice = notice;
         m_notice->showLasting(notice);
     });
-    connect(&notifier, &PhoneNotifier::failureCleared, this,
+    connect(m_session, &MonitorSession::phoneCleared, this,
             [this] { m_notice->withdraw(std::exchange(m_phoneNotice, QString())); });
-    MqttPublisher& publisher = m_session->publisher();
-    connect(&publisher, &MqttPublisher::failureNoticed, this, [this](const QString& notice) {
+    connect(m_session, &MonitorSession::brokerFailing, this, [this](const QString& notice) {
         m_mqttNotice = notice;
         m_notice->showLasting(notice);
     });
-    connect(&publisher, &MqttPublisher::failureCleared, this,
+    connect(m_session, &MonitorSession::brokerCleared, this,
             [this] { m_notice->withdraw(std::exchange(m_mqttNotice, QString())); });
 }
 
@@ -470,9 +473,7 @@ void MainWindow::terminateQuietly()
     if (m_closing)
         return;
     m_closing = true;
-    m_session->runSaveStep();
-    m_session->keepUnsavedLog();
-    m_session->closeAtExit();
+    m_session->endQuietly();
     storeSettings();
     m_trayIcon->setIconVisible(false);
     QCoreApplication::quit();

@@ -27,7 +27,7 @@ PortControls::PortControls(MonitorSession& session, TrayIcon& tray, QWidget* par
     m_button->setText(kStart);
     m_lamp->setObjectName(QStringLiteral("ComLed1"));
     connect(m_button, &QToolButton::clicked, this, &PortControls::toggleConnection);
-    connect(&m_session.port(), &ComPort::connectionChanged, this, [this](bool connected) {
+    connect(&m_session, &MonitorSession::connectionChanged, this, [this](bool connected) {
         m_lamp->setLit(connected);
         m_button->setText(connected ? kStop : kStart);
     });

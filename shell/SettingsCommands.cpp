@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmTimers.h"
+#include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "mqtt/MqttPublisher.h"
 #include "session/MonitorSession.h"
@@ -22,8 +23,8 @@ void SettingsCommands::showSettings()
 {
     SettingsDialog dialog(
         current(), m_prompts, [this](const QString& name) { m_owners.sound.play(name); },
-        [this](const DialogSettings& chosen) { return apply(chosen); },
-        &m_owners.session.notifier(), &m_owners.session.publisher(), m_window);
+        [this](const DialogSettings& chosen) { return apply(chosen); }, &m_owners.session,
+        m_window);
     m_prompts.showModal(dialog);
 }
 
@@ -42,23 +43,15 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
     IniFile settings(m_settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
         return stored;
-    m_owners.session.notifier().setSettings(chosen.notify);
-    if (const Result stored = m_owners.session.notifier().storeSettings(settings); !stored)
+    if (const Result stored = PhoneNotifier::storeSettings(settings, chosen.notify); !stored)
         return stored;
-    MqttPublisher& publisher = m_owners.session.publisher();
-    publisher.setSettings(chosen.mqtt);
-    // A broker named where there was none is connected to now, not at the next start.
-    publisher.start();
-    // The name is the notifications' setting; Home Assistant's device follows it.
-    publisher.setIncubatorName(chosen.notify.name);
-    if (const Result stored = publisher.storeSettings(settings); !stored)
+    if (const Result stored = MqttPublisher::storeSettings(settings, chosen.mqtt); !stored)
         return stored;
-    m_owners.session.watchdog().setWarns(chosen.signalOffData);
+    // The file holds the whole choice now: the session takes its part from it at once, or
+    // none of it.
+    if (const Result applied = m_owners.session.applySettings(settings); !applied)
+        return applied;
     m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);
-    m_owners.session.statistics().setSaveInterval(chosen.saveInterval);
-    m_owners.session.setSkipCount(chosen.skipCount);
-    m_owners.session.alarms().setEnables({chosen.t1Enable, chosen.t2Enable, chosen.hmEnable});
-    m_owners.session.watchdog().setSounds(chosen.signalOffDataSound);
     // What the settings file and the live values got stays; the sound does not change.
     if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
         return registered;

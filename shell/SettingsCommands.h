@@ -35,9 +35,10 @@ public:
     /// the phone settings and the broker in force.
     DialogSettings current() const;
 
-    /// What "Да" does: writes the settings file, hands the values to their owners, writes
-    /// the autorun entry, then puts the sound file and its repeat in force. A refused write
-    /// stops it there and gives its failure; the dialog then stays open.
+    /// What "Да" does: writes the settings file, has the session apply it and the tray take
+    /// its value, writes the autorun entry, then puts the sound file and its repeat in force.
+    /// A refused write stops it there and gives its failure, with nothing put in force that
+    /// the file did not get; the dialog then stays open.
     Result apply(const DialogSettings& chosen);
 
 private:

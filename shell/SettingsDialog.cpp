@@ -2,6 +2,7 @@
 
 #include "alarms/NotifySettingsBox.h"
 #include "mqtt/MqttSettingsBox.h"
+#include "session/MonitorSession.h"
 #include "shell/Prompts.h"
 
 #include <QCheckBox>
@@ -59,8 +60,7 @@ QSpinBox* addSpin(QWidget* parent, const char* name, const SettingKey<int>& key,
 } // namespace
 
 SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play,
-                               Confirm confirm, PhoneNotifier* notifier, MqttPublisher* publisher,
-                               QWidget* parent)
+                               Confirm confirm, MonitorSession* session, QWidget* parent)
     : QDialog(parent)
     , m_prompts(prompts)
     , m_play(std::move(play))
@@ -74,11 +74,11 @@ SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, 
     m_soundTestTimer = new QTimer(this);
     m_soundTestTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_soundTestTimer, &QTimer::timeout, this, &SettingsDialog::onSoundTestTick);
-    build(notifier, publisher);
+    build(session);
     showValues(current);
 }
 
-void SettingsDialog::build(PhoneNotifier* notifier, MqttPublisher* publisher)
+void SettingsDialog::build(MonitorSession* session)
 {
     m_autorun = addCheckBox(this, "ChBoxAutorun", QStringLiteral("Автозапуск программы"), {12, 12});
     m_startInTray = addCheckBox(this, "ChBoxStartInTrey",
@@ -133,8 +133,10 @@ void SettingsDialog::build(PhoneNotifier* notifier, MqttPublisher* publisher)
 
     // Where the controls so far end, with no pixel of theirs below.
     int bottom = sound->y() + sound->height();
-    if (notifier) {
-        m_notify = new NotifySettingsBox(*notifier, this);
+    if (session) {
+        m_notify = new NotifySettingsBox(
+            session->notifier(),
+            [session](const NotifySettings& chosen) { session->sendTestMessage(chosen); }, this);
         m_notify->setGeometry(12, bottom + 8, 309, m_notify->sizeHint().height());
         bottom = m_notify->y() + m_notify->height();
     }
@@ -153,8 +155,10 @@ void SettingsDialog::build(PhoneNotifier* notifier, MqttPublisher* publisher)
     // The broker's group is a column of its own beside the classic one, which keeps its
     // places; stacked under it, the dialog would outgrow a small screen.
     int width = columnWidth;
-    if (publisher) {
-        m_mqtt = new MqttSettingsBox(*publisher, this);
+    if (session) {
+        m_mqtt = new MqttSettingsBox(
+            session->publisher(),
+            [session](const MqttSettings& chosen) { session->checkBroker(chosen); }, this);
         const QSize hint = m_mqtt->sizeHint();
         m_mqtt->setGeometry(columnWidth, 12, std::max(309, hint.width()), hint.height());
         bottom = std::max(bottom, m_mqtt->y() + m_mqtt->height());

@@ -7,10 +7,9 @@
 
 #include <functional>
 
-class MqttPublisher;
+class MonitorSession;
 class MqttSettingsBox;
 class NotifySettingsBox;
-class PhoneNotifier;
 class Prompts;
 class QCheckBox;
 class QLineEdit;
@@ -33,12 +32,11 @@ public:
     /// Plays a sound file by name, asynchronously.
     using Play = std::function<void(const QString&)>;
 
-    /// With a notifier, the dialog also shows the group of the phone notifications, whose
-    /// "Проверить" sends through it; without, their settings pass through unchanged. So
-    /// with a publisher for the group "MQTT", whose "Проверить" connects through it.
+    /// With a session, the dialog also shows the groups of the phone notifications and of
+    /// "MQTT", whose "Проверить" go through it; without, their settings pass through
+    /// unchanged.
     SettingsDialog(const DialogSettings& current, Prompts& prompts, Play play, Confirm confirm,
-                   PhoneNotifier* notifier = nullptr, MqttPublisher* publisher = nullptr,
-                   QWidget* parent = nullptr);
+                   MonitorSession* session = nullptr, QWidget* parent = nullptr);
 
     /// The values as the dialog shows them now; the spins' values are within their ranges.
     DialogSettings values() const;
@@ -53,7 +51,7 @@ public:
     void confirm();
 
 private:
-    void build(PhoneNotifier* notifier, MqttPublisher* publisher);
+    void build(MonitorSession* session);
     void showValues(const DialogSettings& current);
 
     Prompts& m_prompts;

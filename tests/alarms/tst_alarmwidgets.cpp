@@ -352,6 +352,11 @@ private:
         {
             window.resize(200, 100);
             signalling.setTimeSound(1);
+            // The flags' owner does what is asked of it, as the session does.
+            QObject::connect(&signalling, &AlarmTimers::resetRequested, &signalling,
+                             [this](AlarmChannel channel) { state.reset(channel); });
+            QObject::connect(&signalling, &AlarmTimers::resetAllRequested, &signalling,
+                             [this] { state.resetAll(); });
         }
 
         QTemporaryDir dir;

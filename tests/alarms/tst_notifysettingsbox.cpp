@@ -34,7 +34,8 @@ private Q_SLOTS:
         m_notifier = std::make_unique<PhoneNotifier>(m_clock);
         m_notifier->setTiming({std::chrono::milliseconds(300), std::chrono::milliseconds(50),
                                std::chrono::milliseconds(100)});
-        m_box = std::make_unique<NotifySettingsBox>(*m_notifier);
+        m_box = std::make_unique<NotifySettingsBox>(
+            *m_notifier, [this](const NotifySettings& s) { m_notifier->sendTest(s); });
     }
 
     void cleanup()

@@ -28,7 +28,8 @@ private Q_SLOTS:
     void init()
     {
         m_publisher = std::make_unique<MqttPublisher>();
-        m_box = std::make_unique<MqttSettingsBox>(*m_publisher);
+        m_box = std::make_unique<MqttSettingsBox>(
+            *m_publisher, [this](const MqttSettings& s) { m_publisher->check(s); });
     }
 
     void cleanup()

@@ -61,11 +61,11 @@ private:
                    "[Notify]\r\nNtfyUrl=" + m_server.baseUrl().toLatin1() + "/incubator\r\n" +
                    sections);
         file.close();
-        auto session = std::make_unique<MonitorSession>(m_dir->path(), clock ? *clock : m_clock,
-                                                        MonitorSession::Intervals{kWatchdogMs});
-        session->notifier().setTiming({std::chrono::milliseconds(2000),
-                                       std::chrono::milliseconds(100),
-                                       std::chrono::milliseconds(400)});
+        MonitorSession::Intervals intervals{kWatchdogMs};
+        intervals.delivery = {std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
+                              std::chrono::milliseconds(400)};
+        auto session =
+            std::make_unique<MonitorSession>(m_dir->path(), clock ? *clock : m_clock, intervals);
         const IniFile settings(path);
         session->loadPortSettings(settings);
         session->setLimits(AlarmLimits::fromSettings(settings));
@@ -186,6 +186,44 @@ private Q_SLOTS:
         QVERIFY(!session->lastReadings());
     }
 
+    void settingsAreAppliedWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QByteArray>("sections");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray rest = "[Alarm]\r\nT1_enable=0\r\n[ComPort1]\r\nSignalOffData=1\r\n";
+        QTest::newRow("taken") << "[Form]\r\nSkipData=5\r\n[LogFile]\r\nTime=7\r\n" + rest
+                               << QString();
+        QTest::newRow("skip count too large")
+            << "[Form]\r\nSkipData=121\r\n[LogFile]\r\nTime=7\r\n" + rest
+            << u"[Form] SkipData=121 is outside 1..120"_s;
+        QTest::newRow("save interval too large")
+            << "[Form]\r\nSkipData=5\r\n[LogFile]\r\nTime=61\r\n" + rest
+            << u"[LogFile] Time=61 is outside 0..60"_s;
+        QTest::newRow("no file") << QByteArray() << u"Cannot read "_s;
+    }
+
+    // The file read again while running: taken whole, or refused with the reason and nothing
+    // changed.
+    void settingsAreAppliedWholeOrNotAtAll()
+    {
+        QFETCH(QByteArray, sections);
+        QFETCH(QString, refusal);
+        auto session = start();
+        const QString path = m_dir->filePath(QStringLiteral("reread.ini"));
+        if (!sections.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(sections);
+        }
+        const Result applied = session->applySettings(IniFile(path));
+        QCOMPARE(bool(applied), refusal.isEmpty());
+        QVERIFY(applied.message().startsWith(refusal));
+        QCOMPARE(session->statistics().saveInterval(), applied ? 7 : 0);
+        QCOMPARE(session->receiver().skipCount(), applied ? 5 : 0);
+        QCOMPARE(session->alarms().enables().t1, !applied);
+        QCOMPARE(session->watchdog().warns(), bool(applied));
+    }
+
     void limitsAreTheSessionsValue()
     {
         auto session = start("OpenStart=1\r\n");
@@ -231,10 +269,8 @@ private Q_SLOTS:
         QCOMPARE(warnings.count(), warns ? 1 : 0);
         QCOMPARE(session->alarms().noData(), sounds);
         if (warns) {
-            QCOMPARE(warnings.first().at(0).toString(), QStringLiteral("Внимание!"));
-            QCOMPARE(warnings.first().at(1).toString(),
-                     QStringLiteral("Нет данных от инкубатора."));
-            QCOMPARE(warnings.first().at(2).toInt(), 10);
+            QVERIFY(warnings.first().at(0).toBool());
+            QCOMPARE(warnings.first().at(1).toString(), m_pty->slavePath());
         }
 
         QSignalSpy decoded(session.get(), &MonitorSession::readingsDecoded);
@@ -248,7 +284,8 @@ private Q_SLOTS:
         auto session = start("SignalOffData=1\r\n");
         QSignalSpy warnings(session.get(), &MonitorSession::noDataWarned);
         QVERIFY(warnings.wait(10 * kWatchdogMs));
-        QCOMPARE(warnings.first().at(1).toString(),
+        const QList<QVariant> warning = warnings.first();
+        QCOMPARE(NoDataWatchdog::warningText(warning.at(0).toBool(), warning.at(1).toString()),
                  QStringLiteral("Нет данных от инкубатора.\rНе открыт ком порт \"") +
                      m_pty->slavePath() + QStringLiteral("\"."));
         // Not meant to be open: the phone hears nothing of it.

@@ -451,13 +451,13 @@ private Q_SLOTS:
         send(*form, kPacket);
         m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         const QString path = m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"));
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08"));
 
         m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         QCOMPARE(readFile(path), "\r\n" + lineAt("9:05:07") + "\r\n" + lineAt("9:05:08") + "\r\n" +
                                      lineAt("9:05:09"));
     }
@@ -467,11 +467,11 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         writeFile(m_f->dir.filePath(QStringLiteral("log")), "not a folder");
         send(*form, kPacket);
-        QVERIFY(!form->session().statistics().runSaveStep());
+        QVERIFY(!form->session().runSaveStep());
         QVERIFY(QFile::remove(m_f->dir.filePath(QStringLiteral("log"))));
         m_f->clock.advance(1);
         send(*form, kPacket);
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         QCOMPARE(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))).count("\r\n"),
                  2);
     }
@@ -482,7 +482,7 @@ private Q_SLOTS:
         auto form = startWindow("[LogFile]\r\nTime=1\r\n");
         send(*form, kPacket);
         m_f->clock.setNow(QDateTime(QDate(2024, 12, 22), QTime(0, 1)));
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         QVERIFY(!QFile::exists(m_f->dir.filePath(QStringLiteral("log/2024-12-21.txt"))));
         QVERIFY(readFile(m_f->dir.filePath(QStringLiteral("log/2024-12-22.txt")))
                     .endsWith("21.12.24 23:59:00"));
@@ -577,7 +577,7 @@ private Q_SLOTS:
     {
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         QAction* overview = form->findChild<QAction*>(QStringLiteral("NOverview"));
         overview->trigger();
         auto* window = form->findChild<OverviewWindow*>();
@@ -673,7 +673,7 @@ private Q_SLOTS:
         QFETCH(qsizetype, lines);
         auto form = startWindow("[LogFile]\r\nTime=5\r\n");
         send(*form, kPacket);
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
         form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
         auto* window = form->findChild<OverviewWindow*>();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -243,8 +243,7 @@ private Q_SLOTS:
         QVERIFY(alarmText.contains(QStringLiteral("Выводной")));
 
         // The user's reset takes the flag down on the broker too.
-        form->session().alarms().reset(AlarmChannel::T1);
-        form->session().alarmsWereReset();
+        form->session().resetAlarm(AlarmChannel::T1);
         QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
 
         // "Стоп" is an event of its own.

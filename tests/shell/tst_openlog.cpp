@@ -351,12 +351,12 @@ private Q_SLOTS:
             const qsizetype before = form->session().sampleLog().lineCount();
             QTRY_VERIFY(form->session().sampleLog().lineCount() >= before + 5);
             m_f->clock.advance(60);
-            QVERIFY(form->session().statistics().runSaveStep());
+            QVERIFY(form->session().runSaveStep());
         }
         simulator.terminate();
         QVERIFY(simulator.waitForFinished());
         QTRY_VERIFY(!form->session().port().isConnected());
-        QVERIFY(form->session().statistics().runSaveStep());
+        QVERIFY(form->session().runSaveStep());
 
         const QStringList kept = linesOf(form->session().sampleLog());
         QVERIFY(kept.size() >= 15);

@@ -83,11 +83,9 @@ private:
             return nullptr;
         // A sixth of the product's silence and a tenth of its reconnection interval.
         m_f->intervals = {NoDataWatchdog::kIntervalMs / 6, ComPort::kReconnectInterval / 10};
-        auto form = std::make_unique<MainWindow>(m_f->context());
-        form->session().notifier().setTiming({std::chrono::milliseconds(2000),
-                                              std::chrono::milliseconds(100),
-                                              std::chrono::milliseconds(400)});
-        return form;
+        m_f->intervals.delivery = {std::chrono::milliseconds(2000), std::chrono::milliseconds(100),
+                                   std::chrono::milliseconds(400)};
+        return std::make_unique<MainWindow>(m_f->context());
     }
 
     QStringList noticesShown(MainWindow& form) const
@@ -337,7 +335,8 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(m_f->settingsPath()) & QFile::Permissions(0x7077),
                  QFile::ReadOwner | QFile::WriteOwner);
 
-        form->session().notifier().onSamplesRecovered(1);
+        // The next event goes out with the settings put in force.
+        form->session().stopReceiving();
         QTRY_COMPARE(m_server.requests().size(), 4);
         QStringList targets;
         for (const LocalHttpServer::Request& request : m_server.requests())

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -230,16 +231,16 @@ private Q_SLOTS:
         const QString blocker = m_f->dir.filePath(QStringLiteral("log"));
         QVERIFY(QDir(blocker).removeRecursively());
         writeFile(blocker, QByteArray());
-        form.session().statistics().addSample(
-            QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
-        QVERIFY(!form.session().statistics().runSaveStep());
+        // The hidden test button: one packet as if received, one line pending.
+        form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QVERIFY(!form.session().runSaveStep());
         m_f->clock.advance(600);
-        QVERIFY(!form.session().statistics().runSaveStep());
+        QVERIFY(!form.session().runSaveStep());
         QVERIFY(shown(QStringLiteral("Статистика не сохраняется: ") +
                       form.session().statistics().todaysFilePath()));
 
         QVERIFY(QFile::remove(blocker));
-        QVERIFY(form.session().statistics().runSaveStep());
+        QVERIFY(form.session().runSaveStep());
         QVERIFY(!shown(QStringLiteral("Статистика не сохраняется")));
         if (!TrayIcon::balloonsVisible())
             QVERIFY(notice->notices().contains(
@@ -306,7 +307,7 @@ private Q_SLOTS:
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
         QTRY_VERIFY(!form.session().port().isConnected());
-        QVERIFY(form.session().statistics().runSaveStep());
+        QVERIFY(form.session().runSaveStep());
         QByteArray expected;
         for (qsizetype i = 0; i < form.session().sampleLog().lineCount(); ++i)
             expected += "\r\n" + CodePage1251::encode(form.session().sampleLog().line(i));
