@@ -12,7 +12,10 @@ SampleLines run(const SampleLog& log, Report report)
 
 std::vector<SampleLines> run(const SampleLog& log, const QList<Report>& reports)
 {
-    EventReportRun run(reports);
+    std::vector<SampleLines> lines(size_t(reports.size()));
+    EventReportRun run(reports, [&lines](qsizetype report, QStringView line) {
+        lines[size_t(report)].append(line);
+    });
     const qsizetype count = log.lineCount();
     QString text;
     for (qsizetype i = 0; i < count; ++i) {
@@ -23,7 +26,7 @@ std::vector<SampleLines> run(const SampleLog& log, const QList<Report>& reports)
         else if (log.lineSize(i) > 0)
             run.addLine(log.lineStart(i, EventReportRun::kReadPrefix));
     }
-    return run.takeReports();
+    return lines;
 }
 
 } // namespace EventReport

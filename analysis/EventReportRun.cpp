@@ -51,13 +51,14 @@ QStringView onWord(const ReportColumns& columns, quint8 outputs)
 
 } // namespace
 
-EventReportRun::EventReportRun(const QList<Report>& reports)
+EventReportRun::EventReportRun(const QList<Report>& reports, Sink sink)
+    : m_sink(std::move(sink))
 {
     m_states.reserve(size_t(reports.size()));
     for (Report report : reports) {
         const ReportColumns& columns = Reports::columns(report);
-        m_states.push_back({&columns, {}, {}, {}, false});
-        m_states.back().lines.append(columns.header);
+        m_states.push_back({&columns, {}, {}, false});
+        m_sink(qsizetype(m_states.size()) - 1, columns.header);
     }
 }
 
@@ -103,12 +104,12 @@ bool EventReportRun::switchTo(quint8 outputs)
 
 void EventReportRun::write(const SampleFieldTexts& fields)
 {
-    for (State& state : m_states) {
+    for (size_t index = 0; index < m_states.size(); ++index) {
+        const State& state = m_states[index];
         if (state.newWord.isEmpty())
             continue;
         // A log whose outputs change every second writes an event for every line: each is
-        // copied together in one buffer and kept by the report's lines, with no string of its
-        // own.
+        // copied together in one buffer, with no string of its own.
         const EventPieces pieces = eventPieces(fields, state.newWord, state.columns->suffix);
         qsizetype size = 0;
         for (size_t i = 0; i < pieces.count; ++i)
@@ -118,15 +119,6 @@ void EventReportRun::write(const SampleFieldTexts& fields)
         for (size_t i = 0; i < pieces.count; ++i)
             at = std::copy(pieces.texts[i].utf16(),
                            pieces.texts[i].utf16() + pieces.texts[i].size(), at);
-        state.lines.append(m_event);
+        m_sink(qsizetype(index), m_event);
     }
-}
-
-std::vector<SampleLines> EventReportRun::takeReports()
-{
-    std::vector<SampleLines> reports;
-    reports.reserve(m_states.size());
-    for (State& state : m_states)
-        reports.push_back(std::move(state.lines));
-    return reports;
 }

@@ -2,12 +2,12 @@
 
 #include "analysis/Report.h"
 #include "samples/SampleLineReaders.h"
-#include "samples/SampleLines.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 /// One run of output event reports over lines given one at a time, from the first line of a
@@ -21,13 +21,19 @@
 /// off lines have none. A line's word is written when it differs from the last word written,
 /// as the date, two blanks, the time, four blanks, the word and the report's suffix. Nothing
 /// closes a run still on at the end.
+/// Each report's lines go to the sink as they are found: its header at construction, then its
+/// event lines; so nothing of a report is held here, however long it grows.
 /// A line is read on its first kReadPrefix characters (a sample line is under 100), so that a
 /// line of megabytes, a file without breaks, costs nothing.
 class EventReportRun {
 public:
     static constexpr qsizetype kReadPrefix = 1024;
 
-    explicit EventReportRun(const QList<Report>& reports);
+    /// sink(report, line) takes a line of the report at that index of reports; the view lasts
+    /// only for the call.
+    using Sink = std::function<void(qsizetype report, QStringView line)>;
+
+    EventReportRun(const QList<Report>& reports, Sink sink);
 
     void addLine(QStringView line);
 
@@ -40,10 +46,6 @@ public:
             write(fieldsOf());
     }
 
-    /// The reports' lines, in the order asked: each its header, then its event lines. Takes
-    /// them out of the run, which is over.
-    std::vector<SampleLines> takeReports();
-
 private:
     /// Takes in the outputs of a line; whether the line writes an event in some report.
     bool switchTo(quint8 outputs);
@@ -52,13 +54,13 @@ private:
 
     struct State {
         const ReportColumns* columns;
-        SampleLines lines;
         QStringView lastWord;
         /// The word the line taken last writes; empty when it writes none.
         QStringView newWord;
         bool onBefore = false;
     };
 
+    Sink m_sink;
     std::vector<State> m_states;
     /// The event line being made; one buffer for them all.
     QString m_event;

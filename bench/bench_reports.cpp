@@ -52,12 +52,12 @@ void oneReportFromText(benchmark::State& state)
     QString buffer;
     qsizetype events = 0;
     for (auto _ : state) {
-        EventReportRun run({report});
+        SampleLines lines;
+        EventReportRun run({report}, [&lines](qsizetype, QStringView line) { lines.append(line); });
         for (qsizetype i = 0; i < log.lineCount(); ++i)
             run.addLine(log.lineView(i, buffer));
-        const std::vector<SampleLines> lines = run.takeReports();
-        events = lines.front().size() - 1;
-        benchmark::DoNotOptimize(lines.data());
+        events = lines.size() - 1;
+        benchmark::DoNotOptimize(lines.size());
     }
     state.counters["events"] = double(events);
     state.SetLabel(Reports::columns(report).word.toStdString());

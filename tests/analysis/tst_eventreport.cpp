@@ -224,10 +224,14 @@ void TestEventReport::reports()
 
     // Lines given as text, as incubator-report reads its files, give the same as the log's
     // records read from their numbers.
-    EventReportRun run({report});
+    QStringList given;
+    EventReportRun run({report}, [&given](qsizetype index, QStringView line) {
+        QCOMPARE(index, 0);
+        given.append(line.toString());
+    });
     for (const QString& line : log)
         run.addLine(line);
-    QCOMPARE(textOf(run.takeReports().front()), expected);
+    QCOMPARE(given, expected);
 }
 
 void TestEventReport::names_data()
