@@ -1,6 +1,8 @@
 // incubator-report: the output event reports of the analysis window, from the command line,
 // over statistics files of finished incubations.
 
+#include "KeptReports.h"
+#include "ReportOutput.h"
 #include "analysis/EventReportRun.h"
 #include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <variant>
 
 #include <fcntl.h>
@@ -130,27 +131,44 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
     return parsed;
 }
 
+// The file at path opened for reading, or the message telling why it cannot be read. Only a
+// regular file is taken, opened without blocking, so that a FIFO cannot hold the program
+// before it is refused.
+std::variant<int, QString> openFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(info.st_mode) ? QStringLiteral("%1: is a folder, not a file").arg(path)
+                                     : QStringLiteral("%1: not a regular file").arg(path);
+    }
+    return fd;
+}
+
 // Gives every line of the files, in the order given, to take: one log. A file's last line
-// ends with the file, whether a line break follows or not. Only regular files are read, in
-// pieces of a fixed size with read(): a file truncated meanwhile just ends sooner, and a line
-// longer than keepBytes is given as its start, so memory follows the report, not the file.
+// ends with the file, whether a line break follows or not. Every file is opened once before
+// any is read, so that a missing one is told before a line is written. Read in pieces of a
+// fixed size with read(): a file truncated meanwhile just ends sooner, and a line longer than
+// keepBytes is given as its start, so memory follows the report, not the file.
 std::optional<QString> readFiles(const QStringList& paths, qsizetype keepBytes,
                                  const ByteLineFeed::Take& take)
 {
+    for (const QString& path : paths) {
+        const std::variant<int, QString> opened = openFile(path);
+        if (const QString* message = std::get_if<QString>(&opened))
+            return *message;
+        ::close(std::get<int>(opened));
+    }
     constexpr qsizetype kPiece = 64 * 1024;
     QByteArray piece(kPiece, Qt::Uninitialized);
     for (const QString& path : paths) {
-        // Opened without blocking, so that a FIFO cannot hold the program before it is refused.
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(fd);
-            return S_ISDIR(info.st_mode) ? QStringLiteral("%1: is a folder, not a file").arg(path)
-                                         : QStringLiteral("%1: not a regular file").arg(path);
-        }
+        const std::variant<int, QString> opened = openFile(path);
+        if (const QString* message = std::get_if<QString>(&opened))
+            return *message;
+        const int fd = std::get<int>(opened);
         ByteLineFeed feed(take, keepBytes);
         for (;;) {
             const ssize_t got = ::read(fd, piece.data(), size_t(kPiece));
@@ -207,6 +225,45 @@ int writeCsv(const QStringList& files)
     return 0;
 }
 
+int writeReports(const Arguments& args)
+{
+    ReportOutput out;
+    // The first report is written as its lines are found; the others wait for their turn.
+    KeptReports kept(args.reports.size());
+    QByteArray encoded;
+    EventReportRun run(args.reports, [&](qsizetype report, QStringView line) {
+        if (report == 0) {
+            out.line(line);
+            return;
+        }
+        encoded.resize(0);
+        out.encode(encoded, line);
+        kept.append(report, encoded);
+    });
+    // One buffer for every line: an ASCII line is widened into it without an allocation.
+    QString text;
+    const auto take = [&run, &text](QByteArrayView line, bool ascii) {
+        if (ascii)
+            text = QLatin1StringView(line);
+        else
+            text = CodePage1251::decode(line);
+        run.addLine(text);
+    };
+    if (const std::optional<QString> message =
+            readFiles(args.files, EventReportRun::kReadPrefix, take))
+        return fail(*message);
+
+    for (qsizetype report = 1; report < args.reports.size(); ++report) {
+        out.bytes("\n");
+        const Result read = kept.read(report, [&out](QByteArrayView bytes) { out.bytes(bytes); });
+        if (!read)
+            return fail(read.message());
+    }
+    if (!out.finish())
+        return fail(QStringLiteral("cannot write the report"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -228,29 +285,5 @@ int main(int argc, char* argv[])
     if (args.csv)
         return writeCsv(args.files);
 
-    EventReportRun run(args.reports);
-    // One buffer for every line: an ASCII line is widened into it without an allocation.
-    QString text;
-    const auto take = [&run, &text](QByteArrayView line, bool ascii) {
-        if (ascii)
-            text = QLatin1StringView(line);
-        else
-            text = CodePage1251::decode(line);
-        run.addLine(text);
-    };
-    if (const std::optional<QString> message =
-            readFiles(args.files, EventReportRun::kReadPrefix, take))
-        return fail(*message);
-
-    // Written line by line: the reports' text is not held a second time, as UTF-8.
-    bool first = true;
-    for (const SampleLines& lines : run.takeReports()) {
-        if (!std::exchange(first, false))
-            writeOut(stdout, QStringLiteral("\n"));
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            writeOut(stdout, lines.line(i) + u'\n');
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(QStringLiteral("cannot write the report"));
-    return 0;
+    return writeReports(args);
 }

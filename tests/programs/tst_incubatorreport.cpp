@@ -1,4 +1,5 @@
 #include "analysis/AnalysisWindow.h"
+#include "analysis/EventReport.h"
 #include "analysis/FontPrompt.h"
 #include "analysis/ReportSelector.h"
 #include "base/CodePage1251.h"
@@ -143,6 +144,58 @@ private Q_SLOTS:
         for (Report report : Reports::all)
             shown.append(windowText(dailyFile(), report, settingsPath()) + u'\n');
         QCOMPARE(outcome.out, shown.join(u'\n'));
+    }
+
+    // All seven over a heating that switches at every line: megabytes of the reports after the
+    // first, more than is kept in memory, go to a temporary file, or stay in memory where none
+    // can be made. The same bytes either way, in the order of the reports, and no file left.
+    void longReportsComeOutWhole_data()
+    {
+        QTest::addColumn<bool>("temporaryFolder");
+        QTest::newRow("spilled to a temporary file") << true;
+        QTest::newRow("no temporary folder, kept in memory") << false;
+    }
+
+    void longReportsComeOutWhole()
+    {
+        QFETCH(bool, temporaryFolder);
+        QByteArray bytes;
+        for (int s = 0; s < 100'000; ++s) {
+            const QString time = QStringLiteral("%1:%2:%3")
+                                     .arg(s / 3600)
+                                     .arg(s / 60 % 60, 2, 10, QChar(u'0'))
+                                     .arg(s % 60, 2, 10, QChar(u'0'));
+            bytes += "\r\n" + sample(s % 2 ? "_2__5___" : "____5___", qPrintable(time)).toLatin1();
+        }
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), bytes);
+        const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+        if (temporaryFolder)
+            QVERIFY(QDir().mkpath(temporary));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        process.setProcessEnvironment(environment);
+        process.start(kProgram, {path});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray out = process.readAllStandardOutput();
+
+        SampleLog log;
+        log.replaceAllFromCp1251(bytes);
+        QByteArray expected;
+        for (const SampleLines& lines :
+             EventReport::run(log, QList<Report>(Reports::all.begin(), Reports::all.end()))) {
+            if (!expected.isEmpty())
+                expected += '\n';
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                expected += lines.line(i).toUtf8() + '\n';
+        }
+        QVERIFY(expected.size() > 5'000'000);
+        QCOMPARE(out.size(), expected.size());
+        QVERIFY(out == expected);
+        if (temporaryFolder)
+            QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
     }
 
     void filesInTheOrderGivenAreOneLog_data()
