@@ -1,11 +1,30 @@
 #include "ReportOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
-ReportOutput::ReportOutput()
-    : m_utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+#include <unistd.h>
+
+namespace {
+
+bool isControl(QChar c)
+{
+    const char16_t code = c.unicode();
+    return (code < 0x20 && code != u'\t') || (code >= 0x7F && code <= 0x9F);
+}
+
+} // namespace
+
+ReportOutput::ReportOutput(bool maskControls)
+    : m_maskControls(maskControls)
+    , m_utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
     m_gathered.reserve(kPiece + 4096);
+}
+
+bool ReportOutput::isTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
 }
 
 void ReportOutput::line(QStringView line)
@@ -22,6 +41,11 @@ void ReportOutput::bytes(QByteArrayView bytes)
 
 void ReportOutput::encode(QByteArray& out, QStringView line)
 {
+    if (m_maskControls && std::any_of(line.begin(), line.end(), isControl)) {
+        m_masked = line.toString();
+        std::replace_if(m_masked.begin(), m_masked.end(), isControl, QChar(u'?'));
+        line = m_masked;
+    }
     const qsizetype at = out.size();
     out.resize(at + m_utf8.requiredSpace(line.size()) + 1);
     char* end = m_utf8.appendToBuffer(out.data() + at, line);

@@ -7,11 +7,18 @@
 
 /// incubator-report's standard output: lines in UTF-8, gathered and written kPiece bytes at a
 /// time, so a report of millions of lines costs a write a thousand of them.
+///
+/// With maskControls (the output is a terminal), every control character of a line, C0 but the
+/// tab, DEL and C1, is written as "?": a file's bytes reach a terminal as text, never as its
+/// commands (a title set, the screen cleared). Without it the lines go unchanged.
 class ReportOutput {
 public:
     static constexpr qsizetype kPiece = 64 * 1024;
 
-    ReportOutput();
+    explicit ReportOutput(bool maskControls);
+
+    /// Whether standard output is a terminal.
+    static bool isTerminal();
 
     /// Writes line and a line break.
     void line(QStringView line);
@@ -29,7 +36,10 @@ private:
     void writeIfFull();
     void writeGathered();
 
+    bool m_maskControls;
     QStringEncoder m_utf8;
     QByteArray m_gathered;
+    /// The line being masked; a line without controls is not copied.
+    QString m_masked;
     bool m_failed = false;
 };

@@ -227,7 +227,7 @@ int writeCsv(const QStringList& files)
 
 int writeReports(const Arguments& args)
 {
-    ReportOutput out;
+    ReportOutput out(ReportOutput::isTerminal());
     // The first report is written as its lines are found; the others wait for their turn.
     KeptReports kept(args.reports.size());
     QByteArray encoded;

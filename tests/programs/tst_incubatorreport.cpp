@@ -8,13 +8,18 @@
 #include "storage/CsvExport.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +42,41 @@ Outcome runReport(const QStringList& arguments)
     outcome.out = QString::fromUtf8(process.readAllStandardOutput());
     outcome.err = QString::fromUtf8(process.readAllStandardError());
     return outcome;
+}
+
+// Runs the program with its standard output on a pseudo-terminal set raw (a line break not
+// made CR LF) and gives what the terminal received.
+QByteArray outputOnTerminal(const QStringList& arguments)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return {};
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QProcess process;
+    process.setStandardOutputFile(QString::fromLocal8Bit(name));
+    process.start(kProgram, arguments);
+    // The pair holds a few kilobytes only: read while the program writes.
+    QByteArray received;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, got);
+    };
+    const QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        drain();
+        process.waitForFinished(10);
+    }
+    drain();
+    ::close(master);
+    ::close(slave);
+    return received;
 }
 
 QString sample(const char* outs, const char* time, const char* hm = "54")
@@ -196,6 +236,51 @@ private Q_SLOTS:
         if (temporaryFolder)
             QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                      QStringList());
+    }
+
+    // Where the output is a terminal, a file's control characters are shown as "?", so that a
+    // line cannot set the terminal's title or clear its screen; to a file or a pipe the lines
+    // go as they are. In the humidity report, which writes the HM field whole; run alone it is
+    // written as it is found, with the others it is kept until its turn.
+    void controlsAreShownOnATerminal_data()
+    {
+        QTest::addColumn<QByteArray>("hm");
+        QTest::addColumn<QString>("shown");
+        // Each byte written apart: a hex escape would take the digit after it too.
+        const auto bytes = [](std::initializer_list<char> list) {
+            return QByteArray(list.begin(), qsizetype(list.size()));
+        };
+        QTest::newRow("the terminal's title set")
+            << bytes({'5', '\x1b', ']', '0', ';', 't', '\x07', '4'}) << QStringLiteral("5?]0;t?4");
+        QTest::newRow("NUL and DEL") << bytes({'5', '\0', '\x7f', '4'}) << QStringLiteral("5??4");
+        QTest::newRow("backspace, vertical tab, form feed")
+            << bytes({'5', '\b', '\v', '\f', '4'}) << QStringLiteral("5???4");
+        QTest::newRow("C1, the byte 0x98 the code page leaves unassigned")
+            << bytes({'5', '\x98', '4'}) << QStringLiteral("5?4");
+        QTest::newRow("a tab and Cyrillic are text")
+            << bytes({'5', '\t', '\xe4', '4'}) << QStringLiteral("5\tд4");
+    }
+
+    void controlsAreShownOnATerminal()
+    {
+        QFETCH(QByteArray, hm);
+        QFETCH(QString, shown);
+        const QByteArray bytes = "\r\nT1=37,5  T2=36,8  T3=29,6  HM=" + hm +
+                                 "  OUT=___4____  21.12.24 0:00:01\r\n" +
+                                 sample("________", "0:00:02").toLatin1();
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), bytes);
+        const QString event = QStringLiteral("21.12.24  0:00:01    Увлажнение включено  %1%\n");
+        const QString humidity = QStringLiteral("- Влажность -\n") + event;
+        const QString off = QStringLiteral("21.12.24  0:00:02    _Выключение  54%\n");
+
+        const QStringList alone = {QStringLiteral("--report=H"), path};
+        QCOMPARE(QString::fromUtf8(outputOnTerminal(alone)), humidity.arg(shown) + off);
+        const QString written = CodePage1251::decode(hm);
+        QCOMPARE(runReport(alone).out, humidity.arg(written) + off);
+
+        const QString all = QString::fromUtf8(outputOnTerminal({path}));
+        QVERIFY2(all.contains(u'\n' + humidity.arg(shown) + off), qPrintable(all));
+        QVERIFY(runReport({path}).out.contains(u'\n' + humidity.arg(written) + off));
     }
 
     void filesInTheOrderGivenAreOneLog_data()
