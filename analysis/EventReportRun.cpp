@@ -69,15 +69,8 @@ void EventReportRun::addLine(QStringView whole)
     const QStringView line = whole.first(std::min(whole.size(), kReadPrefix));
     // The temperatures' texts are held here, for their points made commas.
     std::array<SampleFields::Temperature, 3> temperatures;
-    addLine(Outputs::bits(SampleFields::outs(line)), [&] {
-        for (size_t i = 0; i < temperatures.size(); ++i)
-            temperatures[i] = SampleFields::temperature(line, int(i) + 1);
-        return SampleFieldTexts{
-            {temperatures[0].view(), temperatures[1].view(), temperatures[2].view()},
-            SampleFields::hm(line),
-            SampleFields::date(line),
-            SampleFields::time(line)};
-    });
+    addLine(Outputs::bits(SampleFields::outs(line)),
+            [&] { return SampleFields::texts(line, temperatures); });
 }
 
 bool EventReportRun::switchTo(quint8 outputs)

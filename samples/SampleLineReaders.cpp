@@ -32,19 +32,19 @@ QStringView afterMarkers(QStringView line, char16_t marker, int passes)
     return QStringView(begin, end);
 }
 
-// afterMarkers(line, '=', n) for n = 1 to 5, in one pass: each pass goes on from the last.
-std::array<QStringView, 5> afterEachMarker(QStringView line)
+// afterMarkers(line, marker, n) for n = 1 to N, in one pass: each pass goes on from the last.
+template <size_t N> std::array<QStringView, N> afterEachMarker(QStringView line, char16_t marker)
 {
     const char16_t* begin = line.utf16();
     const char16_t* end = begin + line.size();
     while (end != begin && isControl(end[-1]))
         --end;
-    std::array<QStringView, 5> fields;
+    std::array<QStringView, N> fields;
     bool found = true;
     for (QStringView& field : fields) {
         begin = std::find_if_not(begin, end, isControl);
         if (found) {
-            const char16_t* at = std::find(begin, end, u'=');
+            const char16_t* at = std::find(begin, end, marker);
             found = at != end;
             if (found)
                 begin = std::find_if_not(at + 1, end, isControl);
@@ -72,6 +72,12 @@ SampleFields::Temperature temperatureField(QStringView afterMarker)
     return result;
 }
 
+QStringView hmField(QStringView afterMarker)
+{
+    const qsizetype blank = find(afterMarker, u' ');
+    return blank >= 0 ? afterMarker.first(blank) : afterMarker;
+}
+
 } // namespace
 
 namespace SampleFields {
@@ -83,9 +89,7 @@ Temperature temperature(QStringView line, int n)
 
 QStringView hm(QStringView line)
 {
-    const QStringView text = afterMarkers(line, u'=', 4);
-    const qsizetype blank = find(text, u' ');
-    return blank >= 0 ? text.first(blank) : text;
+    return hmField(afterMarkers(line, u'=', 4));
 }
 
 QStringView outs(QStringView line)
@@ -101,6 +105,18 @@ QStringView date(QStringView line)
 QStringView time(QStringView line)
 {
     return afterMarkers(line, u' ', 6).left(8);
+}
+
+SampleFieldTexts texts(QStringView line, std::array<Temperature, 3>& temperatures)
+{
+    const std::array<QStringView, 4> afterEquals = afterEachMarker<4>(line, u'=');
+    const std::array<QStringView, 6> afterBlanks = afterEachMarker<6>(line, u' ');
+    for (size_t i = 0; i < temperatures.size(); ++i)
+        temperatures[i] = temperatureField(afterEquals[i]);
+    return {{temperatures[0].view(), temperatures[1].view(), temperatures[2].view()},
+            hmField(afterEquals[3]),
+            afterBlanks[4].left(8),
+            afterBlanks[5].left(8)};
 }
 
 } // namespace SampleFields
@@ -167,7 +183,7 @@ std::optional<double> temperatureNumber(QStringView field)
 
 ChartValues chartValues(QStringView line)
 {
-    const std::array<QStringView, 5> fields = afterEachMarker(line);
+    const std::array<QStringView, 5> fields = afterEachMarker<5>(line, u'=');
     ChartValues values;
     for (size_t i = 0; i < values.temperatures.size(); ++i)
         values.temperatures[i] = temperatureNumber(temperatureField(fields[i]).view());

@@ -71,6 +71,16 @@ struct SampleFieldTexts {
     QStringView time;
 };
 
+namespace SampleFields {
+
+/// texts.temperatures[i] is temperature(line, i + 1).view() (held in temperatures), texts.hm
+/// hm(line), texts.date date(line) and texts.time time(line): read in a pass over the markers
+/// "=" and one over the blanks rather than a pass for each field, for a reader of every field
+/// of many lines.
+SampleFieldTexts texts(QStringView line, std::array<Temperature, 3>& temperatures);
+
+} // namespace SampleFields
+
 /// What the chart draws of a line: the texts of get_T1, get_T2 and get_T3 read as numbers with
 /// a comma as the decimal mark (none where the text is not a number), and get_N's (0.5 while
 /// output 2 is on, else 0). Finds the markers in one pass and allocates nothing: the chart

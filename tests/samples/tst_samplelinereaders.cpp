@@ -155,6 +155,16 @@ void TestSampleLineReaders::readers()
     QCOMPARE(get_time(line), time);
     QCOMPARE(get_N(line), n);
 
+    // Every field read in one go gives what each reader gives alone.
+    std::array<SampleFields::Temperature, 3> temperatures;
+    const SampleFieldTexts texts = SampleFields::texts(line, temperatures);
+    QCOMPARE(texts.temperatures[0], t1);
+    QCOMPARE(texts.temperatures[1], t2);
+    QCOMPARE(texts.temperatures[2], t3);
+    QCOMPARE(texts.hm, hm);
+    QCOMPARE(texts.date, date);
+    QCOMPARE(texts.time, time);
+
     // The chart's allocation-free numbers must read exactly what the text readers give.
     const ChartValues values = chartValues(line);
     QCOMPARE(values.temperatures[0], DecimalNumber::parseDecimal(t1));
