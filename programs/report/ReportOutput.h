@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringEncoder>
 #include <QStringView>
 
 /// incubator-report's standard output: lines in UTF-8, gathered and written kPiece bytes at a
-/// time, so a report of millions of lines costs a write a thousand of them.
+/// time, so a report of millions of lines costs one write for about a thousand of them.
 ///
 /// With maskControls (the output is a terminal), every control character of a line, C0 but the
 /// tab, DEL and C1, is written as "?": a file's bytes reach a terminal as text, never as its
