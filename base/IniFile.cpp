@@ -7,8 +7,12 @@
 #include "base/WriteAll.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -80,43 +84,144 @@ Location locate(const QStringList& lines, QStringView section, QStringView key)
     return at;
 }
 
-QStringList linesOf(QFile& file)
+// Beyond any settings file (a few KB), and small enough to read whole at every access.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// How the file's text was stored, so that a write keeps it so.
+enum class TextEncoding { Windows1251, Utf8, Utf8WithBom, Utf16Le, Utf16Be };
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
+
+struct Contents {
+    enum class Access { Missing, Refused, Read };
+    Access access = Access::Missing;
+    QByteArray bytes;
+    // For Refused: why, in Russian and English.
+    QString reason;
+};
+
+// Only a regular file of a settings file's size is read: a FIFO would block the read, a
+// device or a huge file would never end it, and a folder or a dangling link cannot be
+// replaced by a settings file.
+Contents readContents(const QString& path)
 {
-    return TextLines::split(CodePage1251::decode(file.readAll()));
+    const QFileInfo info(path);
+    const auto refused = [](const char* reason) {
+        return Contents{Contents::Access::Refused, {}, QString::fromUtf8(reason)};
+    };
+    if (!info.exists())
+        return info.isSymLink() ? refused("ссылка ведёт в никуда / a link to nothing") : Contents{};
+    if (info.isDir())
+        return refused("это папка, а не файл / a folder, not a file");
+    if (!info.isFile())
+        return refused("это не обычный файл / not a regular file");
+    if (info.size() > kMaxFileSize)
+        return refused("файл больше 1 МБ / larger than 1 MB");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {Contents::Access::Refused,
+                {},
+                QStringLiteral("не читается / cannot be read: ") + file.errorString()};
+    // Read to the bound: the file may have grown since it was looked at.
+    QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize)
+        return refused("файл больше 1 МБ / larger than 1 MB");
+    return {Contents::Access::Read, std::move(bytes), {}};
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+struct Text {
+    QString text;
+    TextEncoding encoding = TextEncoding::Windows1251;
+};
+
+// A Windows-1251 text with Cyrillic letters is practically never valid UTF-8, while an
+// editor that saves UTF-8 always writes it so: valid UTF-8 beyond ASCII is taken for UTF-8.
+Text decode(QByteArrayView bytes)
+{
+    const auto decodeAs = [](QStringConverter::Encoding encoding, QByteArrayView text) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        return QString(decoder.decode(text));
+    };
+    if (bytes.startsWith(kUtf8Bom))
+        return {decodeAs(QStringConverter::Utf8, bytes.sliced(kUtf8Bom.size())),
+                TextEncoding::Utf8WithBom};
+    if (bytes.startsWith(kUtf16LeBom))
+        return {decodeAs(QStringConverter::Utf16LE, bytes.sliced(kUtf16LeBom.size())),
+                TextEncoding::Utf16Le};
+    if (bytes.startsWith(kUtf16BeBom))
+        return {decodeAs(QStringConverter::Utf16BE, bytes.sliced(kUtf16BeBom.size())),
+                TextEncoding::Utf16Be};
+    if (!isAscii(bytes)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+        QString text(utf8.decode(bytes));
+        if (!utf8.hasError())
+            return {std::move(text), TextEncoding::Utf8};
+    }
+    return {CodePage1251::decode(bytes), TextEncoding::Windows1251};
+}
+
+QByteArray encode(QStringView text, TextEncoding encoding)
+{
+    const auto encodeAs = [text](QStringConverter::Encoding to) {
+        QStringEncoder encoder(to, QStringEncoder::Flag::Stateless);
+        return QByteArray(encoder.encode(text));
+    };
+    switch (encoding) {
+    case TextEncoding::Windows1251:
+        break;
+    case TextEncoding::Utf8:
+        return encodeAs(QStringConverter::Utf8);
+    case TextEncoding::Utf8WithBom:
+        return kUtf8Bom + encodeAs(QStringConverter::Utf8);
+    case TextEncoding::Utf16Le:
+        return kUtf16LeBom + encodeAs(QStringConverter::Utf16LE);
+    case TextEncoding::Utf16Be:
+        return kUtf16BeBom + encodeAs(QStringConverter::Utf16BE);
+    }
+    return CodePage1251::encode(text);
+}
+
+struct FileLines {
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Windows1251;
+};
+
+FileLines linesOf(const Contents& contents)
+{
+    Text text = decode(contents.bytes);
+    return {TextLines::split(text.text), text.encoding};
 }
 
 std::optional<QString> readValue(const QString& path, QStringView section, QStringView key)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Contents contents = readContents(path);
+    if (contents.access != Contents::Access::Read)
         return std::nullopt;
-    const QStringList lines = linesOf(file);
+    const QStringList lines = linesOf(contents).lines;
     const Location at = locate(lines, section, key);
     if (at.keyLine < 0)
         return std::nullopt;
     return entry(lines[at.keyLine])->value.left(kMaxValueLength).toString();
 }
 
-// The lines a write starts from: none for a new file. A file that is there but cannot be read
-// is refused rather than replaced by a file holding only the one key.
-std::optional<QStringList> linesBeforeWrite(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        return linesOf(file);
-    if (file.exists())
-        return std::nullopt;
-    return QStringList();
-}
-
 bool writeValue(const QString& path, QStringView section, QStringView key, const QString& value)
 {
-    std::optional<QStringList> before = linesBeforeWrite(path);
-    if (!before) {
-        qCWarning(baseLog).noquote() << "Settings not written: cannot read" << path;
+    // A file that is there but cannot be read is refused rather than replaced by a file
+    // holding only the one key; a new file is Windows-1251.
+    const Contents contents = readContents(path);
+    if (contents.access == Contents::Access::Refused) {
+        qCWarning(baseLog).noquote() << "Settings not written:" << path << "-" << contents.reason;
         return false;
     }
-    QStringList& lines = *before;
+    FileLines before = linesOf(contents);
+    QStringList& lines = before.lines;
     // A line break would end the value early and turn the rest into lines of their own.
     QString stored = value;
     stored.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -139,7 +244,7 @@ bool writeValue(const QString& path, QStringView section, QStringView key, const
         lines.append(key.toString() + u'=' + stored);
     }
 
-    const QByteArray bytes = CodePage1251::encode(TextLines::joinWithCrLf(lines));
+    const QByteArray bytes = encode(TextLines::joinWithCrLf(lines), before.encoding);
     QSaveFile file(path);
     // A writable file in a read-only folder is written in place, as Windows would.
     file.setDirectWriteFallback(true);
@@ -165,6 +270,15 @@ QString IniFile::pathForExecutable(const QString& executablePath)
     // A dot that starts the name marks a hidden file, not an extension.
     const qsizetype end = dot > nameStart ? dot : executablePath.size();
     return executablePath.left(end) + QStringLiteral(".ini");
+}
+
+Result IniFile::checkReadable(const QString& path)
+{
+    const Contents contents = readContents(path);
+    if (contents.access != Contents::Access::Refused)
+        return Result();
+    return Result::failure(QStringLiteral("Файл настроек не прочитан / settings file not read: ") +
+                           path + QStringLiteral(": ") + contents.reason);
 }
 
 QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const

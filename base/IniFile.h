@@ -7,6 +7,12 @@
 
 /// The settings file: a Windows-style INI file in Windows-1251 with CR LF line breaks.
 ///
+/// A file edited by hand may be in UTF-8 or UTF-16 instead: one that starts with a UTF-8 or
+/// UTF-16 byte-order mark, or holds bytes beyond ASCII that are valid UTF-8, is read as such
+/// and written back as it was read (its mark kept); every other file, and every file this
+/// class creates, is Windows-1251. Only a regular file of at most 1 MB is read: anything
+/// else at the path reads as a missing file and refuses every write.
+///
 /// Sections ("[Name]" lines) and keys ("key=value" lines) are matched without regard to case;
 /// blanks around keys and values are dropped on reading; values are plain text without quotes.
 /// Only the first section of a name counts, and in it only the first line of a key. Nothing is
@@ -25,6 +31,12 @@ public:
     static QString pathForExecutable(const QString& executablePath);
 
     QString path() const { return m_path; }
+
+    /// Whether the file at `path` can be a settings file: missing (a first start), or a
+    /// regular file of at most 1 MB that can be read. The failure names the path and why (a
+    /// folder, a FIFO or device, too large, a dangling link, no permission), in Russian and
+    /// English. Touches nothing and never blocks.
+    static Result checkReadable(const QString& path);
 
     /// The value as text, read back up to 2047 characters; the default when missing.
     QString readString(QStringView section, QStringView key, const QString& defaultValue) const;

@@ -1,4 +1,5 @@
 #include "base/DiagnosticsLog.h"
+#include "base/IniFile.h"
 #include "base/SystemClock.h"
 #include "process/ProfileLock.h"
 #include "process/ProgramFolders.h"
@@ -61,6 +62,19 @@ std::optional<int> answerWithoutWindow(const CommandLine& commandLine, int argc,
     return std::nullopt;
 }
 
+// Before the window system and before any folder, lock or log is made: a settings path that
+// is a folder, a FIFO, a device or a huge file would otherwise hang the start, end it in
+// an allocation failure or run a monitor that never keeps its settings.
+std::optional<int> refuseSettingsFile(const CommandLine& commandLine, int argc, char* argv[])
+{
+    const QCoreApplication core(argc, argv);
+    const Result readable = IniFile::checkReadable(foldersFor(commandLine).settingsPath);
+    if (readable)
+        return std::nullopt;
+    QTextStream(stderr) << "incubator-monitor: " << readable.message() << u'\n';
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -68,6 +82,8 @@ int main(int argc, char* argv[])
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (const std::optional<int> answered = answerWithoutWindow(commandLine, argc, argv))
         return *answered;
+    if (const std::optional<int> refused = refuseSettingsFile(commandLine, argc, argv))
+        return *refused;
     DiagnosticsLog::setVerbose(commandLine.verbose);
 
     // On X11, a window drawn through shared memory waits for the server at every frame before

@@ -3,13 +3,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <limits>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -591,6 +596,131 @@ private Q_SLOTS:
         QCOMPARE(ini.readString(u"Form", u"Top", QStringLiteral("default")), expected);
         ini.writeString(u"Form", u"Top", QStringLiteral("written"));
         QCOMPARE(ini.readString(u"Form", u"Top", QString()), QStringLiteral("written"));
+    }
+
+    // The same settings as an editor may save them: read alike, and written back in the
+    // encoding they came in, byte-order mark and all.
+    void encodingsReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QString text = QStringLiteral("[Incubator]\r\nName=Выводной\r\n"
+                                            "[Alarm]\r\nT1_HI=381\r\nT1_LOW=0x16A\r\n");
+        QString written = text;
+        written.replace(QStringLiteral("Выводной"), QStringLiteral("Ёлка № 2"));
+        const auto utf16 = [](const QString& t, bool bigEndian) {
+            QByteArray bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+            for (const QChar c : t) {
+                const char low = char(c.unicode() & 0xFF);
+                const char high = char(c.unicode() >> 8);
+                bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+            }
+            return bytes;
+        };
+        // "Выводной", "Ёлка № 2".
+        QTest::newRow("Windows-1251") << "[Incubator]\r\nName=\xC2\xFB\xE2\xEE\xE4\xED\xEE\xE9\r\n"
+                                         "[Alarm]\r\nT1_HI=381\r\nT1_LOW=0x16A\r\n"_ba
+                                      << "[Incubator]\r\nName=\xA8\xEB\xEA\xE0 \xB9 2\r\n"
+                                         "[Alarm]\r\nT1_HI=381\r\nT1_LOW=0x16A\r\n"_ba;
+        QTest::newRow("UTF-8") << text.toUtf8() << written.toUtf8();
+        QTest::newRow("UTF-8 with BOM")
+            << "\xEF\xBB\xBF"_ba + text.toUtf8() << "\xEF\xBB\xBF"_ba + written.toUtf8();
+        QTest::newRow("UTF-16 LE") << utf16(text, false) << utf16(written, false);
+        QTest::newRow("UTF-16 BE") << utf16(text, true) << utf16(written, true);
+    }
+
+    void encodingsReadAlike()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeRaw(before);
+        IniFile ini(iniPath());
+        QCOMPARE(ini.readString(u"incubator", u"name", QString()), QStringLiteral("Выводной"));
+        QCOMPARE(ini.readInteger(u"Alarm", u"T1_HI", 0), 381);
+        QCOMPARE(ini.readInteger(u"Alarm", u"T1_LOW", 0), 362);
+        QVERIFY(ini.writeString(u"Incubator", u"Name", QStringLiteral("Ёлка № 2")));
+        QCOMPARE(readRaw(), after);
+    }
+
+    // Only bytes beyond ASCII that are valid UTF-8 make a file UTF-8; a file that has none
+    // yet stays in the program's own code page.
+    void encodingOfPlainFiles_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("ASCII only") << "[Form]\r\nTop=1\r\n"_ba
+                                    << "[Form]\r\nTop=1\r\nName=\xC2\xFB\r\n"_ba;
+        // "Вы" in UTF-8 cut after its first byte.
+        QTest::newRow("broken UTF-8") << "[Form]\r\nTop=\xD0\x92\xD1\r\n"_ba
+                                      << "[Form]\r\nTop=\xD0\x92\xD1\r\nName=\xC2\xFB\r\n"_ba;
+        QTest::newRow("UTF-8 of a sign")
+            << "[Form]\r\nTop=\xC2\xB0\r\n"_ba
+            << "[Form]\r\nTop=\xC2\xB0\r\nName=\xD0\x92\xD1\x8B\r\n"_ba;
+    }
+
+    void encodingOfPlainFiles()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeRaw(before);
+        IniFile ini(iniPath());
+        QVERIFY(ini.writeString(u"Form", u"Name", QStringLiteral("Вы")));
+        QCOMPARE(readRaw(), after);
+    }
+
+    // Nothing but a regular file of a settings file's size is read or replaced: reads give the
+    // defaults at once (a FIFO never blocks them), writes are refused, the path keeps what is
+    // there.
+    void onlyARegularFileIsUsed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << u"folder"_s << u"a folder, not a file"_s;
+        QTest::newRow("a FIFO") << u"fifo"_s << u"not a regular file"_s;
+        QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
+        QTest::newRow("a dangling link") << u"dangling"_s << u"a link to nothing"_s;
+        QTest::newRow("1 MB and a byte") << u"large"_s << u"larger than 1 MB"_s;
+        QTest::newRow("1 MB") << u"limit"_s << QString();
+    }
+
+    void onlyARegularFileIsUsed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = iniPath();
+        const QByteArray start("[Form]\r\nTop=7\r\n;");
+        if (kind == u"folder") {
+            QVERIFY(QDir(m_dir->path()).mkdir(u"settings.ini"_s));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(m_dir->filePath(u"gone.ini"_s), path));
+        } else {
+            writeRaw(start + QByteArray(1024 * 1024 - start.size() + (kind == u"large"), ' '));
+        }
+        const QFileInfo before(path);
+
+        const Result checked = IniFile::checkReadable(path);
+        IniFile ini(path);
+        if (reason.isEmpty()) {
+            QVERIFY(checked);
+            QCOMPARE(ini.readInteger(u"Form", u"Top", -1), 7);
+            return;
+        }
+        QVERIFY2(checked.message().startsWith(
+                     u"Файл настроек не прочитан / settings file not read: "_s + path + u": "_s) &&
+                     checked.message().endsWith(reason),
+                 qPrintable(checked.message()));
+        QCOMPARE(ini.readInteger(u"Form", u"Top", -1), -1);
+        QVERIFY(!ini.writeInteger(u"Form", u"Top", 10));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(entriesIn(m_dir->path()), QStringList{u"settings.ini"_s});
     }
 
     // Random files built from the bytes that matter to the reader, and any others: reads never

@@ -2,10 +2,14 @@
 #include "shell/CommandLine.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 using Action = CommandLine::Action;
 
 namespace {
@@ -186,6 +190,83 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("incubator-monitor"), QStringLiteral("profile")}));
         QCOMPARE(entriesOf(unpacked.filePath(QStringLiteral("profile"))), QStringList());
         QCOMPARE(entriesOf(home.path()), QStringList());
+    }
+
+    // A settings path that is no settings file is refused before any window, folder, lock or
+    // log, whether given by --config or lying beside the program.
+    void hostileSettingsPathsAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << u"folder"_s << false << u"a folder, not a file"_s;
+        QTest::newRow("a FIFO") << u"fifo"_s << false << u"not a regular file"_s;
+        QTest::newRow("a FIFO beside the program") << u"fifo"_s << true << u"not a regular file"_s;
+        QTest::newRow("/dev/zero") << u"zero"_s << false << u"not a regular file"_s;
+        QTest::newRow("a link to /dev/zero beside the program")
+            << u"zero link"_s << true << u"not a regular file"_s;
+        QTest::newRow("2 MB") << u"large"_s << false << u"larger than 1 MB"_s;
+        QTest::newRow("a dangling link") << u"dangling"_s << false << u"a link to nothing"_s;
+        QTest::newRow("no read permission")
+            << u"unreadable"_s << false << u"cannot be read: Permission denied"_s;
+    }
+
+    void hostileSettingsPathsAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, beside);
+        QFETCH(QString, reason);
+
+        QTemporaryDir unpacked;
+        QVERIFY(unpacked.isValid());
+        const QString monitor = unpacked.filePath(u"incubator-monitor"_s);
+        QVERIFY(QFile::copy(kMonitor, monitor));
+        QString settings = beside ? unpacked.filePath(u"incubator-monitor.ini"_s)
+                                  : unpacked.filePath(u"profile.ini"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir(unpacked.path()).mkdir(u"profile.ini"_s));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            settings = u"/dev/zero"_s;
+        } else if (kind == u"zero link") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, settings));
+        } else if (kind == u"large") {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("[Form]\r\nTop=1\r\n") > 0);
+            QVERIFY(file.resize(2 * 1024 * 1024));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(unpacked.filePath(u"gone.ini"_s), settings));
+        } else if (kind == u"unreadable") {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("[Form]\r\nTop=1\r\n") > 0);
+            file.close();
+            QVERIFY(file.setPermissions(QFile::WriteOwner));
+            if (file.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whatever their permissions say");
+        }
+        const QStringList before = entriesOf(unpacked.path());
+        const QByteArray sizeBefore = QByteArray::number(QFileInfo(settings).size());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(unpacked.path());
+        process.start(monitor, beside ? QStringList() : QStringList{u"--config"_s, settings});
+        // A FIFO would hold the start forever, /dev/zero end it in an allocation failure.
+        const bool finished = process.waitForFinished(10000);
+        if (!finished)
+            process.kill();
+        QVERIFY(finished);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(error.contains(settings + u": "_s) && error.contains(reason), qPrintable(error));
+        QCOMPARE(entriesOf(unpacked.path()), before);
+        QCOMPARE(QByteArray::number(QFileInfo(settings).size()), sizeBefore);
     }
 
 private:
