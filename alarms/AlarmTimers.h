@@ -48,6 +48,8 @@ public:
     int timeSound() const { return m_timeSound; }
 
     bool soundTimerRunning() const { return m_soundTimer.isActive(); }
+    /// The sound timer, for inspection.
+    const QTimer& soundTimer() const { return m_soundTimer; }
 
 public Q_SLOTS:
     /// `TimerAlarmTimer`.

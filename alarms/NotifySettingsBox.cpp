@@ -38,7 +38,8 @@ NotifySettingsBox::NotifySettingsBox(const PhoneNotifier& notifier, SendTest sen
 
     m_repeatMinutes = new QSpinBox;
     m_repeatMinutes->setObjectName(QStringLiteral("UpDwRepeatMinutes"));
-    m_repeatMinutes->setRange(0, 24 * 60);
+    m_repeatMinutes->setRange(PhoneNotifier::kRepeatMinutesKey.minimum,
+                              PhoneNotifier::kRepeatMinutesKey.maximum);
     m_repeatMinutes->setSpecialValueText(QStringLiteral("не повторять"));
     form->addRow(QStringLiteral("Повтор, мин:"), m_repeatMinutes);
 

@@ -24,7 +24,6 @@ const TextKey kTextKeys[] = {
     {{u"Notify", u"TelegramApi"}, &NotifySettings::telegramApi},
     {{u"Notify", u"NtfyUrl"}, &NotifySettings::ntfyUrl},
 };
-constexpr SettingKey<int> kRepeatMinutesKey{u"Notify", u"RepeatMinutes"};
 const QString kNoticePrefix = QStringLiteral("Уведомление не отправлено: ");
 constexpr std::array kKinds = {NotifyChannelKind::Telegram, NotifyChannelKind::Ntfy};
 
@@ -77,7 +76,7 @@ void PhoneNotifier::loadSettings(const IniFile& file)
     settings.name = IncubatorName::read(file);
     for (const TextKey& key : kTextKeys)
         settings.*key.value = file.read(key.key, defaults.*key.value);
-    settings.repeatMinutes = std::max(0, file.read(kRepeatMinutesKey, defaults.repeatMinutes));
+    settings.repeatMinutes = file.read(kRepeatMinutesKey, defaults.repeatMinutes);
     // Refused only where the file cannot be changed at all; the program goes on without it.
     if (settings.holdsSecret())
         IniFile(file.path()).restrictToOwner();
@@ -105,7 +104,8 @@ Result PhoneNotifier::storeSettings(IniFile& file, const NotifySettings& setting
 void PhoneNotifier::setSettings(const NotifySettings& settings)
 {
     m_settings = settings;
-    m_settings.repeatMinutes = std::max(0, m_settings.repeatMinutes);
+    m_settings.repeatMinutes =
+        std::clamp(m_settings.repeatMinutes, kRepeatMinutesKey.minimum, kRepeatMinutesKey.maximum);
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         if (channelOn(kKinds[i], m_settings)) {
             m_channels[i]->retryNow();
@@ -221,7 +221,7 @@ void PhoneNotifier::checkRepeats()
     const QDateTime now = m_clock.now();
     for (int i = 0; i < kNotifyCauseCount; ++i) {
         Persisting& state = m_persisting[i];
-        if (state.active && state.lastSent.secsTo(now) >= m_settings.repeatMinutes * 60) {
+        if (state.active && state.lastSent.secsTo(now) >= qint64(m_settings.repeatMinutes) * 60) {
             state.lastSent = now;
             tell(NotifyCause(i), state.detail, state.since);
         }

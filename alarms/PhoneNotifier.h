@@ -5,6 +5,7 @@
 #include "alarms/NotifyMessage.h"
 #include "alarms/NotifySettings.h"
 #include "base/Result.h"
+#include "base/SettingKey.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -26,11 +27,16 @@ class IniFile;
 class PhoneNotifier : public QObject {
     Q_OBJECT
 public:
+    /// Minutes between repeats of a persisting cause, 0 for none; a day at most, whatever a
+    /// hand-edited file holds.
+    static constexpr SettingKey<int> kRepeatMinutesKey{u"Notify", u"RepeatMinutes", 30,
+                                                       0,         24 * 60,          true};
+
     explicit PhoneNotifier(const Clock& clock, QObject* parent = nullptr);
     ~PhoneNotifier() override;
 
     /// The incubator's name (IncubatorName), TelegramToken, TelegramChat, TelegramApi,
-    /// NtfyUrl, RepeatMinutes (negative read as 0). A file whose section holds any value (put
+    /// NtfyUrl, RepeatMinutes (brought into its range). A file whose section holds any value (put
     /// there by hand) is made readable and writable by its owner alone, so that no later
     /// rewrite leaves it open to others.
     void loadSettings(const IniFile& file);

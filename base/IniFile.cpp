@@ -341,7 +341,7 @@ bool IniFile::read(const SettingKey<bool>& key) const
 
 int IniFile::read(const SettingKey<int>& key) const
 {
-    return readInteger(key.section, key.key, key.defaultValue);
+    return read(key, key.defaultValue);
 }
 
 QString IniFile::read(const SettingKey<QStringView>& key) const
@@ -356,7 +356,8 @@ bool IniFile::read(const SettingKey<bool>& key, bool current) const
 
 int IniFile::read(const SettingKey<int>& key, int current) const
 {
-    return readInteger(key.section, key.key, current);
+    const int value = readInteger(key.section, key.key, current);
+    return key.heldToRange ? std::clamp(value, key.minimum, key.maximum) : value;
 }
 
 QString IniFile::read(const SettingKey<QStringView>& key, const QString& current) const

@@ -64,7 +64,7 @@ public:
     Result writeBool(QStringView section, QStringView key, bool value);
 
     /// A declared key's value, read as the three readers above read, the declared default
-    /// when missing.
+    /// when missing; a number of a key held to its range is brought into it.
     bool read(const SettingKey<bool>& key) const;
     int read(const SettingKey<int>& key) const;
     QString read(const SettingKey<QStringView>& key) const;

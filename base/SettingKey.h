@@ -12,4 +12,8 @@ template <typename T> struct SettingKey {
     T defaultValue{};
     T minimum{};
     T maximum{};
+    /// A number read outside the range is brought to its nearer end. Without it the owner
+    /// takes what the file holds and keeps its own reading rule (the dialog then shows the
+    /// value brought into the range).
+    bool heldToRange = false;
 };

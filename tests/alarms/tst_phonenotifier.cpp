@@ -339,6 +339,52 @@ private Q_SLOTS:
         QCOMPARE(m_ntfy->requests().size(), 1);
     }
 
+    // A hand-edited RepeatMinutes is held to a day at most and never repeats faster than its
+    // minutes; huge values overflowed the seconds and paged the phone every second.
+    void repeatIntervalOfAHandEditedFile_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("huge") << QByteArray("40000000") << 24 * 60;
+        QTest::newRow("largest") << QByteArray("0x7fffffff") << 24 * 60;
+        QTest::newRow("one past a day") << QByteArray("1441") << 24 * 60;
+        QTest::newRow("one") << QByteArray("1") << 1;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("negative") << QByteArray("-40000000") << 0;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << 0;
+    }
+
+    void repeatIntervalOfAHandEditedFile()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, minutes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        QFile seed(path);
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write("[Notify]\r\nNtfyUrl=" + (m_ntfy->baseUrl() + kTopic).toLatin1() +
+                   "\r\nRepeatMinutes=" + value + "\r\n");
+        seed.close();
+        makeNotifier(settings(false, false));
+        m_notifier->loadSettings(IniFile(path));
+        QCOMPARE(m_notifier->settings().repeatMinutes, minutes);
+
+        m_notifier->onNoData();
+        QTRY_COMPARE(m_ntfy->requests().size(), 1);
+        const qint64 interval = minutes > 0 ? qint64(minutes) * 60 : 2 * 24 * 3600;
+        // A second later, and a second before the interval is up: no repeat yet.
+        m_clock.advance(1);
+        m_notifier->checkRepeats();
+        m_clock.advance(interval - 2);
+        m_notifier->checkRepeats();
+        QTest::qWait(50);
+        QCOMPARE(m_ntfy->requests().size(), 1);
+        m_clock.advance(1);
+        m_notifier->checkRepeats();
+        QTRY_COMPARE(m_ntfy->requests().size(), minutes > 0 ? 2 : 1);
+    }
+
     void outagesEndWithOneMessage()
     {
         makeNotifier(settings(false, true));

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
 #include <memory>
 
@@ -237,6 +238,34 @@ private Q_SLOTS:
         QFETCH(int, expected);
         writeRaw("[Color]\r\nBack=" + stored + "\r\n");
         QCOMPARE(IniFile(iniPath()).readInteger(u"Color", u"Back", -77), expected);
+    }
+
+    // A key held to its range reads any number as the nearer end of the range; one that is
+    // not reads what the file holds, and its owner applies its own rule.
+    void declaredRange_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("inside") << QByteArray("30") << true << 30;
+        QTest::newRow("huge") << QByteArray("40000000") << true << 60;
+        QTest::newRow("huge, not held") << QByteArray("40000000") << false << 40000000;
+        QTest::newRow("largest") << QByteArray("0x7fffffff") << true << 60;
+        QTest::newRow("zero") << QByteArray("0") << true << 1;
+        QTest::newRow("negative") << QByteArray("-5") << true << 1;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << true << 1;
+        QTest::newRow("smallest, not held") << QByteArray("-2147483648") << false << INT_MIN;
+        QTest::newRow("not a number") << QByteArray("many") << true << 10;
+    }
+
+    void declaredRange()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, held);
+        QFETCH(int, expected);
+        writeRaw("[Notify]\r\nEvery=" + text + "\r\n");
+        const SettingKey<int> key{u"Notify", u"Every", 10, 1, 60, held};
+        QCOMPARE(IniFile(iniPath()).read(key), expected);
     }
 
     void readBool_data()

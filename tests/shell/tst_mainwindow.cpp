@@ -3,6 +3,8 @@
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
+#include "alarms/AlarmTimers.h"
+#include "alarms/PhoneNotifier.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/CodePage1251.h"
 #include "chart/ChartCurves.h"
@@ -443,6 +445,52 @@ private Q_SLOTS:
                                     TrayIcon::BalloonIcon::Warning, 10);
         QCOMPARE(balloons.at(0).at(0).toString().size(), 63);
         QCOMPARE(balloons.at(0).at(1).toString().size(), 255);
+    }
+
+    // Whatever number a hand-edited file holds in any key, the window starts, nothing
+    // overflows (the sanitizers end the test where it does), no timer a setting drives runs
+    // faster than a second, and a packet is kept.
+    void hostileNumbersInEveryKey_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("huge") << QByteArray("40000000");
+        QTest::newRow("largest") << QByteArray("0x7fffffff");
+        QTest::newRow("2147483647") << QByteArray("2147483647");
+        QTest::newRow("negative") << QByteArray("-40000000");
+        QTest::newRow("smallest") << QByteArray("-2147483648");
+        QTest::newRow("zero") << QByteArray("0");
+    }
+
+    void hostileNumbersInEveryKey()
+    {
+        QFETCH(QByteArray, value);
+        const std::pair<QByteArray, QList<QByteArray>> keys[] = {
+            {"Form", {"Top", "Left", "Width", "Height", "InitMax", "SkipData"}},
+            {"ScrollBar", {"GainY", "PosY", "XScale", "OfsetNagreCurve"}},
+            {"Alarm", {"T1_HI", "T1_LOW", "T2_HI", "T2_LOW", "T3_HI", "T3_LOW", "TimeSound"}},
+            {"Color", {"T1", "T2", "T3", "Fon", "Gird"}},
+            {"Font", {"Size", "SizeLog"}},
+            {"LogFile", {"Time"}},
+            {"Notify", {"RepeatMinutes"}},
+            {"Mqtt", {"Port"}},
+        };
+        QByteArray sections;
+        for (const auto& [section, names] : keys) {
+            sections += '[' + section + "]\r\n";
+            for (const QByteArray& name : names)
+                sections += name + '=' + value + "\r\n";
+        }
+        auto form = startWindow(sections);
+        const QTimer& save = form->session().statistics().saveTimer();
+        QVERIFY(!save.isActive() || save.intervalAsDuration() >= std::chrono::minutes(1));
+        const QTimer& sound = form->alarmTimers().soundTimer();
+        QVERIFY(!sound.isActive() || sound.intervalAsDuration() >= std::chrono::seconds(1));
+        const int repeat = form->session().notifier().settings().repeatMinutes;
+        QVERIFY2(repeat >= 0 && repeat <= 24 * 60, qPrintable(QString::number(repeat)));
+        send(*form, kPacket);
+        QCOMPARE(form->session().sampleLog().lineCount(), 1);
+        send(*form, kPacket);
+        QVERIFY(form->session().sampleLog().lineCount() >= 1);
     }
 
     void dailyFileHoldsEachKeptLineAfterCrLf()
