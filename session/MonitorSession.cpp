@@ -92,10 +92,11 @@ void MonitorSession::startPublisher(const IniFile& settings)
 
 void MonitorSession::recoverJournal()
 {
-    if (const int recovered = m_statistics.recoverJournal(); recovered > 0) {
-        m_notifier.onSamplesRecovered(recovered);
-        Q_EMIT samplesRecovered(recovered);
-    }
+    const JournalRecovery recovery = m_statistics.recoverJournal();
+    if (recovery.recovered > 0)
+        m_notifier.onSamplesRecovered(recovery.recovered);
+    if (!recovery.isEmpty())
+        Q_EMIT samplesRecovered(recovery);
 }
 
 void MonitorSession::findUnsavedLogs()

@@ -82,7 +82,7 @@ public:
     /// anything it is to publish can happen. The broker is never waited for.
     void startPublisher(const IniFile& settings);
     /// The lines a crash kept from the daily file go there before anything new arrives;
-    /// samplesRecovered() tells how many, when there were any.
+    /// samplesRecovered() tells what was done, when there was anything.
     void recoverJournal();
     /// The unsaved-log files an exit without the question wrote: unsavedLogsFound() names
     /// them, each once.
@@ -160,8 +160,9 @@ Q_SIGNALS:
     void alarmsChanged();
     /// The watchdog's warning of missing data, with the port's state when it was given.
     void noDataWarned(bool portOpen, const QString& portName);
-    /// Lines recovered from the journal at start.
-    void samplesRecovered(int count);
+    /// What the start found in the journal: lines recovered, lines set aside, a cut last line
+    /// dropped; told when there was any.
+    void samplesRecovered(const JournalRecovery& recovery);
     /// Unsaved-log files written by an earlier exit, oldest first.
     void unsavedLogsFound(const QStringList& files);
     /// The daily saves have been failing for a while, and why; told once until savesResumed().

@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -175,11 +176,26 @@ void MainWindow::connectSession()
                                             files.join(u'\n'),
                                         TrayIcon::BalloonIcon::Information, 10);
             });
-    connect(m_session, &MonitorSession::samplesRecovered, m_trayIcon, [this](int recovered) {
-        m_trayIcon->showBalloon(
-            kCaption, QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovered),
-            TrayIcon::BalloonIcon::Information, 10);
-    });
+    connect(m_session, &MonitorSession::samplesRecovered, m_trayIcon,
+            [this](const JournalRecovery& recovery) {
+                QStringList lines{
+                    QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovery.recovered)};
+                if (recovery.rejected > 0)
+                    lines.append(
+                        QStringLiteral("Не восстановлено строк журнала, не похожих на записи: %1")
+                            .arg(recovery.rejected) +
+                        (recovery.rejectedFile.isEmpty()
+                             ? QString()
+                             : QStringLiteral("; они отложены в файл ") +
+                                   QDir::toNativeSeparators(recovery.rejectedFile)));
+                if (recovery.cutLineDropped)
+                    lines.append(QStringLiteral("Оборванная последняя запись журнала отброшена"));
+                const bool warned = recovery.rejected > 0 || recovery.cutLineDropped;
+                m_trayIcon->showBalloon(kCaption, lines.join(u'\n'),
+                                        warned ? TrayIcon::BalloonIcon::Warning
+                                               : TrayIcon::BalloonIcon::Information,
+                                        10);
+            });
     connect(m_alarmTimers, &AlarmTimers::resetRequested, m_session, &MonitorSession::resetAlarm);
     connect(m_alarmTimers, &AlarmTimers::resetAllRequested, m_session,
             &MonitorSession::resetAlarms);

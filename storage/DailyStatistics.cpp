@@ -67,23 +67,115 @@ void DailyStatistics::addSample(QStringView line)
     m_journal.append(line);
 }
 
-int DailyStatistics::recoverJournal()
+JournalRecovery DailyStatistics::recoverJournal()
 {
-    const QStringList lines = m_journal.lines();
-    for (const QString& line : lines) {
-        m_pending += TextLines::kCrLf;
-        m_pending += line;
+    JournalRecovery outcome;
+    const QFileInfo journal(m_journal.path());
+    if (!journal.isFile() || journal.size() == 0)
+        return outcome;
+
+    // Set aside as they come; the file is made only for a first line to go there.
+    QFile rejectedFile(QDir(m_folder).filePath(
+        QStringLiteral("log/journal-rejected-%1.txt")
+            .arg(m_clock.now().toString(QStringLiteral("yyyy-MM-dd-HHmmss")))));
+    const auto setAside = [&](QByteArrayView line) {
+        ++outcome.rejected;
+        if (rejectedFile.isOpen() || rejectedFile.open(QIODevice::WriteOnly | QIODevice::Append))
+            rejectedFile.write(line.toByteArray() + "\r\n");
+    };
+    const auto finish = [&] {
+        if (rejectedFile.isOpen() && rejectedFile.flush())
+            outcome.rejectedFile = rejectedFile.fileName();
+        return outcome;
+    };
+
+    const qsizetype skip = linesAlreadySaved();
+    QFile file(todaysFilePath());
+    const qint64 sizeBefore = QFileInfo(file).size();
+    // The daily file is appended to only once the journal, marked with its size, is on the
+    // disk: a crash in the replay then writes no line twice.
+    const std::optional<RecoveryJournal::Scan> marked =
+        m_journal.rewriteSamples(skip, {QFileInfo(file).fileName(), sizeBefore}, setAside);
+    if (!marked) {
+        // The lines wait in memory for the save step, which marks the journal before it
+        // writes. What the refused rewrite had set aside is set aside again.
+        outcome.rejected = 0;
+        if (rejectedFile.isOpen())
+            rejectedFile.resize(0);
+        const RecoveryJournal::Scan taken = takeJournalLines(skip, setAside);
+        outcome.recovered = std::max<qsizetype>(0, taken.lines - skip);
+        outcome.cutLineDropped = taken.cutLineDropped;
+        if (!m_pending.isEmpty())
+            runSaveStep();
+        return finish();
     }
-    // One character of the buffer is one byte of the code page.
-    const qsizetype alreadySaved = linesAlreadySaved();
-    const qsizetype recovered =
-        lines.size() - QStringView(m_pending).first(alreadySaved).count(TextLines::kCrLf);
-    m_pending.remove(0, alreadySaved);
-    if (!m_pending.isEmpty())
-        runSaveStep();
-    else if (!lines.isEmpty())
-        m_journal.replace({});
-    return int(recovered);
+    stepDone();
+    outcome.recovered = marked->lines;
+    outcome.cutLineDropped = marked->cutLineDropped;
+    const qsizetype saved =
+        outcome.recovered > 0 &&
+                file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+            ? replayJournal(file, sizeBefore)
+            : 0;
+    if (saved < outcome.recovered) {
+        // What the disk refused waits for the next save, as the lines of any refused save.
+        qCWarning(storageLog).noquote()
+            << "Journal replay refused:" << file.fileName() << "-" << file.errorString();
+        takeJournalLines(saved, [](QByteArrayView) {});
+        m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+        return finish();
+    }
+    m_journal.replace({});
+    stepDone();
+    return finish();
+}
+
+qsizetype DailyStatistics::replayJournal(QFile& file, qint64 sizeBefore)
+{
+    constexpr qsizetype kWriteBytes = 1024 * 1024;
+    QByteArray bytes;
+    qsizetype saved = 0;
+    qint64 reached = 0;
+    bool whole = true;
+    const auto write = [&] {
+        const qint64 written = writeAll(file, bytes);
+        const qsizetype kept = written == bytes.size() ? bytes.size() : wholeLines(bytes, written);
+        // Each line follows its CR LF.
+        saved += QByteArrayView(bytes).first(kept).count("\r\n");
+        reached += kept;
+        whole = kept == bytes.size();
+        bytes.clear();
+        return whole;
+    };
+    m_journal.scan(
+        [&](QByteArrayView line) {
+            bytes += "\r\n";
+            bytes += line;
+            return bytes.size() < kWriteBytes || write();
+        },
+        [](QByteArrayView) {});
+    if (whole && !bytes.isEmpty())
+        write();
+    if ((!whole && !file.resize(sizeBefore + reached)) || !DiskSync::syncToDisk(file)) {
+        file.resize(sizeBefore);
+        return 0;
+    }
+    return saved;
+}
+
+RecoveryJournal::Scan
+DailyStatistics::takeJournalLines(qsizetype skip, const RecoveryJournal::RejectedTake& rejected)
+{
+    qsizetype seen = 0;
+    return m_journal.scan(
+        [&](QByteArrayView line) {
+            if (seen++ >= skip) {
+                m_pending += TextLines::kCrLf;
+                m_pending += CodePage1251::decode(line);
+            }
+            return true;
+        },
+        rejected);
 }
 
 qsizetype DailyStatistics::linesAlreadySaved()
@@ -92,20 +184,35 @@ qsizetype DailyStatistics::linesAlreadySaved()
     if (!mark)
         return 0;
     QFile file(QDir(m_folder).filePath(QStringLiteral("log/") + mark->fileName));
-    const QByteArray bytes = CodePage1251::encode(m_pending);
     if (!file.exists() || !file.open(QIODevice::ReadWrite) || file.size() <= mark->sizeBefore ||
-        file.size() - mark->sizeBefore > bytes.size() || !file.seek(mark->sizeBefore))
+        !file.seek(mark->sizeBefore))
         return 0;
     // What follows the mark is the start of the journal's lines, unless another hand wrote
     // there: then it is no part of them, and they all go out again.
-    const QByteArray there = file.readAll();
-    if (!bytes.startsWith(there))
+    const qint64 tail = file.size() - mark->sizeBefore;
+    qint64 compared = 0;
+    qint64 whole = 0;
+    qsizetype lines = 0;
+    bool agrees = true;
+    m_journal.scan(
+        [&](QByteArrayView line) {
+            const QByteArray expected = "\r\n" + line.toByteArray();
+            const QByteArray there = file.read(std::min<qint64>(expected.size(), tail - compared));
+            compared += there.size();
+            agrees = expected.startsWith(there);
+            if (!agrees || there.size() < expected.size())
+                return false;
+            whole += there.size();
+            ++lines;
+            return compared < tail;
+        },
+        [](QByteArrayView) {});
+    if (!agrees || compared < tail)
         return 0;
     // A line cut by a power cut goes, to come again whole.
-    const qsizetype whole = wholeLines(bytes, there.size());
-    if (whole < there.size() && !file.resize(mark->sizeBefore + whole))
+    if (whole < tail && !file.resize(mark->sizeBefore + whole))
         return 0;
-    return whole;
+    return lines;
 }
 
 QString DailyStatistics::todaysFilePath() const

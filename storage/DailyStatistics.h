@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/SettingKey.h"
+#include "storage/JournalRecovery.h"
 #include "storage/RecoveryJournal.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -46,10 +48,13 @@ public:
     /// otherwise.
     void addSample(QStringView line);
 
-    /// At start, before any sample: the lines a run that did not end in order left in the
-    /// journal go to today's file through the save step, but for those a save cut short had
-    /// already put into the daily file its mark names. Gives how many went out now.
-    int recoverJournal();
+    /// At start, before any sample: the sample lines a run that did not end in order left in
+    /// the journal go to today's file, but for those a save cut short had already put into
+    /// the daily file its mark names. The journal is read as a stream, so memory stays
+    /// bounded whatever it holds (but for lines a refused write leaves waiting); a line that
+    /// is no sample line is set aside in log/journal-rejected-yyyy-mm-dd-hhmmss.txt, a last
+    /// line cut short dropped.
+    JournalRecovery recoverJournal();
 
     /// The text waiting for the next save.
     QString pendingText() const { return m_pending; }
@@ -90,9 +95,15 @@ private:
 
     SaveOutcome writePending();
     void trackFailures(const SaveOutcome& outcome);
-    /// Of the buffer replayed from the journal, the part the mark's daily file already holds;
-    /// a piece of a line after it is cut off the file.
+    /// Of the journal's sample lines, how many the mark's daily file already holds; a piece
+    /// of a line after them is cut off the file.
     qsizetype linesAlreadySaved();
+    /// Appends the journal's sample lines to the daily file, which held sizeBefore bytes;
+    /// gives how many reached the disk whole.
+    qsizetype replayJournal(QFile& file, qint64 sizeBefore);
+    /// The journal's sample lines but the first `skip`, into the pending-save buffer.
+    RecoveryJournal::Scan takeJournalLines(qsizetype skip,
+                                           const RecoveryJournal::RejectedTake& rejected);
     void stepDone();
 
     QString m_folder;

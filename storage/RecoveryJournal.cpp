@@ -1,7 +1,7 @@
 #include "storage/RecoveryJournal.h"
 
+#include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
-#include "base/TextLines.h"
 #include "base/WriteAll.h"
 #include "storage/DiskSync.h"
 #include "storage/StorageLog.h"
@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -18,14 +19,24 @@ namespace {
 constexpr int kSyncIntervalMs = 1000;
 const QByteArray kMarkStart = QByteArrayLiteral("#save ");
 
-std::optional<RecoveryJournal::SaveMark> parseMark(const QString& line)
+// Reads of a megabyte: a journal of hundreds of megabytes goes by in a few hundred reads.
+constexpr qint64 kReadBytes = 1024 * 1024;
+
+// A mark names a daily file by its date alone: nothing in the journal is ever taken as a path.
+std::optional<RecoveryJournal::SaveMark> parseMark(QByteArrayView line)
 {
     static const QRegularExpression mark(
         QStringLiteral(R"(^#save (\d{4}-\d\d-\d\d\.txt) (\d{1,18})$)"));
-    const QRegularExpressionMatch match = mark.match(line);
+    const QRegularExpressionMatch match = mark.match(QString::fromLatin1(line));
     if (!match.hasMatch())
         return std::nullopt;
     return RecoveryJournal::SaveMark{match.captured(1), match.captured(2).toLongLong()};
+}
+
+QByteArray markLine(const RecoveryJournal::SaveMark& mark)
+{
+    return kMarkStart + mark.fileName.toLatin1() + ' ' + QByteArray::number(mark.sizeBefore) +
+           "\r\n";
 }
 
 } // namespace
@@ -42,31 +53,103 @@ RecoveryJournal::RecoveryJournal(const QString& path, QObject* parent)
     });
 }
 
-QByteArray RecoveryJournal::wholeLines() const
+bool RecoveryJournal::isSampleLine(QByteArrayView line)
 {
-    QFile file(m_file.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    const qsizetype end = bytes.lastIndexOf("\r\n");
-    bytes.truncate(end < 0 ? 0 : end + 2);
-    return bytes;
+    if (line.isEmpty() || line.size() > kMaxLineBytes || line.startsWith('#'))
+        return false;
+    return std::none_of(line.begin(), line.end(),
+                        [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7F; });
 }
 
-QStringList RecoveryJournal::lines() const
+RecoveryJournal::Scan RecoveryJournal::scan(const SampleTake& sample,
+                                            const RejectedTake& rejected) const
 {
-    QStringList lines = TextLines::split(CodePage1251::decode(wholeLines()));
-    if (!lines.isEmpty() && parseMark(lines.first()))
-        lines.removeFirst();
-    return lines;
+    Scan scan;
+    // A FIFO would block the start, a device never end it.
+    QFile file(m_file.fileName());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return scan;
+    bool first = true;
+    bool stopped = false;
+    bool finishing = false;
+    ByteLineFeed feed(
+        [&](QByteArrayView line, bool) {
+            if (stopped)
+                return;
+            if (finishing) {
+                scan.cutLineDropped = true;
+                return;
+            }
+            if (std::exchange(first, false) && parseMark(line))
+                return;
+            if (isSampleLine(line)) {
+                ++scan.lines;
+                stopped = !sample(line);
+            } else
+                rejected(line);
+        },
+        kRejectedKeptBytes);
+    QByteArray piece(kReadBytes, Qt::Uninitialized);
+    while (!stopped) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read <= 0)
+            break;
+        feed.add(QByteArrayView(piece.constData(), read));
+    }
+    finishing = true;
+    feed.finish();
+    return scan;
 }
 
 std::optional<RecoveryJournal::SaveMark> RecoveryJournal::saveMark() const
 {
-    const QByteArray bytes = wholeLines();
-    if (!bytes.startsWith(kMarkStart))
+    QFile file(m_file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return parseMark(QString::fromLatin1(bytes.left(bytes.indexOf("\r\n"))));
+    const QByteArray start = file.read(kMaxLineBytes);
+    const qsizetype end = start.indexOf("\r\n");
+    return end < 0 ? std::nullopt : parseMark(QByteArrayView(start).first(end));
+}
+
+std::optional<RecoveryJournal::Scan>
+RecoveryJournal::rewriteSamples(qsizetype skip, const SaveMark& mark, const RejectedTake& rejected)
+{
+    // Never in place: the old journal is read while the new one is written.
+    QSaveFile file(m_file.fileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = markLine(mark);
+    qsizetype seen = 0;
+    qsizetype kept = 0;
+    bool written = true;
+    Scan found = scan(
+        [&](QByteArrayView line) {
+            if (seen++ < skip)
+                return true;
+            bytes += line;
+            bytes += "\r\n";
+            ++kept;
+            if (bytes.size() >= kReadBytes) {
+                written = writeAll(file, bytes) == bytes.size();
+                bytes.clear();
+            }
+            return written;
+        },
+        rejected);
+    written = written && writeAll(file, bytes) == bytes.size();
+    m_file.close();
+    m_syncTimer.stop();
+    m_syncDue = false;
+    if (!written || !file.commit()) {
+        qCWarning(storageLog).noquote()
+            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
+        return std::nullopt;
+    }
+    found.lines = kept;
+    return found;
 }
 
 void RecoveryJournal::append(QStringView line)
@@ -97,8 +180,7 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     }
     QByteArray bytes;
     if (mark)
-        bytes += kMarkStart + mark->fileName.toLatin1() + ' ' +
-                 QByteArray::number(mark->sizeBefore) + "\r\n";
+        bytes += markLine(*mark);
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
     // The new journal is written beside the old one and takes its place once on the disk.

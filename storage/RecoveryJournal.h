@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 /// The kept sample lines that no daily file holds yet, on disk as they come, so that a program
@@ -37,12 +38,47 @@ public:
     /// The journal at `path`; its folder is created (one level) at the first write.
     explicit RecoveryJournal(const QString& path, QObject* parent = nullptr);
 
-    /// The whole sample lines the journal holds on disk, its save mark aside; a last line
-    /// without its CR LF was cut short and is left out.
-    QStringList lines() const;
+    QString path() const { return m_file.fileName(); }
 
-    /// The save mark, when a save was under way.
+    /// The longest line the journal gives back as a sample line; a sample line is some 70
+    /// bytes.
+    static constexpr qsizetype kMaxLineBytes = 256;
+    /// How much of a line that is not a sample line is given to be set aside.
+    static constexpr qsizetype kRejectedKeptBytes = 4096;
+
+    /// Whether a line of the journal (Windows-1251, its break aside) can be a sample line:
+    /// not empty, at most kMaxLineBytes, no control byte, not a mark.
+    static bool isSampleLine(QByteArrayView line);
+
+    /// A sample line, as its Windows-1251 bytes without the break; false stops the reading.
+    using SampleTake = std::function<bool(QByteArrayView line)>;
+    /// A line that is no sample line: up to kRejectedKeptBytes of it.
+    using RejectedTake = std::function<void(QByteArrayView line)>;
+
+    /// What a reading of the journal found besides its lines.
+    struct Scan {
+        /// The sample lines given.
+        qsizetype lines = 0;
+        /// The last line had no line break: the trace of a write cut short, neither taken
+        /// nor rejected.
+        bool cutLineDropped = false;
+    };
+
+    /// Reads the journal from the disk piece by piece, so that memory stays bounded whatever
+    /// it holds: sample() gets every sample line in order, rejected() every other line, the
+    /// save mark aside.
+    Scan scan(const SampleTake& sample, const RejectedTake& rejected) const;
+
+    /// The save mark, when a save was under way; read from the first line alone.
     std::optional<SaveMark> saveMark() const;
+
+    /// Makes the journal hold `mark` and its sample lines but the first `skip`, without
+    /// holding them in memory; rejected() gets the lines left out for not being sample
+    /// lines. Whole or none, forced to the disk: gives what it holds now (its lines, whether
+    /// a cut last line was dropped), or nothing when the system refused (the journal is then
+    /// as it was).
+    std::optional<Scan> rewriteSamples(qsizetype skip, const SaveMark& mark,
+                                       const RejectedTake& rejected);
 
     /// Adds one line.
     void append(QStringView line);
@@ -53,7 +89,6 @@ public:
     void replace(const QStringList& lines, const std::optional<SaveMark>& mark = std::nullopt);
 
 private:
-    QByteArray wholeLines() const;
     bool openFile();
     void logRefusal();
     void requestSync();

@@ -172,6 +172,35 @@ private Q_SLOTS:
                             "Монитор инкубатора: Восстановлено после сбоя: 2 записей")));
     }
 
+    // Junk in the journal is told with the recovery, and where it was put.
+    void setAsideJournalLinesAreTold()
+    {
+        QVERIFY(QDir(m_f->dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(m_f->dir.filePath(QStringLiteral("log/pending.journal")),
+                  QByteArray("#save ../../etc/x.txt 0\r\n"
+                             "T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07\r\n"
+                             "T1=\0\0\0\r\n"
+                             "T1=37,5  T2=36,8",
+                             115));
+        MainWindow form(m_f->context());
+        QCOMPARE(
+            readFile(form.session().statistics().todaysFilePath()),
+            QByteArray("\r\nT1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07"));
+        const QString setAside = QDir::toNativeSeparators(
+            m_f->dir.filePath(QStringLiteral("log/journal-rejected-2024-12-21-090507.txt")));
+        QVERIFY(QFile::exists(setAside));
+        if (!TrayIcon::balloonsVisible())
+            QVERIFY(
+                form.findChild<NoticeLine*>(QStringLiteral("Notice"))
+                    ->notices()
+                    .contains(
+                        QStringLiteral("Монитор инкубатора: Восстановлено после сбоя: 1 записей\n"
+                                       "Не восстановлено строк журнала, не похожих на записи: 2; "
+                                       "они отложены в файл ") +
+                        setAside +
+                        QStringLiteral("\nОборванная последняя запись журнала отброшена")));
+    }
+
     void sessionEndWithoutASaveIntervalKeepsTheLog_data()
     {
         QTest::addColumn<bool>("sessionEnd");

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kLine1 =
@@ -75,12 +77,14 @@ void copyLog(const QString& from, const QString& to)
         QFile::copy(log.filePath(name), to + QStringLiteral("/log/") + name);
 }
 
-// The sample lines of every daily file in folder/log, the files in date order.
+// The sample lines of every daily file in folder/log, the files in date order; a file of
+// lines set aside is none.
 QStringList dailyLines(const QString& folder)
 {
     QStringList lines;
     const QDir log(folder + QStringLiteral("/log"));
-    for (const QString& name : log.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+    for (const QString& name :
+         log.entryList({QStringLiteral("20[0-9][0-9]-*.txt")}, QDir::Files, QDir::Name))
         for (const QString& line :
              CodePage1251::decode(readAll(log.filePath(name))).split(QStringLiteral("\r\n")))
             if (!line.isEmpty())
@@ -404,7 +408,7 @@ private Q_SLOTS:
 
         {
             DailyStatistics statistics(m_dir.path(), clock);
-            QCOMPARE(statistics.recoverJournal(), int(recovered.size()));
+            QCOMPARE(statistics.recoverJournal().recovered, recovered.size());
             QVERIFY(statistics.pendingText().isEmpty());
         }
         QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
@@ -412,9 +416,116 @@ private Q_SLOTS:
         QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
 
         DailyStatistics again(m_dir.path(), clock);
-        QCOMPARE(again.recoverJournal(), 0);
+        QVERIFY(again.recoverJournal().isEmpty());
         QCOMPARE(readAll(m_dir.filePath(QStringLiteral("log/2024-12-22.txt"))),
                  dailyFile(QStringList{kLine3} + recovered));
+    }
+
+    // Whatever the journal holds, only sample lines reach the daily file; the rest is set
+    // aside, told, and the journal is emptied, so no start meets it again.
+    void hostileJournalIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("journalBytes");
+        QTest::addColumn<QStringList>("recovered");
+        QTest::addColumn<QList<QByteArray>>("rejected");
+        QTest::addColumn<bool>("cut");
+        const QByteArray nuls = "T1=37,5\0\0\0  T2=36,8"_ba;
+        const QByteArray longLine(50 * 1024 * 1024, '7');
+        QTest::newRow("NUL bytes")
+            << journal({kLine1}) + nuls + "\r\n" + journal({kLine2}) << QStringList{kLine1, kLine2}
+            << QList<QByteArray>{nuls} << false;
+        QTest::newRow("a 50 MB line")
+            << journal({kLine1}) + longLine + "\r\n" + journal({kLine2})
+            << QStringList{kLine1, kLine2}
+            << QList<QByteArray>{longLine.first(RecoveryJournal::kRejectedKeptBytes)} << false;
+        QTest::newRow("a mark naming a path")
+            << "#save ../../etc/x.txt 0\r\n"_ba + journal({kLine1}) << QStringList{kLine1}
+            << QList<QByteArray>{"#save ../../etc/x.txt 0"_ba} << false;
+        QTest::newRow("a mark after the first line")
+            << journal({kLine1}) + "#save 2024-12-22.txt 0\r\n"
+            << QStringList{kLine1} << QList<QByteArray>{"#save 2024-12-22.txt 0"_ba} << false;
+        QTest::newRow("control bytes")
+            << journal({kLine1}) + "\x1B]0;title\x07\r\n\x7F\r\n" + journal({kLine2})
+            << QStringList{kLine1, kLine2} << QList<QByteArray>{"\x1B]0;title\x07"_ba, "\x7F"_ba}
+            << false;
+        QTest::newRow("a line just too long")
+            << journal({kLine1}) + QByteArray(RecoveryJournal::kMaxLineBytes + 1, 'a') + "\r\n"
+            << QStringList{kLine1}
+            << QList<QByteArray>{QByteArray(RecoveryJournal::kMaxLineBytes + 1, 'a')} << false;
+        QTest::newRow("the longest line")
+            << journal({kLine1}) + QByteArray(RecoveryJournal::kMaxLineBytes, 'a') + "\r\n"
+            << QStringList{kLine1, QString(RecoveryJournal::kMaxLineBytes, u'a')}
+            << QList<QByteArray>{} << false;
+        QTest::newRow("a last line without its break")
+            << journal({kLine1}) + CodePage1251::encode(kLine2.first(20)) << QStringList{kLine1}
+            << QList<QByteArray>{} << true;
+        // A sparse file: a long run of NULs with no break, as a file system gives after a crash.
+        QTest::newRow("64 MB of NULs") << journal({kLine1}) + QByteArray(64 * 1024 * 1024, '\0')
+                                       << QStringList{kLine1} << QList<QByteArray>{} << true;
+    }
+
+    void hostileJournalIsSetAside()
+    {
+        QFETCH(QByteArray, journalBytes);
+        QFETCH(QStringList, recovered);
+        QFETCH(QList<QByteArray>, rejected);
+        QFETCH(bool, cut);
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(journalPath(m_dir), journalBytes);
+        journalBytes = QByteArray();
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+        const QString daily = m_dir.filePath(QStringLiteral("log/2024-12-22.txt"));
+        writeFile(daily, dailyFile({kLine3}));
+
+        DailyStatistics statistics(m_dir.path(), clock);
+        const JournalRecovery recovery = statistics.recoverJournal();
+        QCOMPARE(recovery.recovered, recovered.size());
+        QCOMPARE(recovery.rejected, rejected.size());
+        QCOMPARE(recovery.cutLineDropped, cut);
+        QVERIFY(statistics.pendingText().isEmpty());
+        QCOMPARE(readAll(daily), dailyFile(QStringList{kLine3} + recovered));
+        QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("etc/x.txt"))));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("log/x.txt"))));
+
+        const QString setAside =
+            m_dir.filePath(QStringLiteral("log/journal-rejected-2024-12-22-000003.txt"));
+        QCOMPARE(recovery.rejectedFile, rejected.isEmpty() ? QString() : setAside);
+        QByteArray expected;
+        for (const QByteArray& line : rejected)
+            expected += line + "\r\n";
+        QCOMPARE(readAll(setAside), expected);
+        QCOMPARE(QFile::exists(setAside), !rejected.isEmpty());
+
+        QVERIFY(DailyStatistics(m_dir.path(), clock).recoverJournal().isEmpty());
+        QCOMPARE(readAll(daily), dailyFile(QStringList{kLine3} + recovered));
+    }
+
+    // A replay stopped as a kill would stop it at each of its steps, and started again from
+    // there: every line once.
+    void everyLineOnceAfterACrashInTheReplay()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        writeFile(journalPath(m_dir), journal({kLine1, kLine2}) + "\x01\r\n" + journal({kLine1}));
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+        writeFile(m_dir.filePath(QStringLiteral("log/2024-12-22.txt")), dailyFile({kLine3}));
+        const QStringList lines = {kLine3, kLine1, kLine2, kLine1};
+
+        DailyStatistics statistics(m_dir.path(), clock);
+        QList<std::shared_ptr<QTemporaryDir>> crashes;
+        statistics.setSaveStepObserver([&] {
+            crashes.append(std::make_shared<QTemporaryDir>());
+            copyLog(m_dir.path(), crashes.last()->path());
+        });
+        QCOMPARE(statistics.recoverJournal().recovered, 3);
+        QCOMPARE(crashes.size(), 2);
+        QCOMPARE(dailyLines(m_dir.path()), lines);
+        for (const auto& crash : crashes) {
+            DailyStatistics restarted(crash->path(), clock);
+            restarted.recoverJournal();
+            QCOMPARE(dailyLines(crash->path()), lines);
+            QCOMPARE(readAll(journalPath(crash->path())), QByteArray());
+        }
     }
 
     void everyLineOnceAfterACrashAtAnyStepOfTheSave_data()
