@@ -144,7 +144,7 @@ qsizetype DailyStatistics::replayJournal(QFile& file, qint64 sizeBefore)
         saved += QByteArrayView(bytes).first(kept).count("\r\n");
         reached += kept;
         whole = kept == bytes.size();
-        bytes.clear();
+        bytes.resize(0);
         return whole;
     };
     m_journal.scan(

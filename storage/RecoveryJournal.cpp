@@ -1,6 +1,5 @@
 #include "storage/RecoveryJournal.h"
 
-#include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
 #include "base/WriteAll.h"
 #include "storage/DiskSync.h"
@@ -11,7 +10,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -67,37 +72,65 @@ RecoveryJournal::Scan RecoveryJournal::scan(const SampleTake& sample,
     Scan scan;
     // A FIFO would block the start, a device never end it.
     QFile file(m_file.fileName());
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return scan;
     bool first = true;
     bool stopped = false;
-    bool finishing = false;
-    ByteLineFeed feed(
-        [&](QByteArrayView line, bool) {
-            if (stopped)
-                return;
-            if (finishing) {
-                scan.cutLineDropped = true;
-                return;
-            }
-            if (std::exchange(first, false) && parseMark(line))
-                return;
-            if (isSampleLine(line)) {
-                ++scan.lines;
-                stopped = !sample(line);
-            } else
-                rejected(line);
-        },
-        kRejectedKeptBytes);
+    // The line being read, up to kRejectedKeptBytes of it, and its whole length so far: a
+    // line without end costs no memory.
+    QByteArray line;
+    qint64 length = 0;
+    const auto take = [&] {
+        // A journal line ends in CR LF; any other control byte makes it no sample line.
+        if (length <= line.size() && line.endsWith('\r'))
+            line.chop(1);
+        if (std::exchange(first, false) && parseMark(line))
+            return;
+        if (isSampleLine(line)) {
+            ++scan.lines;
+            stopped = !sample(line);
+        } else {
+            rejected(line);
+        }
+    };
+    const auto addToLine = [&](const char* bytes, qint64 size) {
+        line.append(bytes,
+                    std::min<qint64>(size, std::max<qint64>(0, kRejectedKeptBytes - line.size())));
+        length += size;
+    };
     QByteArray piece(kReadBytes, Qt::Uninitialized);
     while (!stopped) {
+#ifdef SEEK_DATA
+        // A hole of a sparse file reads as NULs, which no break ends: its length is taken
+        // from the file system rather than read (a 2 GB hole reads in a second and more).
+        const qint64 position = file.pos();
+        const qint64 data = ::lseek(file.handle(), position, SEEK_DATA);
+        // ENXIO: a hole up to the end; any other failure: no holes known, read on.
+        const qint64 holeEnd = data >= 0 ? data : errno == ENXIO ? file.size() : position;
+        if (holeEnd > position) {
+            const QByteArray nuls(std::min<qint64>(holeEnd - position, kRejectedKeptBytes), '\0');
+            addToLine(nuls.constData(), holeEnd - position);
+            if (!file.seek(holeEnd))
+                break;
+        }
+#endif
         const qint64 read = file.read(piece.data(), piece.size());
         if (read <= 0)
             break;
-        feed.add(QByteArrayView(piece.constData(), read));
+        const char* at = piece.constData();
+        const char* const end = at + read;
+        while (at != end && !stopped) {
+            const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            addToLine(at, (lf ? lf : end) - at);
+            if (!lf)
+                break;
+            take();
+            line.resize(0); // keeps its capacity, unlike clear()
+            length = 0;
+            at = lf + 1;
+        }
     }
-    finishing = true;
-    feed.finish();
+    scan.cutLineDropped = !stopped && length > 0;
     return scan;
 }
 
@@ -134,7 +167,7 @@ RecoveryJournal::rewriteSamples(qsizetype skip, const SaveMark& mark, const Reje
             ++kept;
             if (bytes.size() >= kReadBytes) {
                 written = writeAll(file, bytes) == bytes.size();
-                bytes.clear();
+                bytes.resize(0);
             }
             return written;
         },

@@ -501,6 +501,28 @@ private Q_SLOTS:
         QCOMPARE(readAll(daily), dailyFile(QStringList{kLine3} + recovered));
     }
 
+    // A file system that lost a crash's last writes leaves a hole: it reads as NULs, set
+    // aside, and the lines after it still count.
+    void holeOfASparseJournal()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        QFile file(journalPath(m_dir));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(journal({kLine1})) > 0);
+        QVERIFY(file.seek(64 * 1024 * 1024));
+        QVERIFY(file.write("\r\n" + journal({kLine2})) > 0);
+        file.close();
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+
+        DailyStatistics statistics(m_dir.path(), clock);
+        const JournalRecovery recovery = statistics.recoverJournal();
+        QCOMPARE(recovery.recovered, 2);
+        QCOMPARE(recovery.rejected, 1);
+        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile({kLine1, kLine2}));
+        QCOMPARE(readAll(recovery.rejectedFile),
+                 QByteArray(RecoveryJournal::kRejectedKeptBytes, '\0') + "\r\n");
+    }
+
     // A replay stopped as a kill would stop it at each of its steps, and started again from
     // there: every line once.
     void everyLineOnceAfterACrashInTheReplay()
