@@ -1,3 +1,4 @@
+#include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -664,10 +665,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         writeRaw(before);
         IniFile ini(iniPath());
-        QCOMPARE(ini.readString(u"incubator", u"name", QString()), QStringLiteral("Выводной"));
+        QCOMPARE(IncubatorName::read(ini), QStringLiteral("Выводной"));
         QCOMPARE(ini.readInteger(u"Alarm", u"T1_HI", 0), 381);
         QCOMPARE(ini.readInteger(u"Alarm", u"T1_LOW", 0), 362);
-        QVERIFY(ini.writeString(u"Incubator", u"Name", QStringLiteral("Ёлка № 2")));
+        QVERIFY(IncubatorName::write(ini, QStringLiteral("Ёлка № 2")));
         QCOMPARE(readRaw(), after);
     }
 
