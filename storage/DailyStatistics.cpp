@@ -117,6 +117,8 @@ JournalRecovery DailyStatistics::recoverJournal()
                 file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
             ? replayJournal(file, sizeBefore)
             : 0;
+    if (saved > 0)
+        stepDone();
     if (saved < outcome.recovered) {
         // What the disk refused waits for the next save, as the lines of any refused save.
         qCWarning(storageLog).noquote()

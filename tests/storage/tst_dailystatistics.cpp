@@ -540,7 +540,7 @@ private Q_SLOTS:
             copyLog(m_dir.path(), crashes.last()->path());
         });
         QCOMPARE(statistics.recoverJournal().recovered, 3);
-        QCOMPARE(crashes.size(), 2);
+        QCOMPARE(crashes.size(), 3);
         QCOMPARE(dailyLines(m_dir.path()), lines);
         for (const auto& crash : crashes) {
             DailyStatistics restarted(crash->path(), clock);
