@@ -121,8 +121,6 @@ JournalRecovery DailyStatistics::recoverJournal()
         stepDone();
     if (saved < outcome.recovered) {
         // What the disk refused waits for the next save, as the lines of any refused save.
-        qCWarning(storageLog).noquote()
-            << "Journal replay refused:" << file.fileName() << "-" << file.errorString();
         takeJournalLines(saved, [](QByteArrayView) {});
         m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
         return finish();
@@ -146,6 +144,10 @@ qsizetype DailyStatistics::replayJournal(QFile& file, qint64 sizeBefore)
         saved += QByteArrayView(bytes).first(kept).count("\r\n");
         reached += kept;
         whole = kept == bytes.size();
+        // What the system said of a short write (a full disk), before the resize clears it.
+        if (!whole)
+            qCWarning(storageLog).noquote()
+                << "Journal replay refused:" << file.fileName() << "-" << file.errorString();
         bytes.resize(0);
         return whole;
     };

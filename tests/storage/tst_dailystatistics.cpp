@@ -523,6 +523,39 @@ private Q_SLOTS:
                  QByteArray(RecoveryJournal::kRejectedKeptBytes, '\0') + "\r\n");
     }
 
+    // A disk that refuses part of the replay: the whole lines that fit go out, the rest wait
+    // in the buffer and the journal for the next save, and every line reaches the file once.
+    void replayCutShortByTheDiskLeavesTheRestWaiting()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        const QStringList before(400, kLine3);
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append(kLine1.left(kLine1.size() - 2) +
+                         QString::number(i % 60).rightJustified(2, u'0'));
+        writeFile(journalPath(m_dir), journal(lines));
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+        const QString daily = m_dir.filePath(QStringLiteral("log/2024-12-22.txt"));
+        writeFile(daily, dailyFile(before));
+
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.setSaveInterval(1);
+        const JournalRecovery recovery = [&] {
+            const FileSizeLimit limit{rlim_t(dailyFile(before).size() + 5000)};
+            return statistics.recoverJournal();
+        }();
+        QCOMPARE(recovery.recovered, lines.size());
+        const qsizetype saved = readAll(daily).count("\r\n") - before.size();
+        QVERIFY2(saved > 0 && saved < lines.size(), qPrintable(QString::number(saved)));
+        QCOMPARE(readAll(daily), dailyFile(before + lines.first(saved)));
+        QCOMPARE(statistics.pendingText(), QString::fromLatin1(dailyFile(lines.sliced(saved))));
+        QCOMPARE(readAll(journalPath(m_dir)), journal(lines.sliced(saved)));
+
+        QVERIFY(statistics.runSaveStep());
+        QCOMPARE(readAll(daily), dailyFile(before + lines));
+        QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
+    }
+
     // A replay stopped as a kill would stop it at each of its steps, and started again from
     // there: every line once.
     void everyLineOnceAfterACrashInTheReplay()
