@@ -66,7 +66,10 @@ void LimitEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    // Qt's own item, in Qt's translation: the context is held apart so that the program's
+    // translations do not take the text for one of theirs.
+    static constexpr const char* kQtContext = "QLineEdit";
+    const QString paste = QCoreApplication::translate(kQtContext, "&Paste");
     for (QAction* action : menu->actions()) {
         if (!action->text().startsWith(paste))
             continue;

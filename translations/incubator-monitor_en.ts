@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>InterfaceLanguage</name>
+    <message>
+        <source>Русский</source>
+        <translation>English</translation>
+    </message>
+</context>
+</TS>
