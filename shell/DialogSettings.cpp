@@ -16,6 +16,7 @@ DialogSettings DialogSettings::load(const IniFile& settings)
     s.timeSound = settings.read(AlarmTimers::kTimeSoundKey);
     s.skipCount = settings.read(PacketReceiver::kSkipCountKey);
     s.saveInterval = settings.read(DailyStatistics::kSaveIntervalKey);
+    s.language = InterfaceLanguage::load(settings);
     return s;
 }
 
@@ -32,5 +33,7 @@ Result DialogSettings::store(IniFile& settings) const
     settings.write(AlarmEnables::kT1Key, t1Enable);
     settings.write(AlarmEnables::kT2Key, t2Enable);
     settings.write(AlarmEnables::kHmKey, hmEnable);
+    if (language != InterfaceLanguage::load(settings))
+        settings.write(InterfaceLanguage::kLanguageKey, language);
     return settings.writeStatus();
 }

@@ -10,6 +10,7 @@
 #include "mqtt/MqttSettings.h"
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QString>
 
@@ -40,6 +41,8 @@ struct DialogSettings {
     NotifySettings notify;
     /// The broker in force; its owner, the publisher, stores it.
     MqttSettings mqtt;
+    /// The interface's language code, for the next start.
+    QString language = InterfaceLanguage::kLanguageKey.defaultValue.toString();
 
     /// The settings file's keys of these values, each missing one its default; autorun, the
     /// sound file, the notifications and the broker are left at their defaults, for the caller to
@@ -47,7 +50,8 @@ struct DialogSettings {
     static DialogSettings load(const IniFile& settings);
 
     /// Writes the settings file's keys of these values in the dialog's order ("Да"): the
-    /// port's, the tray's, the three numbers, the alarm enables. Stops at the first write the
-    /// file refuses and gives that failure.
+    /// port's, the tray's, the three numbers, the alarm enables, and the language when it is
+    /// not the one the file gives already (a file without it stays so). Stops at the first write
+    /// the file refuses and gives that failure.
     Result store(IniFile& settings) const;
 };

@@ -6,6 +6,7 @@
 #include "shell/Prompts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,18 +153,21 @@ void SettingsDialog::build(MonitorSession* session)
     if (m_notify)
         m_notify->resize(m_notify->width() + extra, m_notify->height());
 
-    // The broker's group is a column of its own beside the classic one, which keeps its
-    // places; stacked under it, the dialog would outgrow a small screen.
-    int width = columnWidth;
+    // The language's and the broker's groups are a column of their own beside the classic
+    // one, which keeps its places; stacked under it, the dialog would outgrow a small screen.
+    const int languageBottom = 12 + buildLanguage(columnWidth);
+    int width = columnWidth + 309 + 12;
     if (session) {
         m_mqtt = new MqttSettingsBox(
             session->publisher(),
             [session](const MqttSettings& chosen) { session->checkBroker(chosen); }, this);
         const QSize hint = m_mqtt->sizeHint();
-        m_mqtt->setGeometry(columnWidth, 12, std::max(309, hint.width()), hint.height());
+        m_mqtt->setGeometry(columnWidth, languageBottom + 8, std::max(309, hint.width()),
+                            hint.height());
         bottom = std::max(bottom, m_mqtt->y() + m_mqtt->height());
         width = m_mqtt->x() + m_mqtt->width() + 12;
     }
+    bottom = std::max(bottom, languageBottom);
 
     // Under "Да", the classic margin; without the added groups, the classic height. "Да"
     // stays in the middle.
@@ -172,6 +176,21 @@ void SettingsDialog::build(MonitorSession* session)
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
     setFixedSize(width, yes->y() + yes->height() + 12);
+}
+
+int SettingsDialog::buildLanguage(int x)
+{
+    auto* group = named(new QGroupBox(tr("Язык интерфейса"), this), "GroupLanguage");
+    m_language = named(new QComboBox(group), "ComboLanguage");
+    // Each language named in itself, so that a user who cannot read the one shown finds his.
+    for (const QString& code : InterfaceLanguage::available())
+        m_language->addItem(InterfaceLanguage::nativeName(code), code);
+    m_language->setGeometry(8, 18, 180, 22);
+    auto* note = new QLabel(tr("Действует со следующего запуска программы."), group);
+    note->setWordWrap(true);
+    note->setGeometry(8, 46, 293, note->heightForWidth(293));
+    group->setGeometry(x, 12, 309, note->geometry().bottom() + 8);
+    return group->height();
 }
 
 void SettingsDialog::showValues(const DialogSettings& current)
@@ -191,6 +210,7 @@ void SettingsDialog::showValues(const DialogSettings& current)
     m_skipRx->setValue(current.skipCount);
     m_timeSaveFile->setValue(current.saveInterval);
     m_soundFile->setText(current.soundFile);
+    m_language->setCurrentIndex(std::max(0, m_language->findData(current.language)));
     if (m_notify)
         m_notify->setSettings(current.notify);
     if (m_mqtt)
@@ -213,6 +233,7 @@ DialogSettings SettingsDialog::values() const
     s.hmEnable = m_hmEnable->isChecked();
     s.timeSound = m_timeSound->value();
     s.soundFile = m_soundFile->text();
+    s.language = m_language->currentData().toString();
     s.notify = m_notify ? m_notify->settings() : m_notifyInForce;
     s.mqtt = m_mqtt ? m_mqtt->settings() : m_mqttInForce;
     return s;

@@ -12,12 +12,15 @@ class MqttSettingsBox;
 class NotifySettingsBox;
 class Prompts;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTimer;
 class QToolButton;
 
-/// "Настойки" (`FormSettings`): the settings that have no control on the main window.
+/// "Настойки" (`FormSettings`): the settings that have no control on the main window. Beside
+/// the classic column, a second one holds the interface's language and, with a session, the
+/// broker.
 ///
 /// The dialog shows the values it is given and hands the chosen ones to its confirm step on
 /// "Да"; it changes nothing itself. It closes when that step succeeds and stays open,
@@ -52,6 +55,8 @@ public:
 
 private:
     void build(MonitorSession* session);
+    /// The language's group, at the top of the column at x; its height.
+    int buildLanguage(int x);
     void showValues(const DialogSettings& current);
 
     Prompts& m_prompts;
@@ -75,6 +80,7 @@ private:
     QLineEdit* m_soundFile = nullptr;
     QToolButton* m_playAlarm = nullptr;
     QSpinBox* m_timeSound = nullptr;
+    QComboBox* m_language = nullptr;
     NotifySettingsBox* m_notify = nullptr;
     NotifySettings m_notifyInForce;
     MqttSettingsBox* m_mqtt = nullptr;

@@ -10,12 +10,10 @@
 #include "shell/ShellContext.h"
 #include "shell/ShellLog.h"
 #include "shell/TrayIcon.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <optional>
 
@@ -101,14 +99,12 @@ int main(int argc, char* argv[])
     // The tray keeps the program alive while its window is hidden; it ends by the exit sequence.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Qt's own texts ("Да", "Нет", "Отмена") in Russian, whatever the system's language.
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
+    const ProgramFolders folders = foldersFor(commandLine);
+    // The chosen language, Qt's own texts ("Да", "Нет", "Отмена") with it, whatever the system's
+    // language; before anything is shown, the lock's refusal too.
+    const InterfaceLanguage language(InterfaceLanguage::load(IniFile(folders.settingsPath)));
 
     DialogPrompts prompts;
-    const ProgramFolders folders = foldersFor(commandLine);
     folders.makeFolders();
     // A second monitor on these files leaves them alone: not even the diagnostics log.
     ProfileLock lock(folders.settingsPath);

@@ -8,4 +8,15 @@
         <translation>English</translation>
     </message>
 </context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Действует со следующего запуска программы.</source>
+        <translation>Takes effect the next time the program starts.</translation>
+    </message>
+</context>
 </TS>
