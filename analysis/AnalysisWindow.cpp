@@ -39,7 +39,7 @@ AnalysisWindow::AnalysisWindow(const SampleLog& log, ReportSelector& selector,
     , m_fonts(fonts)
 {
     setObjectName(QStringLiteral("FormLog"));
-    setWindowTitle(QStringLiteral("Данные"));
+    setWindowTitle(tr("Данные"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     m_logView = new SampleLogView(m_shown, this);
@@ -68,10 +68,10 @@ void AnalysisWindow::buildMenus()
     menuBar->setObjectName(QStringLiteral("MainMenu1"));
     layout()->setMenuBar(menuBar);
 
-    QMenu* analysis = menuBar->addMenu(QStringLiteral("Анализ"));
+    QMenu* analysis = menuBar->addMenu(tr("Анализ"));
     int number = 2;
     for (Report report : Reports::all) {
-        QAction* item = addItem(analysis, Reports::columns(report).menuText,
+        QAction* item = addItem(analysis, Reports::translated(Reports::columns(report).menuText),
                                 QStringLiteral("N") + QString::number(number++));
         connect(item, &QAction::triggered, this, [this, report] {
             m_selector.select(report);
@@ -79,15 +79,15 @@ void AnalysisWindow::buildMenus()
         });
     }
     analysis->addSeparator();
-    connect(addItem(analysis, QStringLiteral("Выход"), QStringLiteral("N10")), &QAction::triggered,
-            this, &QDialog::close);
+    connect(addItem(analysis, tr("Выход"), QStringLiteral("N10")), &QAction::triggered, this,
+            &QDialog::close);
 
-    QMenu* edit = menuBar->addMenu(QStringLiteral("Правка"));
-    connect(addItem(edit, QStringLiteral("Копировать все"), QStringLiteral("N12")),
-            &QAction::triggered, this, &AnalysisWindow::copyAll);
+    QMenu* edit = menuBar->addMenu(tr("Правка"));
+    connect(addItem(edit, tr("Копировать все"), QStringLiteral("N12")), &QAction::triggered, this,
+            &AnalysisWindow::copyAll);
     edit->addSeparator();
-    connect(addItem(edit, QStringLiteral("Шрифт"), QStringLiteral("N13")), &QAction::triggered,
-            this, &AnalysisWindow::chooseFont);
+    connect(addItem(edit, tr("Шрифт"), QStringLiteral("N13")), &QAction::triggered, this,
+            &AnalysisWindow::chooseFont);
 }
 
 void AnalysisWindow::showReport()

@@ -40,9 +40,9 @@ EventPieces eventPieces(const SampleFieldTexts& fields, QStringView word, Report
 }
 
 // The word of the first watched output that is on; empty when none is.
-QStringView onWord(const ReportColumns& columns, quint8 outputs)
+QStringView onWord(const QList<std::pair<Output, QString>>& onWords, quint8 outputs)
 {
-    for (const auto& [output, word] : columns.onWords) {
+    for (const auto& [output, word] : onWords) {
         if (outputs & Outputs::bit(output))
             return word;
     }
@@ -53,12 +53,16 @@ QStringView onWord(const ReportColumns& columns, quint8 outputs)
 
 EventReportRun::EventReportRun(const QList<Report>& reports, Sink sink)
     : m_sink(std::move(sink))
+    , m_offWord(Reports::offWord())
 {
     m_states.reserve(size_t(reports.size()));
     for (Report report : reports) {
         const ReportColumns& columns = Reports::columns(report);
-        m_states.push_back({&columns, {}, {}, false});
-        m_sink(qsizetype(m_states.size()) - 1, columns.header);
+        QList<std::pair<Output, QString>> onWords;
+        for (const auto& [output, word] : columns.onWords)
+            onWords.append({output, Reports::translated(word)});
+        m_states.push_back({&columns, std::move(onWords), {}, {}, false});
+        m_sink(qsizetype(m_states.size()) - 1, Reports::translated(columns.header));
     }
 }
 
@@ -82,10 +86,10 @@ bool EventReportRun::switchTo(quint8 outputs)
     m_outputsBefore = outputs;
     bool writes = false;
     for (State& state : m_states) {
-        QStringView word = onWord(*state.columns, outputs);
+        QStringView word = onWord(state.onWords, outputs);
         const bool wasOn = std::exchange(state.onBefore, !word.isEmpty());
         if (word.isEmpty() && wasOn)
-            word = Reports::kOffWord;
+            word = m_offWord;
         state.newWord = word == state.lastWord ? QStringView() : word;
         if (!state.newWord.isEmpty()) {
             state.lastWord = word;

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 /// One run of output event reports over lines given one at a time, from the first line of a
@@ -21,6 +22,7 @@
 /// off lines have none. A line's word is written when it differs from the last word written,
 /// as the date, two blanks, the time, four blanks, the word and the report's suffix. Nothing
 /// closes a run still on at the end.
+/// The header and the words are in the interface's language, taken at construction.
 /// Each report's lines go to the sink as they are found: its header at construction, then its
 /// event lines; so nothing of a report is held here, however long it grows.
 /// A line is read on its first kReadPrefix characters (a sample line is under 100), so that a
@@ -54,6 +56,8 @@ private:
 
     struct State {
         const ReportColumns* columns;
+        /// The columns' onWords, translated; the words below point into them.
+        QList<std::pair<Output, QString>> onWords;
         QStringView lastWord;
         /// The word the line taken last writes; empty when it writes none.
         QStringView newWord;
@@ -61,6 +65,7 @@ private:
     };
 
     Sink m_sink;
+    const QString m_offWord;
     std::vector<State> m_states;
     /// The event line being made; one buffer for them all.
     QString m_event;

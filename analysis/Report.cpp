@@ -1,10 +1,21 @@
 #include "analysis/Report.h"
 
+#include <QCoreApplication>
+
 namespace Reports {
 
 namespace {
 
-const QString kOn = QStringLiteral("Включение");
+// The context of the table's texts in the translations.
+constexpr const char* kContext = "Reports";
+
+// A text of the table, in Russian: marked for the translations, translated where shown.
+QString source(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kOn = source(QT_TRANSLATE_NOOP("Reports", "Включение"));
 
 const std::array<ReportColumns, 7>& table()
 {
@@ -12,53 +23,53 @@ const std::array<ReportColumns, 7>& table()
         {u'L',
          QStringLiteral("trays"),
          QStringLiteral("tray turning"),
-         QStringLiteral("Перевороты лотков"),
-         QStringLiteral("- Движение лотков -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Перевороты лотков")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Движение лотков -")),
          // Output 5 is asked first, so a line with both on reads as a reverse. Its word is
          // "Реверс" although the help text lists output 5 as "Движение".
-         {{Output::TrayMovement, QStringLiteral("Реверс  ")},
-          {Output::TrayReverse, QStringLiteral("Движение")}},
+         {{Output::TrayMovement, source(QT_TRANSLATE_NOOP("Reports", "Реверс  "))},
+          {Output::TrayReverse, source(QT_TRANSLATE_NOOP("Reports", "Движение"))}},
          ReportSuffix::None},
         {u'H',
          QStringLiteral("humidity"),
          QStringLiteral("humidifier"),
-         QStringLiteral("Влажность"),
-         QStringLiteral("- Влажность -"),
-         {{Output::Humidifier, QStringLiteral("Увлажнение включено")}},
+         source(QT_TRANSLATE_NOOP("Reports", "Влажность")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Влажность -")),
+         {{Output::Humidifier, source(QT_TRANSLATE_NOOP("Reports", "Увлажнение включено"))}},
          ReportSuffix::Humidity},
         {u'D',
          QStringLiteral("diff"),
          QStringLiteral("difference between T1 and T2"),
-         QStringLiteral("Разность T1 T2"),
-         QStringLiteral("- Разность между Т1 и Т2 -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Разность T1 T2")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Разность между Т1 и Т2 -")),
          {{Output::DifferenceT1T2, kOn}},
          ReportSuffix::Temperatures},
         {u'N',
          QStringLiteral("heating"),
          QStringLiteral("heating"),
-         QStringLiteral("Включение нагрева"),
-         QStringLiteral("- Включение вывода НАГРЕВ (2) -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Включение нагрева")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Включение вывода НАГРЕВ (2) -")),
          {{Output::Heating, kOn}},
          ReportSuffix::Temperatures},
         {u'Z',
          QStringLiteral("sound"),
          QStringLiteral("sound alarm"),
-         QStringLiteral("Звуковой сигнал"),
-         QStringLiteral("- Звуковая сигнализация -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Звуковой сигнал")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Звуковая сигнализация -")),
          {{Output::SoundAlarm, kOn}},
          ReportSuffix::None},
         {u'O',
          QStringLiteral("cooling"),
          QStringLiteral("emergency cooling"),
-         QStringLiteral("Аварийное охлаждение"),
-         QStringLiteral("- Включение вывода аварийного охлаждения -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Аварийное охлаждение")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Включение вывода аварийного охлаждения -")),
          {{Output::EmergencyCooling, kOn}},
          ReportSuffix::None},
         {u'A',
          QStringLiteral("relay"),
          QStringLiteral("emergency relay"),
-         QStringLiteral("Аварийное реле"),
-         QStringLiteral("- Включение вывода аварийного реле -"),
+         source(QT_TRANSLATE_NOOP("Reports", "Аварийное реле")),
+         source(QT_TRANSLATE_NOOP("Reports", "- Включение вывода аварийного реле -")),
          {{Output::EmergencyRelay, kOn}},
          ReportSuffix::None},
     }};
@@ -66,6 +77,16 @@ const std::array<ReportColumns, 7>& table()
 }
 
 } // namespace
+
+QString offWord()
+{
+    return translated(source(QT_TRANSLATE_NOOP("Reports", "_Выключение")));
+}
+
+QString translated(const QString& text)
+{
+    return QCoreApplication::translate(kContext, text.toUtf8().constData());
+}
 
 const ReportColumns& columns(Report report)
 {

@@ -23,7 +23,8 @@ enum class ReportSuffix {
     Humidity,
 };
 
-/// Everything by which one report differs from the others.
+/// Everything by which one report differs from the others. Its Russian texts are the source
+/// texts of the translations: Reports::translated() gives them in the interface's language.
 struct ReportColumns {
     /// The report selector's character ('L', 'H', 'D', 'N', 'Z', 'O', 'A').
     QChar selector;
@@ -48,8 +49,12 @@ inline constexpr std::array<Report, 7> all = {
     Report::Sound, Report::Cooling,  Report::Relay,
 };
 
-/// The event word of a line on which the watched state goes off.
-inline constexpr QStringView kOffWord = u"_Выключение";
+/// The event word of a line on which the watched state goes off ("_Выключение"), in the
+/// interface's language.
+QString offWord();
+
+/// A Russian text of the reports' table in the interface's language.
+QString translated(const QString& text);
 
 const ReportColumns& columns(Report report);
 

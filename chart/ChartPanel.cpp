@@ -36,7 +36,8 @@ enum class ColorTarget { Curve, Background, Grid };
 // The colour labels of Panel4: what each one colours and where its choice is kept.
 struct ColorEntry {
     const char* name;
-    const char16_t* caption;
+    /// Marked for the translations where it is a word.
+    const char* caption;
     const char16_t* key;
     int defaultColor;
     ColorTarget target;
@@ -44,11 +45,13 @@ struct ColorEntry {
 };
 
 const std::array<ColorEntry, 5> kColors = {{
-    {"LbColorT1", u"T1", u"T1", 0, ColorTarget::Curve, 0},
-    {"LbColorT2", u"T2", u"T2", 16711680, ColorTarget::Curve, 1},
-    {"LbColorT3", u"T3", u"T3", 8421440, ColorTarget::Curve, 2},
-    {"LbColorFon", u"Фон", u"Fon", 16777215, ColorTarget::Background, -1},
-    {"LbGirdColor", u"Сетка", u"Gird", 12632256, ColorTarget::Grid, -1},
+    {"LbColorT1", "T1", u"T1", 0, ColorTarget::Curve, 0},
+    {"LbColorT2", "T2", u"T2", 16711680, ColorTarget::Curve, 1},
+    {"LbColorT3", "T3", u"T3", 8421440, ColorTarget::Curve, 2},
+    {"LbColorFon", QT_TRANSLATE_NOOP("ChartPanel", "Фон"), u"Fon", 16777215,
+     ColorTarget::Background, -1},
+    {"LbGirdColor", QT_TRANSLATE_NOOP("ChartPanel", "Сетка"), u"Gird", 12632256, ColorTarget::Grid,
+     -1},
 }};
 
 SteadyScrollBar* makeBar(const char* name, Qt::Orientation orientation, int maximum, int position,
@@ -124,9 +127,9 @@ void ChartPanel::buildControls()
 
     m_details = new QToolButton(this);
     m_details->setObjectName(QStringLiteral("SpBtnDetails"));
-    m_details->setText(QStringLiteral("Тчк"));
+    m_details->setText(tr("Тчк"));
     m_details->setCheckable(true);
-    m_details->setToolTip(QStringLiteral("Точки на графиках"));
+    m_details->setToolTip(tr("Точки на графиках"));
 
     m_beginPoint = new SingleLineLabel(QStringLiteral("00:00:00"), this);
     m_beginPoint->setObjectName(QStringLiteral("LabelBeginPoint"));
@@ -142,7 +145,7 @@ void ChartPanel::buildControls()
 
     m_offset = new QLineEdit(kHeatingOffsetKey.defaultValue.toString(), this);
     m_offset->setObjectName(QStringLiteral("EdOfsetNagreCurve"));
-    m_offset->setToolTip(QStringLiteral("Смещение графика нагрева"));
+    m_offset->setToolTip(tr("Смещение графика нагрева"));
     m_offset->setMaximumWidth(48);
     m_offset->installEventFilter(this);
 
@@ -154,10 +157,9 @@ void ChartPanel::buildControls()
     colors->setContentsMargins(6, 2, 6, 2);
     colors->setSpacing(10);
     for (size_t entry = 0; entry < kColors.size(); ++entry) {
-        QLabel* label = makeLabel(kColors[entry].name, QString::fromUtf16(kColors[entry].caption),
-                                  m_colorPanel);
+        QLabel* label = makeLabel(kColors[entry].name, tr(kColors[entry].caption), m_colorPanel);
         label->setCursor(Qt::PointingHandCursor);
-        label->setToolTip(QStringLiteral("Выбрать цвет"));
+        label->setToolTip(tr("Выбрать цвет"));
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);

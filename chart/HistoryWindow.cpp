@@ -166,8 +166,8 @@ std::optional<QString> HistoryWindow::barHint(int position, int maximum) const
 {
     if (m_log.lineCount() - 1 > maximum)
         return std::nullopt;
-    return m_log.line(position) + QStringLiteral("\r\nстрока ") + QString::number(position) +
-           QStringLiteral(", всего ") + QString::number(m_log.lineCount());
+    return m_log.line(position) + QStringLiteral("\r\n") +
+           tr("строка %1, всего %2").arg(position).arg(m_log.lineCount());
 }
 
 HistoryWindow::Readout HistoryWindow::readout(QPointF value) const
@@ -177,7 +177,7 @@ HistoryWindow::Readout HistoryWindow::readout(QPointF value) const
     const qsizetype i = m_first + qsizetype(r);
     // After "Очистить" the window stays where it was, over lines the log no longer has.
     if (i < std::min(m_last, m_log.lineCount()))
-        return {m_log.line(i) + QStringLiteral("    Стр. ") + QString::number(i + 1), false};
+        return {m_log.line(i) + QStringLiteral("    ") + tr("Стр. %1").arg(i + 1), false};
     return {DecimalNumber::formatTenths(int(std::lround(std::clamp(value.y(), -1e8, 1e8) * 10))),
             true};
 }

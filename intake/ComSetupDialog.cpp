@@ -13,29 +13,44 @@
 
 namespace {
 
-// What the user reads; the settings file keeps the names of ComPortSettings.h.
-constexpr std::array<ComPortName<QSerialPort::Parity>, 5> kParityLabels{{
-    {u"Нет", QSerialPort::NoParity},
-    {u"Нечёт", QSerialPort::OddParity},
-    {u"Чёт", QSerialPort::EvenParity},
-    {u"Маркер", QSerialPort::MarkParity},
-    {u"Пробел", QSerialPort::SpaceParity},
+// What the user reads, marked for the translations; the settings file keeps the names of
+// ComPortSettings.h.
+template <typename T> struct Label {
+    const char* text;
+    T value;
+};
+constexpr std::array<Label<QSerialPort::Parity>, 5> kParityLabels{{
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Нет"), QSerialPort::NoParity},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Нечёт"), QSerialPort::OddParity},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Чёт"), QSerialPort::EvenParity},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Маркер"), QSerialPort::MarkParity},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Пробел"), QSerialPort::SpaceParity},
 }};
-constexpr std::array<ComPortName<QSerialPort::FlowControl>, 3> kFlowControlLabels{{
-    {u"Аппаратное (RTS/CTS)", QSerialPort::HardwareControl},
-    {u"Программное (XON/XOFF)", QSerialPort::SoftwareControl},
-    {u"Нет", QSerialPort::NoFlowControl},
+constexpr std::array<Label<QSerialPort::FlowControl>, 3> kFlowControlLabels{{
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Аппаратное (RTS/CTS)"), QSerialPort::HardwareControl},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Программное (XON/XOFF)"), QSerialPort::SoftwareControl},
+    {QT_TRANSLATE_NOOP("ComSetupDialog", "Нет"), QSerialPort::NoFlowControl},
 }};
 
-/// A drop-down list of the table's names, the value showing.
-template <typename T, std::size_t N>
-QComboBox* choiceBox(QWidget* parent, const QString& name,
-                     const std::array<ComPortName<T>, N>& names, T value)
+template <typename T> QString shown(const ComPortName<T>& entry)
+{
+    return entry.name.toString();
+}
+
+template <typename T> QString shown(const Label<T>& entry)
+{
+    return ComSetupDialog::tr(entry.text);
+}
+
+/// A drop-down list of the table's names or labels, the value showing.
+template <typename Entry, std::size_t N, typename T>
+QComboBox* choiceBox(QWidget* parent, const QString& name, const std::array<Entry, N>& entries,
+                     T value)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    for (const auto& entry : names) {
-        box->addItem(entry.name.toString(), QVariant::fromValue(static_cast<int>(entry.value)));
+    for (const Entry& entry : entries) {
+        box->addItem(shown(entry), QVariant::fromValue(static_cast<int>(entry.value)));
     }
     box->setCurrentIndex(box->findData(static_cast<int>(value)));
     return box;
@@ -62,10 +77,9 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent,
           choiceBox(this, QStringLiteral("flowControl"), kFlowControlLabels, settings.flowControl))
     , m_access(new QLabel(this))
 {
-    setWindowTitle(QStringLiteral("Настройка порта"));
+    setWindowTitle(tr("Настройка порта"));
 
-    m_baudRate->setItemText(m_baudRate->findData(ComPortSettings::CustomBaudRate),
-                            QStringLiteral("Другая"));
+    m_baudRate->setItemText(m_baudRate->findData(ComPortSettings::CustomBaudRate), tr("Другая"));
 
     m_port->setObjectName(QStringLiteral("port"));
     m_port->setEditable(true);
@@ -91,13 +105,13 @@ ComSetupDialog::ComSetupDialog(const ComPortSettings& settings, QWidget* parent,
     rate->addWidget(m_customBaudRate);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Порт"), m_port);
+    form->addRow(tr("Порт"), m_port);
     form->addRow(QString(), m_access);
-    form->addRow(QStringLiteral("Скорость"), rate);
-    form->addRow(QStringLiteral("Биты данных"), m_dataBits);
-    form->addRow(QStringLiteral("Стоповые биты"), m_stopBits);
-    form->addRow(QStringLiteral("Чётность"), m_parity);
-    form->addRow(QStringLiteral("Управление потоком"), m_flowControl);
+    form->addRow(tr("Скорость"), rate);
+    form->addRow(tr("Биты данных"), m_dataBits);
+    form->addRow(tr("Стоповые биты"), m_stopBits);
+    form->addRow(tr("Чётность"), m_parity);
+    form->addRow(tr("Управление потоком"), m_flowControl);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

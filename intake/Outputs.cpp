@@ -1,35 +1,50 @@
 #include "intake/Outputs.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace Outputs {
+
+namespace {
+
+// The context of the names in the translations.
+constexpr const char* kContext = "Outputs";
+
+// A name, in Russian, marked for the translations.
+QString marked(const char* name)
+{
+    return QString::fromUtf8(name);
+}
+
+} // namespace
 
 QString name(Output output)
 {
     switch (output) {
     case Output::SoundAlarm:
-        return QStringLiteral("Звуковая сигнализация");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Звуковая сигнализация"));
     case Output::Heating:
-        return QStringLiteral("Включение вывода НАГРЕВ");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Включение вывода НАГРЕВ"));
     case Output::DifferenceT1T2:
-        return QStringLiteral("Разность между Т1 и Т2");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Разность между Т1 и Т2"));
     case Output::Humidifier:
-        return QStringLiteral("Увлажнение включено");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Увлажнение включено"));
     case Output::TrayMovement:
-        return QStringLiteral("Движение");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Движение"));
     case Output::TrayReverse:
-        return QStringLiteral("Реверс");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Реверс"));
     case Output::EmergencyCooling:
-        return QStringLiteral("Включение вывода аварийного охлаждения");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Включение вывода аварийного охлаждения"));
     case Output::EmergencyRelay:
-        return QStringLiteral("Включение вывода аварийного реле");
+        return marked(QT_TRANSLATE_NOOP("Outputs", "Включение вывода аварийного реле"));
     }
     return {};
 }
 
 QString helpText(Output output)
 {
-    return QString::number(position(output)) + QStringLiteral(" - ") + name(output);
+    return QString::number(position(output)) + QStringLiteral(" - ") +
+           QCoreApplication::translate(kContext, name(output).toUtf8().constData());
 }
 
 QString help()

@@ -44,10 +44,13 @@ constexpr char16_t digit(Output output)
     return char16_t(u'0' + position(output));
 }
 
-/// What the output does, in the user's words ("Включение вывода НАГРЕВ").
+/// What the output does, in the user's words ("Включение вывода НАГРЕВ"), in Russian whatever
+/// the interface's language: files and other programs read it. The source text of its
+/// translations in the context "Outputs".
 QString name(Output output);
 
-/// The help text's line for the output: its position, " - " and its name.
+/// The help text's line for the output: its position, " - " and its name in the interface's
+/// language.
 QString helpText(Output output);
 
 /// The help text of all eight, a line each, joined by CR LF.

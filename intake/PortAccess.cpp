@@ -1,5 +1,6 @@
 #include "intake/PortAccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtGlobal>
 
@@ -68,8 +69,10 @@ std::optional<QString> portAccessAdvice(const QString& port, const PortUser& use
         mayReadAndWrite(status, user))
         return std::nullopt;
     const QString group = groupName(status.st_gid);
-    return QStringLiteral("нет доступа: %1 открывают члены группы %2. Выполните "
-                          "«sudo adduser $USER %2», затем выйдите из системы и войдите снова.")
+    return QCoreApplication::translate("PortAccess",
+                                       "нет доступа: %1 открывают члены группы %2. Выполните "
+                                       "«sudo adduser $USER %2», затем выйдите из системы и "
+                                       "войдите снова.")
         .arg(device, group);
 #else
     Q_UNUSED(port);

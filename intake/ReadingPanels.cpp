@@ -10,9 +10,9 @@ ReadingPanels::ReadingPanels(QWidget* parent)
     , m_t2(new ReadingPanel(QStringLiteral("Panel2"), parent))
     , m_wetBulb(new ReadingPanel(QStringLiteral("Panel3"), parent))
 {
-    m_t1->setToolTip(QStringLiteral("Температура T1"));
-    m_t2->setToolTip(QStringLiteral("Температура T2"));
-    m_wetBulb->setToolTip(QStringLiteral("Температура T3 (влажный термометр) и влажность, %"));
+    m_t1->setToolTip(tr("Температура T1"));
+    m_t2->setToolTip(tr("Температура T2"));
+    m_wetBulb->setToolTip(tr("Температура T3 (влажный термометр) и влажность, %"));
     for (Panel which : {Panel::T1, Panel::T2, Panel::WetBulb})
         connect(panel(which), &ReadingPanel::doubleClicked, this,
                 [this, which] { Q_EMIT doubleClicked(which); });

@@ -34,8 +34,8 @@ QList<LabelRow> labelRows(const QString& homePage)
 {
     QList<LabelRow> rows = {
         {"Label10", QStringLiteral("V" INCUBATOR_VERSION "   ") + buildDate(), {100, 8}, false},
-        {"Label1", QStringLiteral("В программе использованны следующие компоненты"), {8, 52}, false},
-        {"Label7", QStringLiteral("2D графики"), {8, 72}, false},
+        {"Label1", AboutBox::tr("В программе использованны следующие компоненты"), {8, 52}, false},
+        {"Label7", AboutBox::tr("2D графики"), {8, 72}, false},
         {"Label2", QStringLiteral("https://doc.qt.io/qt-6/paintsystem.html"), {88, 72}, true},
         {"Label6", QStringLiteral("Qt Serial Port"), {8, 88}, false},
         {"Label3",
@@ -47,7 +47,7 @@ QList<LabelRow> labelRows(const QString& homePage)
     };
     // A build without a home page shows no row for it rather than an empty one.
     if (!homePage.isEmpty()) {
-        rows.append({"Label8", QStringLiteral("Домашняя страничка"), {8, 28}, false});
+        rows.append({"Label8", AboutBox::tr("Домашняя страничка"), {8, 28}, false});
         rows.append({"Label9", homePage, {128, 28}, true});
     }
     return rows;
@@ -60,7 +60,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("fAbout"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
     setMouseTracking(true);
 
     // Without a home page its row leaves no gap.
@@ -94,7 +94,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
         link->move(columns.value(link->x()), link->y());
     resetLinks();
 
-    auto* edit = new QLineEdit(QStringLiteral("Монитор инкубатора, лицензия MIT"), this);
+    auto* edit = new QLineEdit(tr("Монитор инкубатора, лицензия MIT"), this);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setReadOnly(true);
     edit->setFrame(false);
@@ -173,7 +173,7 @@ void AboutBox::resetLinks()
 void AboutBox::showFolders(const QString& settingsPath, const QString& dataFolder)
 {
     const QString text =
-        QStringLiteral("Файл настроек: %1\nФайлы статистики: %2/log").arg(settingsPath, dataFolder);
+        tr("Файл настроек: %1\nФайлы статистики: %2/log").arg(settingsPath, dataFolder);
     auto* folders = new QLabel(text, this);
     folders->setObjectName(QStringLiteral("LabelFolders"));
     folders->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -58,8 +58,16 @@ const QSize kDesignArea(882, 396);
 const QSize kMinimumSize(557, 400);
 const QPoint kDefaultPosition(100, 100);
 
-const QString kCaption = QStringLiteral("Монитор инкубатора");
-const QString kWarning = QStringLiteral("Внимание!");
+// Asked at each use: the translations are installed after the program's start.
+QString caption()
+{
+    return MainWindow::tr("Монитор инкубатора");
+}
+
+QString warning()
+{
+    return MainWindow::tr("Внимание!");
+}
 
 // One item of a menu, named as the form names it; an empty caption makes a separator.
 struct MenuItem {
@@ -89,8 +97,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_context.configFile.isEmpty()
-                       ? kCaption
-                       : kCaption + QStringLiteral(" — ") +
+                       ? caption()
+                       : caption() + QStringLiteral(" — ") +
                              IncubatorName::read(IniFile(m_context.settingsPath)));
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
@@ -114,8 +122,9 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connectSession();
 
     connect(m_alarmTimers, &AlarmTimers::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
-    connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this,
-            [this](const QString& message) { m_context.prompts.message(this, kCaption, message); });
+    connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this, [this](const QString& message) {
+        m_context.prompts.message(this, caption(), message);
+    });
     // A day opened from the overview is shown where it was clicked, in the window in front.
     connect(m_logFiles, &LogFileCommands::dayFileOpened, this, [this](qsizetype line) {
         m_chartPanel->showLine(line);
@@ -153,25 +162,25 @@ void MainWindow::connectSession()
     });
     connect(m_session, &MonitorSession::noDataWarned, m_trayIcon,
             [this](bool portOpen, const QString& portName) {
-                m_trayIcon->showWarning(kWarning, NoDataWatchdog::warningText(portOpen, portName),
+                m_trayIcon->showWarning(warning(), NoDataWatchdog::warningText(portOpen, portName),
                                         10);
             });
     connect(m_session, &MonitorSession::savesFailing, this, [this](const QString& reason) {
         m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
-        m_trayIcon->showWarning(kWarning, m_saveNotice, 50);
+        m_trayIcon->showWarning(warning(), m_saveNotice, 50);
         m_notice->showLasting(m_saveNotice);
     });
     connect(m_session, &MonitorSession::savesResumed, this, [this](qsizetype lateLines) {
         m_notice->withdraw(std::exchange(m_saveNotice, QString()));
         m_trayIcon->showBalloon(
-            kCaption,
+            caption(),
             QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
                 .arg(lateLines),
             TrayIcon::BalloonIcon::Information, 10);
     });
     connect(m_session, &MonitorSession::unsavedLogsFound, m_trayIcon,
             [this](const QStringList& files) {
-                m_trayIcon->showBalloon(kCaption,
+                m_trayIcon->showBalloon(caption(),
                                         QStringLiteral("Несохранённый журнал записан в файл ") +
                                             files.join(u'\n'),
                                         TrayIcon::BalloonIcon::Information, 10);
@@ -191,7 +200,7 @@ void MainWindow::connectSession()
                 if (recovery.cutLineDropped)
                     lines.append(QStringLiteral("Оборванная последняя запись журнала отброшена"));
                 const bool warned = recovery.rejected > 0 || recovery.cutLineDropped;
-                m_trayIcon->showBalloon(kCaption, lines.join(u'\n'),
+                m_trayIcon->showBalloon(caption(), lines.join(u'\n'),
                                         warned ? TrayIcon::BalloonIcon::Warning
                                                : TrayIcon::BalloonIcon::Information,
                                         10);
@@ -268,54 +277,54 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    fillMenu(menuBar()->addMenu(u"Файл"_s),
-             {{u"Открыть.."_s, u"NLoad1"_s, [this] { m_logFiles->openLog(); }},
-              {u"Сохранить как.."_s, u"NSave1"_s, [this] { m_logFiles->saveAs(); }},
-              {u"Экспорт в CSV.."_s, u"NExportCsv"_s, [this] { m_logFiles->exportCsv(); }},
+    fillMenu(menuBar()->addMenu(tr("Файл")),
+             {{tr("Открыть.."), u"NLoad1"_s, [this] { m_logFiles->openLog(); }},
+              {tr("Сохранить как.."), u"NSave1"_s, [this] { m_logFiles->saveAs(); }},
+              {tr("Экспорт в CSV.."), u"NExportCsv"_s, [this] { m_logFiles->exportCsv(); }},
               {},
-              {u"Выход"_s, u"NExit"_s, [this] { close(); }}});
+              {tr("Выход"), u"NExit"_s, [this] { close(); }}});
 
     QList<MenuItem> edit{
-        {u"Сброс тревоги"_s, u"NResetAlarm"_s, [this] { m_alarmTimers->resetAll(); }}, {}};
+        {tr("Сброс тревоги"), u"NResetAlarm"_s, [this] { m_alarmTimers->resetAll(); }}, {}};
     // One field of every line to the clipboard; "Т" is Cyrillic in the captions, "HM" Latin.
     const struct {
         QString caption;
         QString name;
         QString (*reader)(QStringView);
-    } copies[] = {{u"Т1"_s, u"T1"_s, get_T1},
-                  {u"Т2"_s, u"T2"_s, get_T2},
-                  {u"Т3"_s, u"T3"_s, get_T3},
-                  {u"HM"_s, u"HM"_s, get_HM}};
+    } copies[] = {{tr("Копировать в буфер обмена Т1"), u"T1"_s, get_T1},
+                  {tr("Копировать в буфер обмена Т2"), u"T2"_s, get_T2},
+                  {tr("Копировать в буфер обмена Т3"), u"T3"_s, get_T3},
+                  {tr("Копировать в буфер обмена HM"), u"HM"_s, get_HM}};
     for (const auto& copy : copies)
-        edit.append({u"Копировать в буфер обмена "_s + copy.caption, u"NCopy"_s + copy.name,
-                     [this, reader = copy.reader] {
+        edit.append({copy.caption, u"NCopy"_s + copy.name, [this, reader = copy.reader] {
                          QGuiApplication::clipboard()->setText(
                              ColumnCopy::text(m_session->sampleLog(), reader));
                      }});
     edit.append(MenuItem());
-    edit.append({u"Очистить"_s, u"NClear"_s, [this] { m_chartPanel->clear(); }});
-    fillMenu(menuBar()->addMenu(u"Правка"_s), edit);
+    edit.append({tr("Очистить"), u"NClear"_s, [this] { m_chartPanel->clear(); }});
+    fillMenu(menuBar()->addMenu(tr("Правка")), edit);
 
     QList<MenuItem> analysis;
     int number = 13;
     for (Report report : Reports::all)
-        analysis.append({Reports::columns(report).menuText, u"N"_s + QString::number(number++),
+        analysis.append({Reports::translated(Reports::columns(report).menuText),
+                         u"N"_s + QString::number(number++),
                          [this, report] { openReport(report); }});
     // The overview goes below the form's own items, which keep their places.
     analysis.append({{},
-                     {u"Справка"_s, u"NHelp"_s,
-                      [this] { m_context.prompts.message(this, kCaption, Outputs::help()); }},
+                     {tr("Справка"), u"NHelp"_s,
+                      [this] { m_context.prompts.message(this, caption(), Outputs::help()); }},
                      {},
-                     {u"Обзор инкубации"_s, u"NOverview"_s, [this] { showOverview(); }}});
-    fillMenu(menuBar()->addMenu(u"Анализ"_s), analysis);
+                     {tr("Обзор инкубации"), u"NOverview"_s, [this] { showOverview(); }}});
+    fillMenu(menuBar()->addMenu(tr("Анализ")), analysis);
 
-    fillMenu(menuBar()->addMenu(u"Настройки"_s),
-             {{u"Ком порт"_s, u"NComPort"_s, [this] { m_portControls->setUpPort(); }},
-              {u"Настройки"_s, u"NSettings"_s, [this] { m_settingsCommands->showSettings(); }},
+    fillMenu(menuBar()->addMenu(tr("Настройки")),
+             {{tr("Ком порт"), u"NComPort"_s, [this] { m_portControls->setUpPort(); }},
+              {tr("Настройки"), u"NSettings"_s, [this] { m_settingsCommands->showSettings(); }},
               {},
-              {u"Шрифт"_s, u"NFont"_s, [this] { chooseLogFont(); }},
+              {tr("Шрифт"), u"NFont"_s, [this] { chooseLogFont(); }},
               {},
-              {u"О программе"_s, u"NAbout"_s, [this] {
+              {tr("О программе"), u"NAbout"_s, [this] {
                    AboutBox box(QStringLiteral(INCUBATOR_HOME_PAGE), &QDesktopServices::openUrl,
                                 this);
                    box.showFolders(m_context.settingsPath, m_context.dataFolder);
@@ -327,10 +336,10 @@ QMenu* MainWindow::buildTrayMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(u"PopupMenu1"_s);
-    fillMenu(menu, {{u"Показать"_s, u"NShow"_s, [this] { m_trayIcon->showFromTray(); }},
-                    {u"Скрыть"_s, u"NHide"_s, [this] { m_trayIcon->hideToTray(); }},
+    fillMenu(menu, {{tr("Показать"), u"NShow"_s, [this] { m_trayIcon->showFromTray(); }},
+                    {tr("Скрыть"), u"NHide"_s, [this] { m_trayIcon->hideToTray(); }},
                     {},
-                    {u"Выход"_s, u"NTrayExit"_s, [this] { close(); }}});
+                    {tr("Выход"), u"NTrayExit"_s, [this] { close(); }}});
     return menu;
 }
 
@@ -414,7 +423,7 @@ void MainWindow::chooseLogFont()
     IniFile settings(m_context.settingsPath);
     if (const Result stored = m_logView->storeFont(settings); !stored) {
         m_logView->setLogFont(before);
-        m_context.prompts.error(this, kCaption, stored.message());
+        m_context.prompts.error(this, caption(), stored.message());
     }
 }
 
@@ -453,7 +462,7 @@ void MainWindow::storeAtClose()
 {
     const Result stored = storeSettings();
     if (!stored)
-        m_context.prompts.error(this, kCaption, stored.message());
+        m_context.prompts.error(this, caption(), stored.message());
 }
 
 Result MainWindow::storeSettings()
@@ -502,7 +511,7 @@ void MainWindow::saveForSessionEnd()
     // The user may still be there to see it; the session end may yet be cancelled.
     const Result stored = storeSettings();
     if (!stored)
-        m_trayIcon->showBalloon(kWarning, stored.message(), TrayIcon::BalloonIcon::Warning, 50);
+        m_trayIcon->showBalloon(warning(), stored.message(), TrayIcon::BalloonIcon::Warning, 50);
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Монитор инкубатора");
-
 ProgramFolders foldersFor(const CommandLine& commandLine)
 {
     if (!commandLine.configFile.isEmpty())
@@ -109,7 +107,7 @@ int main(int argc, char* argv[])
     // A second monitor on these files leaves them alone: not even the diagnostics log.
     ProfileLock lock(folders.settingsPath);
     if (!lock.take()) {
-        prompts.message(nullptr, kCaption, lock.refusal());
+        prompts.message(nullptr, MainWindow::tr("Монитор инкубатора"), lock.refusal());
         return 1;
     }
     // From here on a request to end waits for the event loop, where the window saves first.

@@ -7,8 +7,10 @@
 #include "base/ByteLineFeed.h"
 #include "base/CodePage1251.h"
 #include "storage/CsvExport.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -88,6 +90,8 @@ struct Arguments {
     bool help = false;
     bool version = false;
     bool csv = false;
+    /// The language of the headers and the event words; the source's, Russian, when empty.
+    QString language;
 };
 
 // The arguments, or the message telling what is wrong with them. Parsed without an application
@@ -99,9 +103,14 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption csv(QStringLiteral("csv"));
     const QCommandLineOption report(QStringLiteral("report"), QString(), QStringLiteral("name"));
-    parser.addOptions({help, version, csv, report});
+    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("language"));
+    parser.addOptions({help, version, csv, report, lang});
     if (!parser.parse(QStringList{QStringLiteral("incubator-report")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
+        // Only the last argument can lack its value.
+        if (unknown.isEmpty() && arguments.last() == u"--lang")
+            return QStringLiteral("--lang needs a language (%1)")
+                .arg(InterfaceLanguage::available().join(QStringLiteral(", ")));
         if (unknown.isEmpty())
             return QStringLiteral("--report needs a report name (L, H, D, N, Z, O, A or a "
                                   "word; see --help)");
@@ -125,6 +134,15 @@ std::variant<Arguments, QString> parse(const QStringList& arguments)
         if (parsed.csv)
             return QStringLiteral("--csv and --report do not go together (see --help)");
         parsed.reports = {*chosen};
+    }
+    if (parser.isSet(lang)) {
+        parsed.language = parser.value(lang).toLower();
+        const QStringList languages = InterfaceLanguage::available();
+        if (!languages.contains(parsed.language))
+            return QStringLiteral("unknown language \"%1\" (%2)")
+                .arg(parser.value(lang), languages.join(QStringLiteral(", ")));
+        if (parsed.csv)
+            return QStringLiteral("--csv and --lang do not go together (see --help)");
     }
     if (parsed.files.isEmpty())
         return QStringLiteral("no file given (see --help)");
@@ -285,5 +303,10 @@ int main(int argc, char* argv[])
     if (args.csv)
         return writeCsv(args.files);
 
+    if (args.language.isEmpty())
+        return writeReports(args);
+    // The translations need an application to be installed into.
+    const QCoreApplication application(argc, argv);
+    const InterfaceLanguage language(args.language);
     return writeReports(args);
 }

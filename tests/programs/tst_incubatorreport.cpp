@@ -6,6 +6,7 @@
 #include "samples/SampleLog.h"
 #include "samples/SampleLogView.h"
 #include "storage/CsvExport.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -164,6 +165,26 @@ private Q_SLOTS:
         QCOMPARE(outcome.err, QString());
         const QString shown = windowText(dailyFile(), report, settingsPath());
         QVERIFY(shown.count(u'\n') > 0);
+        QCOMPARE(outcome.out, shown + u'\n');
+    }
+
+    // --lang en gives what the window shows in English: headers and words; the lines' own
+    // texts stay as the file has them.
+    void englishIsTheEnglishWindowsText_data() { dailyFileGivesTheWindowsText_data(); }
+
+    void englishIsTheEnglishWindowsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(Report, report);
+        const QString path = writeFile(QStringLiteral("2024-12-21.txt"), dailyFile());
+        const Outcome outcome = runReport({QStringLiteral("--lang"), QStringLiteral("en"),
+                                           QStringLiteral("--report"), name, path});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.err, QString());
+        const QString russian = windowText(dailyFile(), report, settingsPath());
+        const InterfaceLanguage english(QStringLiteral("en"));
+        const QString shown = windowText(dailyFile(), report, settingsPath());
+        QVERIFY(shown.section(u'\n', 0, 0) != russian.section(u'\n', 0, 0));
         QCOMPARE(outcome.out, shown + u'\n');
     }
 
@@ -439,6 +460,13 @@ private Q_SLOTS:
         QTest::newRow("csv and a report")
             << QStringList{QStringLiteral("--csv"), QStringLiteral("--report=L"), log}
             << QStringLiteral("--csv and --report do not go together");
+        QTest::newRow("unknown language") << QStringList{QStringLiteral("--lang=de"), log}
+                                          << QStringLiteral("unknown language \"de\" (ru, en)");
+        QTest::newRow("language missing")
+            << QStringList{log, QStringLiteral("--lang")} << QStringLiteral("--lang needs");
+        QTest::newRow("csv and a language")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("--lang=en"), log}
+            << QStringLiteral("--csv and --lang do not go together");
         QTest::newRow("csv of a missing file")
             << QStringList{QStringLiteral("--csv"), QStringLiteral("missing.txt")}
             << QStringLiteral("missing.txt: No such file or directory");
