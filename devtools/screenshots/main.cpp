@@ -4,6 +4,7 @@
 //
 // Usage: incubator-screenshots SETTINGS-FILE DATA-FOLDER OUT-FOLDER
 
+#include "base/IniFile.h"
 #include "base/SystemClock.h"
 #include "intake/ReadingPanel.h"
 #include "overview/OverviewWindow.h"
@@ -11,15 +12,13 @@
 #include "shell/DialogPrompts.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellContext.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <functional>
 
@@ -78,10 +77,8 @@ int main(int argc, char* argv[])
                                "OUT-FOLDER\n";
         return 2;
     }
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
+    // In the settings file's language, as the monitor would show them.
+    const InterfaceLanguage language(InterfaceLanguage::load(IniFile(arguments.at(1))));
 
     SystemClock clock;
     PhotographingPrompts prompts;
