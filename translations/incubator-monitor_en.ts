@@ -299,7 +299,7 @@ Statistics files: %2/log</translation>
     <name>PortAccess</name>
     <message>
         <source>нет доступа: %1 открывают члены группы %2. Выполните «sudo adduser $USER %2», затем выйдите из системы и войдите снова.</source>
-        <translation>no access: %1 opens for the members of the group %2 only. Run “sudo adduser $USER %2”, then log out and log in again.</translation>
+        <translation>no access: only members of the group %2 may open %1. Run “sudo adduser $USER %2”, then log out and log in again.</translation>
     </message>
 </context>
 <context>
