@@ -107,6 +107,30 @@ private Q_SLOTS:
         m_language = std::make_unique<InterfaceLanguage>(InterfaceLanguage::load(IniFile(path)));
     }
 
+    void onlyAnOfferedLanguageIsTaken_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no section") << QByteArray() << u"ru"_qs;
+        QTest::newRow("Russian") << QByteArray("[Interface]\r\nLanguage=ru\r\n") << u"ru"_qs;
+        QTest::newRow("English in capitals")
+            << QByteArray("[interface]\r\nLanguage=EN\r\n") << u"en"_qs;
+        QTest::newRow("not built in") << QByteArray("[Interface]\r\nLanguage=de\r\n") << u"ru"_qs;
+        QTest::newRow("empty") << QByteArray("[Interface]\r\nLanguage=\r\n") << u"ru"_qs;
+    }
+
+    void onlyAnOfferedLanguageIsTaken()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, language);
+        const QString path = m_dir.filePath(QStringLiteral("load.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(settings);
+        file.close();
+        QCOMPARE(InterfaceLanguage::load(IniFile(path)), language);
+    }
+
     void theLanguagesAreOfferedInTheirOwnNames()
     {
         QCOMPARE(InterfaceLanguage::available(), (QStringList{u"ru"_qs, u"en"_qs}));

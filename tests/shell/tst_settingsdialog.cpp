@@ -9,6 +9,7 @@
 #include "storage/DailyStatistics.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -427,6 +428,39 @@ private Q_SLOTS:
             QVERIFY(!checkBox(&dialog, "ChBoxHM_en")->isChecked());
             QCOMPARE(spin(&dialog, "UpDown1")->value(), 12);
         });
+    }
+
+    // The language is written only when the user changes it: a file without it stays so, and
+    // a value the program does not know is left as it is.
+    void languageIsStoredWhenChanged_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("none, kept") << QByteArray() << u"ru"_qs << u"ru"_qs << u"-"_qs;
+        QTest::newRow("none, English") << QByteArray() << u"ru"_qs << u"en"_qs << u"en"_qs;
+        QTest::newRow("English, Russian")
+            << QByteArray("[Interface]\r\nLanguage=EN\r\n") << u"en"_qs << u"ru"_qs << u"ru"_qs;
+        QTest::newRow("unknown, kept")
+            << QByteArray("[Interface]\r\nLanguage=de\r\n") << u"ru"_qs << u"ru"_qs << u"de"_qs;
+    }
+
+    void languageIsStoredWhenChanged()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        auto form = startWindow(settings);
+        inSettings(*form, [&](QDialog& dialog) {
+            auto* language = dialog.findChild<QComboBox*>(QStringLiteral("ComboLanguage"));
+            QVERIFY(language);
+            QCOMPARE(language->currentData().toString(), shown);
+            language->setCurrentIndex(language->findData(chosen));
+            pressYes(&dialog);
+        });
+        QCOMPARE(this->stored("Interface", "Language"), stored);
     }
 
     void autorunEntryOfThisProgramIsShownTickedAndKept()
