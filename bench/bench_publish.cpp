@@ -26,7 +26,7 @@ void statePayload(benchmark::State& state)
     const QDateTime time = SystemClock().now();
     std::int64_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MqttPayloads::state(readingsAt(++i), time, AlarmFlags{}));
+        benchmark::DoNotOptimize(MqttPayloads::state(readingsAt(++i), time, AlarmFlags{}, 0));
 }
 BENCHMARK(statePayload);
 
@@ -38,7 +38,7 @@ void publishStateOff(benchmark::State& state)
     const QDateTime time = SystemClock().now();
     std::int64_t i = 0;
     for (auto _ : state)
-        publisher.publishState(readingsAt(++i), time, AlarmFlags{});
+        publisher.publishState(readingsAt(++i), time, AlarmFlags{}, 0);
 }
 BENCHMARK(publishStateOff);
 
@@ -71,7 +71,7 @@ void publishStateConnected(benchmark::State& state)
     const SystemClock clock;
     std::int64_t i = 0;
     for (auto _ : state) {
-        publisher.publishState(readingsAt(++i), clock.now(), AlarmFlags{});
+        publisher.publishState(readingsAt(++i), clock.now(), AlarmFlags{}, 0);
         state.PauseTiming();
         QTest::qWait(100);
         state.ResumeTiming();

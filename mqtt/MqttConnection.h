@@ -11,60 +11,88 @@
 #include <QTimer>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 
 /// One connection to an MQTT broker, kept up by its own network thread: after a failed
 /// attempt or a lost connection it tries again after a pause that doubles from the timing's
-/// first retry to its last, and starts from the first again once connected. The thread looks
-/// the broker up, connects, reads the broker's answers and keeps the connection alive; a
-/// message handed over goes into the socket at once from the caller's thread, since the
-/// socket never blocks, and whatever the socket cannot take at once is left to the network
-/// thread. The caller's thread never waits on the network. What the thread learns reaches
-/// the object's thread by queued signals. Messages at QoS 0 (the states) that follow a write
-/// closely wait a little and go out together in one write, since on a broker nearby the path
-/// through the network stack costs far more than the bytes.
+/// first retry to its last, and starts from the first again once connected. Every call into
+/// the library is made on that thread: it looks the broker up, connects, writes what it is
+/// handed, reads the broker's answers and keeps the connection alive. The caller's thread only
+/// hands messages over, under a lock that either thread holds just to move them in or out,
+/// never across a call into the library or a wait on the network. What the thread learns
+/// reaches the object's thread by queued signals. Messages at QoS 0 (the states) that follow a
+/// write closely wait a little and go over together, to leave in one write, since on a broker
+/// nearby the path through the network stack costs far more than the bytes.
+///
+/// The broker is to send nothing but its answers to what the connection does and, with a
+/// command topic, the messages on it. A message on any other topic, or more bytes in a second
+/// than such traffic ever comes to (a message that claims hundreds of megabytes), is the
+/// broker's fault: the connection is dropped at once, told by attemptFailed(), and tried again
+/// after the pause.
 class MqttConnection : public QObject {
     Q_OBJECT
 public:
-    /// Starts connecting at once. The will, when given, is what the broker publishes for the
-    /// connection when it ends without a goodbye (a crash, a lost network, a frozen PC).
-    MqttConnection(const MqttSettings& settings, const MqttTiming& timing,
-                   const std::optional<MqttMessage>& will, QObject* parent = nullptr);
+    /// What the end of a connection's network thread is waited for with; empty when there is
+    /// nothing to wait for.
+    using Ending = std::shared_future<void>;
 
-    /// Drops the connection without a goodbye; the broker then publishes the will. Returns at
-    /// once: a network thread busy looking up the broker's name ends by itself afterwards.
+    /// The one topic subscribed to, and the one payload on it that is taken; an empty topic
+    /// subscribes to nothing.
+    struct Commands {
+        QByteArray topic;
+        QByteArray payload;
+    };
+
+    /// Starts connecting at once, or once the ending given is over (at most a few seconds):
+    /// the connection it follows then has said all it had to say first. The will, when given,
+    /// is what the broker publishes for the connection when it ends without a goodbye (a
+    /// crash, a lost network, a frozen PC).
+    MqttConnection(const MqttSettings& settings, const MqttTiming& timing,
+                   const std::optional<MqttMessage>& will, const Commands& commands = {},
+                   const Ending& after = {}, QObject* parent = nullptr);
+
+    /// Without finish(), drops the connection without a goodbye; the broker then publishes the
+    /// will. Returns at once either way: the network thread ends by itself afterwards.
     ~MqttConnection() override;
 
-    /// Sends the message, or leaves it to the network thread when the socket is full; false
-    /// when there is no connection to send it on. A message at QoS 0 given within half a
-    /// second of the last write waits, with the others given meanwhile, for the first message
-    /// given after the half second, or at most a second from that write; a message at QoS 1
-    /// takes those waiting along at once, ahead of it. What waits when the connection breaks
-    /// goes out ahead of the next connection's first message if that comes within the second,
-    /// and is dropped otherwise. A message at QoS 1 given while the connection breaks may still
-    /// go out after the next connect.
+    /// Hands the message to the network thread; false when there is no connection to send it
+    /// on. A message at QoS 0 given within half a second of the last handover waits, with the
+    /// others given meanwhile, for the first message given after the half second, or at most a
+    /// second from that handover; a message at QoS 1 takes those waiting along at once, ahead
+    /// of it. What is handed over when the connection breaks is dropped, but for a message at
+    /// QoS 1 that the library has taken, which may still go out after the next connect.
     bool publish(const MqttMessage& message);
 
-    /// Sends the messages waiting and this one while connected and waits up to the bound for the
-    /// broker's acknowledgement, then says goodbye, so that the broker publishes no will, and waits
-    /// up to the bound again for the goodbye to leave. Without a connection it returns at once.
-    /// Nothing is sent or tried after it.
-    void finish(const MqttMessage& last, std::chrono::milliseconds bound);
+    /// Hands over the messages waiting and this last one, and leaves it to the network thread
+    /// to send them, wait up to the bound for the broker's acknowledgement of the last, say
+    /// goodbye (so that the broker publishes no will) and wait up to the bound again for the
+    /// goodbye to leave. Returns at once, with what the end is waited for with; without a
+    /// connection nothing is sent and the ending is empty. Nothing is sent or tried after it.
+    Ending finish(const MqttMessage& last, std::chrono::milliseconds bound);
 
 Q_SIGNALS:
     /// The broker accepted the connection.
     void connected();
-    /// An attempt failed or the connection was lost: the reason in the user's words (never
-    /// the password).
+    /// An attempt failed or the connection was lost or dropped: the reason in the user's words
+    /// (never the password).
     void attemptFailed(const QString& reason);
+    /// A problem that leaves the connection up: a refused subscription, in the user's words.
+    void troubled(const QString& problem);
+    /// The command's payload came on the command topic, not retained. At most one is on its way
+    /// to the object's thread at a time; those that come meanwhile are dropped, and counted in
+    /// the next one's `dropped`.
+    void commandReceived(int dropped);
+    /// Something else came on the command topic: told once per connection, with the first
+    /// bytes of what came.
+    void commandIgnored(const QByteArray& payload, bool retained);
 
 private:
     struct Link;
 
-    // Writes the messages waiting, in one go; whether the last one went. Its id for QoS 1
-    // goes to lastId.
-    bool writeWaiting(int* lastId);
+    // Hands the messages waiting over to the network thread, in one go.
+    void handOver();
 
     // Shared with the network thread, which may outlive the object.
     std::shared_ptr<Link> m_link;

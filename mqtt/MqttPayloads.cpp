@@ -2,6 +2,7 @@
 
 #include "intake/Outputs.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,19 +95,14 @@ void appendIsoTime(QByteArray& json, const QDateTime& time)
     appendDigits(json, minutes % 60, 2);
 }
 
-struct Sensor {
-    const char* object;
-    QString name;
-    const char* deviceClass;
-    QString unit;
-};
-
-struct BinarySensor {
+// One entity of the device: its component and object id, and what its config says beyond
+// what every config says.
+struct Entity {
+    const char* component;
     QString object;
-    QString name;
-    const char* topic;       // under the settings' topic
-    QString valueKey;        // what value_json is asked for
-    const char* deviceClass; // nullptr: none
+    QJsonObject config;
+    // Available while the monitor is up and the data come; otherwise while the monitor is up.
+    bool needsData;
 };
 
 QString onOffTemplate(const QString& valueKey)
@@ -114,16 +110,157 @@ QString onOffTemplate(const QString& valueKey)
     return QStringLiteral("{{ 'ON' if value_json.%1 else 'OFF' }}").arg(valueKey);
 }
 
+// What an output's switching means to Home Assistant; none where no class fits.
+const char* outputClass(Output output)
+{
+    switch (output) {
+    case Output::Heating:
+        return "heat";
+    case Output::Humidifier:
+        return "moisture";
+    case Output::TrayMovement:
+    case Output::TrayReverse:
+        return "moving";
+    case Output::EmergencyCooling:
+        return "problem";
+    case Output::EmergencyRelay:
+        return "safety";
+    case Output::SoundAlarm:
+    case Output::DifferenceT1T2:
+        break;
+    }
+    return nullptr;
+}
+
+QList<Entity> entities(const QString& topic)
+{
+    const QString state = topic + QStringLiteral("/state");
+    const QString alarm = topic + QStringLiteral("/alarm");
+    const auto key = [](const char* name) { return QString::fromLatin1(name); };
+    QList<Entity> list;
+    struct Reading {
+        const char* object;
+        QString name;
+        const char* deviceClass;
+        QString unit;
+    };
+    const Reading readings[] = {
+        {"t1", QStringLiteral("T1"), "temperature", QStringLiteral("°C")},
+        {"t2", QStringLiteral("T2"), "temperature", QStringLiteral("°C")},
+        {"t3", QStringLiteral("T3"), "temperature", QStringLiteral("°C")},
+        {"humidity", QStringLiteral("Влажность"), "humidity", QStringLiteral("%")},
+    };
+    for (const Reading& reading : readings) {
+        list.append({"sensor", key(reading.object),
+                     QJsonObject{
+                         {key("name"), reading.name},
+                         {key("state_topic"), state},
+                         {key("value_template"),
+                          QStringLiteral("{{ value_json.%1 }}").arg(key(reading.object))},
+                         {key("device_class"), key(reading.deviceClass)},
+                         {key("unit_of_measurement"), reading.unit},
+                         {key("state_class"), key("measurement")},
+                     },
+                     true});
+    }
+    for (const Output output : Outputs::all) {
+        const int position = Outputs::position(output);
+        QJsonObject config{
+            {key("name"), Outputs::name(output)},
+            {key("state_topic"), state},
+            {key("value_template"), onOffTemplate(QStringLiteral("outputs[%1]").arg(position - 1))},
+        };
+        if (const char* deviceClass = outputClass(output))
+            config.insert(key("device_class"), key(deviceClass));
+        list.append({"binary_sensor", QStringLiteral("output%1").arg(position), config, true});
+    }
+    struct Alarm {
+        const char* object;
+        QString name;
+        const char* valueKey;
+    };
+    const Alarm alarms[] = {
+        {"alarm_t1", QStringLiteral("Тревога T1"), "t1"},
+        {"alarm_t2", QStringLiteral("Тревога T2"), "t2"},
+        {"alarm_humidity", QStringLiteral("Тревога влажности"), "humidity"},
+        {"alarm_no_data", QStringLiteral("Нет данных"), "no_data"},
+    };
+    for (const Alarm& entry : alarms) {
+        list.append({"binary_sensor", key(entry.object),
+                     QJsonObject{
+                         {key("name"), entry.name},
+                         {key("state_topic"), alarm},
+                         {key("value_template"), onOffTemplate(key(entry.valueKey))},
+                         {key("device_class"), key("problem")},
+                     },
+                     false});
+    }
+    const QString diagnostic = QStringLiteral("diagnostic");
+    list.append({"binary_sensor", key("link"),
+                 QJsonObject{
+                     {key("name"), QStringLiteral("Связь с инкубатором")},
+                     {key("state_topic"), topic + QStringLiteral("/link")},
+                     {key("payload_on"), key("online")},
+                     {key("payload_off"), key("offline")},
+                     {key("device_class"), key("connectivity")},
+                     {key("entity_category"), diagnostic},
+                 },
+                 false});
+    list.append({"sensor", key("last_packet"),
+                 QJsonObject{
+                     {key("name"), QStringLiteral("Последний пакет")},
+                     {key("state_topic"), state},
+                     {key("value_template"), QStringLiteral("{{ value_json.time }}")},
+                     {key("device_class"), key("timestamp")},
+                     {key("entity_category"), diagnostic},
+                 },
+                 false});
+    list.append({"sensor", key("checksum_errors"),
+                 QJsonObject{
+                     {key("name"), QStringLiteral("Ошибки контрольной суммы")},
+                     {key("state_topic"), state},
+                     {key("value_template"), QStringLiteral("{{ value_json.checksum_errors }}")},
+                     {key("state_class"), key("total_increasing")},
+                     {key("entity_category"), diagnostic},
+                 },
+                 false});
+    list.append({"button", key("reset_alarms"),
+                 QJsonObject{
+                     {key("name"), QStringLiteral("Сброс тревоги")},
+                     {key("command_topic"), topic + QStringLiteral("/command")},
+                     {key("payload_press"), QString::fromLatin1(MqttPayloads::kResetAlarms)},
+                 },
+                 false});
+    return list;
+}
+
+QByteArray configTopic(const QString& prefix, const Entity& entity, const QString& nodeId)
+{
+    return (prefix + u'/' + QString::fromLatin1(entity.component) + u'/' + nodeId + u'/' +
+            entity.object + QStringLiteral("/config"))
+        .toUtf8();
+}
+
+// Home Assistant's node ids and object ids hold these alone.
+bool allowedInId(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'-';
+}
+
 } // namespace
 
 namespace MqttPayloads {
 
-QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFlags& alarms)
+QByteArray state(const Readings& readings, const QDateTime& time, const AlarmFlags& alarms,
+                 int checksumErrors)
 {
     QByteArray json;
     json.reserve(256);
     json += "{\"alarms\":";
     appendFlags(json, alarms);
+    json += ",\"checksum_errors\":";
+    appendNumber(json, checksumErrors);
     json += ",\"humidity\":";
     if (readings.hm < 0)
         json += "null";
@@ -157,11 +294,29 @@ QByteArray alarms(const AlarmFlags& flags)
 
 QString node(const QString& topic)
 {
+    QString readable;
+    for (const QChar c : topic) {
+        const QChar kept = allowedInId(c) ? c : u'_';
+        // A run of what is not allowed reads as one "_".
+        if (kept != u'_' || !readable.endsWith(u'_'))
+            readable += kept;
+    }
+    while (readable.startsWith(u'_'))
+        readable.remove(0, 1);
+    while (readable.endsWith(u'_'))
+        readable.chop(1);
+    // The same topic gives the same hash on every machine and in every version.
+    const QByteArray hash =
+        QCryptographicHash::hash(topic.toUtf8(), QCryptographicHash::Sha256).left(4).toHex();
+    return readable.isEmpty() ? QString::fromLatin1(hash)
+                              : readable + u'_' + QString::fromLatin1(hash);
+}
+
+QString earlierNode(const QString& topic)
+{
     QString node = topic;
     for (QChar& c : node) {
-        const bool kept = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-                          (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
-        if (!kept)
+        if (!allowedInId(c))
             c = u'_';
     }
     return node;
@@ -176,62 +331,52 @@ QList<MqttMessage> discovery(const MqttSettings& settings, const QString& incuba
         {QStringLiteral("model"), QStringLiteral("Монитор инкубатора")},
         {QStringLiteral("sw_version"), QStringLiteral(INCUBATOR_VERSION)},
     };
-    const QString statusTopic = settings.topic + QStringLiteral("/status");
-    QList<MqttMessage> messages;
-    const auto add = [&](const QString& component, const QString& object, QJsonObject config) {
-        config.insert(QStringLiteral("unique_id"), nodeId + u'_' + object);
-        config.insert(QStringLiteral("availability_topic"), statusTopic);
-        config.insert(QStringLiteral("device"), device);
-        const QString topic = settings.discoveryPrefix + u'/' + component + u'/' + nodeId + u'/' +
-                              object + QStringLiteral("/config");
-        messages.append(MqttMessage{topic.toUtf8(), compact(config), 1, true});
+    const QJsonObject origin{
+        {QStringLiteral("name"), QStringLiteral("incubator-monitor")},
+        {QStringLiteral("sw_version"), QStringLiteral(INCUBATOR_VERSION)},
+        {QStringLiteral("support_url"), QStringLiteral(INCUBATOR_HOME_PAGE)},
     };
-
-    const QString stateTopic = settings.topic + QStringLiteral("/state");
-    const Sensor sensors[] = {
-        {"t1", QStringLiteral("T1"), "temperature", QStringLiteral("°C")},
-        {"t2", QStringLiteral("T2"), "temperature", QStringLiteral("°C")},
-        {"t3", QStringLiteral("T3"), "temperature", QStringLiteral("°C")},
-        {"humidity", QStringLiteral("Влажность"), "humidity", QStringLiteral("%")},
-    };
-    for (const Sensor& sensor : sensors) {
-        const QString object = QString::fromLatin1(sensor.object);
-        add(QStringLiteral("sensor"), object,
-            QJsonObject{
-                {QStringLiteral("name"), sensor.name},
-                {QStringLiteral("state_topic"), stateTopic},
-                {QStringLiteral("value_template"),
-                 QStringLiteral("{{ value_json.%1 }}").arg(object)},
-                {QStringLiteral("device_class"), QString::fromLatin1(sensor.deviceClass)},
-                {QStringLiteral("unit_of_measurement"), sensor.unit},
-                {QStringLiteral("state_class"), QStringLiteral("measurement")},
-            });
-    }
-
-    QList<BinarySensor> binarySensors;
-    for (const Output output : Outputs::all) {
-        const int position = Outputs::position(output);
-        binarySensors.append({QStringLiteral("output%1").arg(position), Outputs::name(output),
-                              "state", QStringLiteral("outputs[%1]").arg(position - 1), nullptr});
-    }
-    binarySensors.append({QStringLiteral("alarm_t1"), QStringLiteral("Тревога T1"), "alarm",
-                          QStringLiteral("t1"), "problem"});
-    binarySensors.append({QStringLiteral("alarm_t2"), QStringLiteral("Тревога T2"), "alarm",
-                          QStringLiteral("t2"), "problem"});
-    binarySensors.append({QStringLiteral("alarm_humidity"), QStringLiteral("Тревога влажности"),
-                          "alarm", QStringLiteral("humidity"), "problem"});
-    binarySensors.append({QStringLiteral("alarm_no_data"), QStringLiteral("Нет данных"), "alarm",
-                          QStringLiteral("no_data"), "problem"});
-    for (const BinarySensor& sensor : binarySensors) {
-        QJsonObject config{
-            {QStringLiteral("name"), sensor.name},
-            {QStringLiteral("state_topic"),
-             settings.topic + u'/' + QString::fromLatin1(sensor.topic)},
-            {QStringLiteral("value_template"), onOffTemplate(sensor.valueKey)},
+    const auto availability = [&](const char* suffix) {
+        return QJsonObject{
+            {QStringLiteral("topic"), settings.topic + QString::fromLatin1(suffix)},
+            {QStringLiteral("payload_available"), QStringLiteral("online")},
+            {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
         };
-        if (sensor.deviceClass)
-            config.insert(QStringLiteral("device_class"), QString::fromLatin1(sensor.deviceClass));
-        add(QStringLiteral("binary_sensor"), sensor.object, config);
+    };
+    const QJsonArray monitorOnly{availability("/status")};
+    const QJsonArray monitorAndData{availability("/status"), availability("/link")};
+
+    QList<MqttMessage> messages;
+    for (Entity& entity : entities(settings.topic)) {
+        const QByteArray topic = configTopic(settings.discoveryPrefix, entity, nodeId);
+        if (entity.config.contains(QStringLiteral("command_topic")) && !settings.commands) {
+            // Removed, should an earlier run with commands have published it.
+            messages.append(MqttMessage{topic, {}, 1, true});
+            continue;
+        }
+        QJsonObject& config = entity.config;
+        config.insert(QStringLiteral("unique_id"), nodeId + u'_' + entity.object);
+        config.insert(QStringLiteral("availability"),
+                      entity.needsData ? monitorAndData : monitorOnly);
+        config.insert(QStringLiteral("availability_mode"), QStringLiteral("all"));
+        config.insert(QStringLiteral("device"), device);
+        config.insert(QStringLiteral("origin"), origin);
+        messages.append(MqttMessage{topic, compact(config), 1, true});
+    }
+    return messages;
+}
+
+QList<MqttMessage> retired(const QString& topic, const QString& nodeId, const QString& prefix)
+{
+    QList<MqttMessage> messages;
+    if (!prefix.isEmpty()) {
+        for (const Entity& entity : entities(topic))
+            messages.append(MqttMessage{configTopic(prefix, entity, nodeId), {}, 1, true});
+    }
+    if (!topic.isEmpty()) {
+        for (const char* suffix : {"/state", "/alarm", "/link", "/status"})
+            messages.append(
+                MqttMessage{(topic + QString::fromLatin1(suffix)).toUtf8(), {}, 1, true});
     }
     return messages;
 }

@@ -4,6 +4,7 @@
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttLog.h"
 #include "mqtt/MqttPayloads.h"
+#include "mqtt/MqttTopic.h"
 
 #include <variant>
 
@@ -32,7 +33,23 @@ const SettingsKey kKeys[] = {
     {u"Mqtt", u"Topic", &MqttSettings::topic},
     {u"Mqtt", u"Discovery", &MqttSettings::discovery},
     {u"Mqtt", u"DiscoveryPrefix", &MqttSettings::discoveryPrefix},
+    {u"Mqtt", u"Commands", &MqttSettings::commands},
 };
+
+// The node last published, written by the publisher itself whenever it changes.
+constexpr SettingKey<QStringView> kPublishedTopicKey{u"Mqtt", u"PublishedTopic", u""};
+constexpr SettingKey<QStringView> kPublishedNodeKey{u"Mqtt", u"PublishedNode", u""};
+constexpr SettingKey<QStringView> kPublishedPrefixKey{u"Mqtt", u"PublishedPrefix", u""};
+
+// Whether the topics of the settings are fit to publish under; the failure says which is not.
+Result checkTopics(const MqttSettings& settings)
+{
+    if (const Result topic = MqttTopic::check(QStringLiteral("Тема"), settings.topic); !topic)
+        return topic;
+    if (settings.discovery)
+        return MqttTopic::check(QStringLiteral("Префикс обнаружения"), settings.discoveryPrefix);
+    return {};
+}
 
 } // namespace
 
@@ -46,7 +63,12 @@ MqttPublisher::MqttPublisher(QObject* parent)
     setSettings(m_settings);
 }
 
-MqttPublisher::~MqttPublisher() = default;
+MqttPublisher::~MqttPublisher()
+{
+    m_connection.reset();
+    if (m_lastEnding.valid())
+        m_lastEnding.wait_for(2 * kGoodbyeBound);
+}
 
 void MqttPublisher::loadSettings(const IniFile& file)
 {
@@ -65,6 +87,12 @@ void MqttPublisher::loadSettings(const IniFile& file)
     // Refused only where the file cannot be changed at all; the program goes on without it.
     if (!settings.password.isEmpty())
         IniFile(file.path()).restrictToOwner();
+    m_settingsPath = file.path();
+    const QString node = file.read(kPublishedNodeKey);
+    if (node.isEmpty())
+        m_published.reset();
+    else
+        m_published = Node{file.read(kPublishedTopicKey), node, file.read(kPublishedPrefixKey)};
     setSettings(settings);
 }
 
@@ -88,6 +116,11 @@ Result MqttPublisher::storeSettings(IniFile& file, const MqttSettings& settings)
         else if (const auto* flag = std::get_if<bool MqttSettings::*>(&key.field))
             file.writeBool(key.section, key.key, settings.**flag);
     }
+    if (m_published) {
+        file.write(kPublishedTopicKey, m_published->topic);
+        file.write(kPublishedNodeKey, m_published->id);
+        file.write(kPublishedPrefixKey, m_published->prefix);
+    }
     return file.writeStatus();
 }
 
@@ -100,6 +133,7 @@ void MqttPublisher::setSettings(const MqttSettings& settings)
     m_stateTopic = (settings.topic + QStringLiteral("/state")).toUtf8();
     m_alarmTopic = (settings.topic + QStringLiteral("/alarm")).toUtf8();
     m_eventTopic = (settings.topic + QStringLiteral("/event")).toUtf8();
+    m_linkTopic = (settings.topic + QStringLiteral("/link")).toUtf8();
     m_lastState.reset();
     if (restart)
         start();
@@ -120,29 +154,62 @@ void MqttPublisher::start()
 {
     if (m_connection || !m_settings.on())
         return;
-    m_connection = std::make_unique<MqttConnection>(m_settings, m_timing, status("offline"));
+    if (const Result topics = checkTopics(m_settings); !topics) {
+        qCWarning(mqttLog).noquote() << "MQTT not started:" << topics.message();
+        notice(QStringLiteral("MQTT: ") + topics.message());
+        return;
+    }
+    MqttConnection::Commands commands;
+    if (m_settings.commands)
+        commands = {(m_settings.topic + QStringLiteral("/command")).toUtf8(),
+                    QByteArray(MqttPayloads::kResetAlarms)};
+    m_connection = std::make_unique<MqttConnection>(m_settings, m_timing, status("offline"),
+                                                    commands, m_lastEnding);
     connect(m_connection.get(), &MqttConnection::connected, this, &MqttPublisher::onConnected);
     connect(m_connection.get(), &MqttConnection::attemptFailed, this,
             &MqttPublisher::onAttemptFailed);
+    connect(m_connection.get(), &MqttConnection::troubled, this, [this](const QString& problem) {
+        qCWarning(mqttLog).noquote() << "MQTT:" << problem;
+        notice(QStringLiteral("MQTT: ") + problem);
+    });
+    connect(m_connection.get(), &MqttConnection::commandReceived, this, &MqttPublisher::onCommand);
+    connect(m_connection.get(), &MqttConnection::commandIgnored, this,
+            [](const QByteArray& payload, bool retained) {
+                qCWarning(mqttLog).noquote()
+                    << "MQTT command ignored (told once a connection):"
+                    << (retained ? "a retained message" : "not the documented payload")
+                    << payload.toPercentEncoding(" ");
+            });
 }
 
 void MqttPublisher::stopOrderly()
 {
     if (!m_connection)
         return;
-    m_connection->finish(status("offline"), kGoodbyeBound);
+    if (m_connected)
+        m_connection->publish(link(false));
+    m_lastEnding = m_connection->finish(status("offline"), kGoodbyeBound);
     m_connection.reset();
     m_connected = false;
 }
 
 void MqttPublisher::publishState(const Readings& readings, const QDateTime& time,
-                                 const AlarmFlags& alarms)
+                                 const AlarmFlags& alarms, int checksumErrors)
 {
     if (!m_connection)
         return;
-    m_lastState = MqttMessage{m_stateTopic, MqttPayloads::state(readings, time, alarms), 0, true};
+    m_lastState = MqttMessage{m_stateTopic,
+                              MqttPayloads::state(readings, time, alarms, checksumErrors), 0, true};
     if (m_connected)
         m_connection->publish(*m_lastState);
+}
+
+void MqttPublisher::publishLink(bool online)
+{
+    if (std::exchange(m_linkOnline, online) == online)
+        return;
+    if (m_connected)
+        send(link(online));
 }
 
 void MqttPublisher::publishAlarms(const AlarmFlags& alarms)
@@ -171,6 +238,10 @@ void MqttPublisher::check(const MqttSettings& settings)
         Q_EMIT checkAnswered(QStringLiteral("Не указан адрес брокера."));
         return;
     }
+    if (const Result topics = checkTopics(settings); !topics) {
+        Q_EMIT checkAnswered(topics.message());
+        return;
+    }
     m_check = std::make_unique<MqttConnection>(settings, MqttTiming{}, std::nullopt);
     connect(m_check.get(), &MqttConnection::connected, this,
             [this] { answerCheck(QStringLiteral("Соединение с брокером установлено.")); });
@@ -194,9 +265,11 @@ void MqttPublisher::onConnected()
     m_connected = true;
     if (std::exchange(m_noticeShown, false))
         Q_EMIT failureCleared();
+    retirePublished();
     send(status("online"));
-    if (m_settings.discovery)
-        sendDiscovery();
+    if (m_linkOnline)
+        send(link(*m_linkOnline));
+    sendDiscovery();
     if (m_lastState)
         send(*m_lastState);
     if (m_lastAlarms)
@@ -210,9 +283,25 @@ void MqttPublisher::onAttemptFailed(const QString& reason)
     m_connected = false;
     // The notice shows the first failure; the log keeps every one.
     qCWarning(mqttLog).noquote() << "MQTT not connected:" << reason;
+    notice(kNoticePrefix + reason);
+}
+
+void MqttPublisher::onCommand(int dropped)
+{
+    // Those that came while one was on its way were the same press, or a flood.
+    qCInfo(mqttLog).noquote() << "MQTT command" << MqttPayloads::kResetAlarms << "taken at"
+                              << QDateTime::currentDateTime().toString(Qt::ISODateWithMs)
+                              << (dropped > 0
+                                      ? QStringLiteral("(%1 more dropped before it)").arg(dropped)
+                                      : QString());
+    Q_EMIT resetRequested();
+}
+
+void MqttPublisher::notice(const QString& text)
+{
     if (std::exchange(m_noticeShown, true))
         return;
-    Q_EMIT failureNoticed(kNoticePrefix + reason);
+    Q_EMIT failureNoticed(text);
 }
 
 void MqttPublisher::send(const MqttMessage& message)
@@ -222,12 +311,55 @@ void MqttPublisher::send(const MqttMessage& message)
 
 void MqttPublisher::sendDiscovery()
 {
+    if (!m_settings.discovery)
+        return;
     for (const MqttMessage& message : MqttPayloads::discovery(m_settings, m_incubatorName))
         send(message);
+}
+
+MqttPublisher::Node MqttPublisher::current() const
+{
+    return Node{m_settings.topic, MqttPayloads::node(m_settings.topic),
+                m_settings.discovery ? m_settings.discoveryPrefix : QString()};
+}
+
+void MqttPublisher::retirePublished()
+{
+    const Node now = current();
+    // Nothing written down: an earlier version published the topic's device, under the node
+    // id it made.
+    const Node last =
+        m_published.value_or(Node{now.topic, MqttPayloads::earlierNode(now.topic),
+                                  m_settings.discovery ? m_settings.discoveryPrefix : QString()});
+    if (last == now)
+        return;
+    const bool configsStay = last.id == now.id && last.prefix == now.prefix;
+    const QList<MqttMessage> removed =
+        MqttPayloads::retired(last.topic == now.topic ? QString() : last.topic, last.id,
+                              configsStay ? QString() : last.prefix);
+    qCInfo(mqttLog).noquote() << "MQTT: removing node" << last.id << "of topic" << last.topic
+                              << "from the broker:" << removed.size() << "retained messages";
+    for (const MqttMessage& message : removed)
+        send(message);
+    m_published = now;
+    if (m_settingsPath.isEmpty())
+        return;
+    IniFile file(m_settingsPath);
+    file.write(kPublishedTopicKey, now.topic);
+    file.write(kPublishedNodeKey, now.id);
+    file.write(kPublishedPrefixKey, now.prefix);
+    if (const Result written = file.writeStatus(); !written)
+        qCWarning(mqttLog).noquote()
+            << "MQTT: the node published is not written down:" << written.message();
 }
 
 MqttMessage MqttPublisher::status(const char* text) const
 {
     return MqttMessage{(m_settings.topic + QStringLiteral("/status")).toUtf8(), QByteArray(text), 1,
                        true};
+}
+
+MqttMessage MqttPublisher::link(bool online) const
+{
+    return MqttMessage{m_linkTopic, online ? QByteArray("online") : QByteArray("offline"), 1, true};
 }

@@ -15,12 +15,15 @@ struct MqttSettings {
     /// The broker's certificate is verified: against caFile, or the system's certificates.
     bool tls = false;
     QString caFile;
-    /// The root of every topic: "<topic>/status", "<topic>/state", "<topic>/alarm",
-    /// "<topic>/event".
+    /// The root of every topic: "<topic>/status", "<topic>/link", "<topic>/state",
+    /// "<topic>/alarm", "<topic>/event", "<topic>/command".
     QString topic = QStringLiteral("incubator");
     /// Whether Home Assistant's discovery configs are published.
     bool discovery = true;
     QString discoveryPrefix = QStringLiteral("homeassistant");
+    /// Whether "<topic>/command" is subscribed to, and the button "Сброс тревоги" published:
+    /// whoever may publish on the broker can then reset the alarms.
+    bool commands = false;
 
     bool on() const { return !host.isEmpty(); }
 

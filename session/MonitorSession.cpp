@@ -34,8 +34,8 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
             [this](NotifyCause, const NotifyMessage& message) {
                 m_publisher.publishEvent(message.text);
             });
-    connect(this, &MonitorSession::alarmsChanged, this,
-            [this] { m_publisher.publishAlarms(AlarmFlags::of(m_alarms)); });
+    connect(this, &MonitorSession::alarmsChanged, this, &MonitorSession::publishAlarms);
+    connect(&m_publisher, &MqttPublisher::resetRequested, this, &MonitorSession::resetAlarms);
     connect(&m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
         m_notifier.onSavesFailing(reason);
         Q_EMIT savesFailing(reason);
@@ -45,6 +45,7 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
         Q_EMIT savesResumed(lateLines);
     });
     connect(&m_port, &ComPort::connectionLost, this, [this] {
+        m_publisher.publishLink(false);
         m_notifier.onPortLost(m_port.portName());
         Q_EMIT portLost(m_port.portName());
     });
@@ -85,8 +86,10 @@ void MonitorSession::startPublisher(const IniFile& settings)
 {
     m_publisher.loadSettings(settings);
     m_publisher.setIncubatorName(IncubatorName::read(settings));
-    // The broker's retained flags start from this session's, all down, not the last one's.
-    m_publisher.publishAlarms(AlarmFlags::of(m_alarms));
+    // The broker's retained flags start from this session's, all down, not the last one's;
+    // the data come once the port gives them.
+    publishAlarms();
+    m_publisher.publishLink(false);
     m_publisher.start();
 }
 
@@ -151,6 +154,9 @@ void MonitorSession::stopReceiving()
     m_receiver.dropPartialPacket();
     m_port.close();
     m_portWanted = false;
+    m_publisher.publishLink(false);
+    // No data are missing from a port nobody wants open.
+    setDataSilent(false);
     if (!std::exchange(m_stoppedByUser, true)) {
         m_notifier.onUserStopped();
         Q_EMIT receivingStopped();
@@ -265,6 +271,8 @@ void MonitorSession::onBytesArrived(const QByteArray& bytes)
     m_notifier.onDataBack();
     // The watchdog's interval runs from the end of the last receive event.
     m_watchdog.dataReceived();
+    m_publisher.publishLink(true);
+    setDataSilent(false);
     if (m_alarms.noData()) {
         m_alarms.clearNoData();
         Q_EMIT alarmsChanged();
@@ -274,6 +282,7 @@ void MonitorSession::onBytesArrived(const QByteArray& bytes)
 void MonitorSession::handleDecoded(const DecodeResult& result)
 {
     if (!result.checksumOk) {
+        ++m_checksumErrors;
         Q_EMIT checksumFailed();
         return;
     }
@@ -291,10 +300,9 @@ void MonitorSession::handleDecoded(const DecodeResult& result)
         m_statistics.addSample(result.sampleLine);
     }
     // A packet ends the missing data; the flag itself comes down just after it.
-    AlarmFlags flags = AlarmFlags::of(m_alarms);
-    flags.noData = false;
+    AlarmFlags flags = AlarmFlags::of(m_alarms, false);
     // The line's own time: a second reading of the clock may fall into the next second.
-    m_publisher.publishState(result.readings, result.time, flags);
+    m_publisher.publishState(result.readings, result.time, flags, m_checksumErrors);
     Q_EMIT readingsDecoded(result.readings);
     if (raised() != before)
         Q_EMIT alarmsChanged();
@@ -302,8 +310,12 @@ void MonitorSession::handleDecoded(const DecodeResult& result)
 
 void MonitorSession::onSilence()
 {
-    // Whatever the settings: bytes of a packet not completed within the pause are dropped.
+    // Whatever the settings: bytes of a packet not completed within the pause are dropped,
+    // and the broker hears that the data have stopped.
     m_receiver.dropPartialPacket();
+    m_publisher.publishLink(false);
+    if (m_portWanted)
+        setDataSilent(true);
     if (!m_watchdog.warns())
         return;
     Q_EMIT noDataWarned(m_port.isConnected(), m_port.portName());
@@ -313,4 +325,15 @@ void MonitorSession::onSilence()
         m_alarms.raiseNoData();
         Q_EMIT alarmsChanged();
     }
+}
+
+void MonitorSession::setDataSilent(bool silent)
+{
+    if (std::exchange(m_dataSilent, silent) != silent)
+        publishAlarms();
+}
+
+void MonitorSession::publishAlarms()
+{
+    m_publisher.publishAlarms(AlarmFlags::of(m_alarms, m_dataSilent));
 }

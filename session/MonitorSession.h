@@ -200,6 +200,8 @@ private:
     void handleDecoded(const DecodeResult& result);
     void setSaveInterval(int minutes);
     void tellAlarmsChanged();
+    void setDataSilent(bool silent);
+    void publishAlarms();
 
     QString m_dataFolder;
     int m_saveIntervalForZero;
@@ -218,4 +220,8 @@ private:
     // pages the phone only then.
     bool m_portWanted = false;
     bool m_stoppedByUser = false;
+    // The data silent for the watchdog's time while the port is meant to be open, whatever
+    // the warning's settings: the broker's "no_data".
+    bool m_dataSilent = false;
+    int m_checksumErrors = 0;
 };

@@ -45,6 +45,10 @@ MosquittoBroker::MosquittoBroker(const QString& folder, const Options& options)
                                     "persistence true\n"
                                     "persistence_location %1/\n"
                                     "queue_qos0_messages true\n"
+                                    // With 2.0's default of 20 in flight, a subscriber back
+                                    // from the broker's restart was seen to miss the rest of
+                                    // what came meanwhile.
+                                    "max_inflight_messages 0\n"
                                     "log_dest file %1/broker.log\n"
                                     "log_type all\n"
                                     "listener %2 127.0.0.1\n")

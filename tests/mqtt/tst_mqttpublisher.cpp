@@ -17,6 +17,8 @@
 #include <csignal>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char kNoBroker[] = "mosquitto is not installed (Debian package mosquitto)";
@@ -24,7 +26,10 @@ const QByteArray kStatus = "incubator/status";
 const QByteArray kState = "incubator/state";
 const QByteArray kAlarm = "incubator/alarm";
 const QByteArray kEvent = "incubator/event";
+const QByteArray kLink = "incubator/link";
 const QByteArray kDiscoveryPrefix = "homeassistant/";
+// The entities' configs without commands: readings, outputs, alarms and diagnostics.
+constexpr int kConfigs = 19;
 
 // Quick enough that a test sees several attempts within a second.
 const MqttTiming kQuickTiming{std::chrono::seconds(5), std::chrono::milliseconds(100),
@@ -143,9 +148,9 @@ private Q_SLOTS:
         publisher.start();
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
         QVERIFY(publisher.isConnected());
-        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs);
 
-        publisher.publishState(kReadings, kTime, AlarmFlags{true, false, false, false});
+        publisher.publishState(kReadings, kTime, AlarmFlags{true, false, false, false}, 0);
         QTRY_VERIFY(!subscriber.last(kState).isEmpty());
         const QJsonObject state = parsed(subscriber.last(kState));
         QCOMPARE(state.value(QStringLiteral("time")).toString(),
@@ -181,7 +186,7 @@ private Q_SLOTS:
         // Whoever subscribes later finds all but the event kept by the broker.
         MqttSubscriber later;
         QVERIFY(subscribe(later));
-        QTRY_COMPARE(later.messages().size(), 16 + 3);
+        QTRY_COMPARE(later.messages().size(), kConfigs + 3);
         for (const MqttSubscriber::Received& message : later.messages())
             QVERIFY2(message.retained, message.topic);
         QCOMPARE(later.last(kStatus), QByteArray("online"));
@@ -249,7 +254,7 @@ private Q_SLOTS:
 
         // Nothing more goes out after it.
         subscriber.clear();
-        publisher.publishState(kReadings, kTime, AlarmFlags{});
+        publisher.publishState(kReadings, kTime, AlarmFlags{}, 0);
         publisher.publishEvent(QStringLiteral("после остановки"));
         QTest::qWait(300);
         QVERIFY(subscriber.messages().isEmpty());
@@ -264,7 +269,7 @@ private Q_SLOTS:
         publisher.setSettings(settingsFor(m_broker->port()));
         publisher.start();
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
-        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs);
         subscriber.clear();
 
         // Right after the discovery's write the states wait; the alarm flags take the first
@@ -274,14 +279,14 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i) {
             Readings readings = kReadings;
             readings.t1 = 300 + i;
-            publisher.publishState(readings, kTime, AlarmFlags{});
+            publisher.publishState(readings, kTime, AlarmFlags{}, 0);
             if (i == 4)
                 publisher.publishAlarms(humidity);
         }
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.messages(kState).size(), 8, 2000);
         Readings last = kReadings;
         last.t1 = 308;
-        publisher.publishState(last, kTime, AlarmFlags{});
+        publisher.publishState(last, kTime, AlarmFlags{}, 0);
         publisher.stopOrderly();
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("offline"));
 
@@ -293,7 +298,7 @@ private Q_SLOTS:
                              : message.topic);
         }
         QCOMPARE(order, (QByteArrayList{"30", "30.1", "30.2", "30.3", "30.4", kAlarm, "30.5",
-                                        "30.6", "30.7", "30.8", kStatus}));
+                                        "30.6", "30.7", "30.8", kLink, kStatus}));
     }
 
     void reconnectsAfterTheBrokerRestarts()
@@ -308,7 +313,7 @@ private Q_SLOTS:
         QSignalSpy cleared(&publisher, &MqttPublisher::failureCleared);
         publisher.start();
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
-        QTRY_COMPARE(discoveryCount(subscriber.messages(), false), 16);
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs);
         // Time for the subscriber's acknowledgements to reach the broker, which would
         // otherwise deliver those messages again after its restart.
         QTest::qWait(300);
@@ -324,7 +329,7 @@ private Q_SLOTS:
         for (int t1 = 300; t1 < 400; ++t1) {
             Readings readings = kReadings;
             readings.t1 = t1;
-            publisher.publishState(readings, kTime, AlarmFlags{});
+            publisher.publishState(readings, kTime, AlarmFlags{}, 0);
         }
         publisher.publishAlarms(AlarmFlags{false, false, false, true});
         publisher.publishEvent(QStringLiteral("Инкубатор: Нет данных от инкубатора."));
@@ -337,7 +342,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cleared.size(), 1);
         QVERIFY(publisher.isConnected());
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
-        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), 16);
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs);
         QTRY_COMPARE(subscriber.messages(kEvent).size(), 1);
         const QList<MqttSubscriber::Received> states = subscriber.messages(kState);
         QCOMPARE(states.size(), 1);
@@ -349,27 +354,84 @@ private Q_SLOTS:
         publisher.stopOrderly();
     }
 
-    void newSettingsLeaveTheBrokerInOrderAndConnectAnew()
+    // A new topic, prefix or discovery switch: the broker hears the old connection's goodbye
+    // before the new one's "online", and keeps nothing of the retired node: Home Assistant
+    // removes a device whose configs are empty.
+    void newSettingsRetireTheOldNode_data()
     {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("discovery");
+        QTest::addColumn<bool>("commands");
+
+        QTest::newRow("topic") << u"hatcher"_s << u"homeassistant"_s << true << false;
+        QTest::newRow("topic in Cyrillic") << u"выводной"_s << u"homeassistant"_s << true << false;
+        QTest::newRow("prefix") << u"incubator"_s << u"ha"_s << true << false;
+        QTest::newRow("discovery off") << u"incubator"_s << u"homeassistant"_s << false << false;
+        QTest::newRow("commands off") << u"incubator"_s << u"homeassistant"_s << true << false;
+    }
+
+    void newSettingsRetireTheOldNode()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, prefix);
+        QFETCH(bool, discovery);
+        QFETCH(bool, commands);
         QVERIFY(startBroker());
         MqttSubscriber subscriber;
         QVERIFY(subscribe(subscriber));
         MqttPublisher publisher;
         MqttSettings settings = settingsFor(m_broker->port());
+        settings.commands = true;
         publisher.setSettings(settings);
         publisher.start();
+        publisher.publishLink(true);
+        publisher.publishAlarms(AlarmFlags{});
         QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        publisher.publishState(kReadings, kTime, AlarmFlags{}, 0);
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs + 1);
+        QTRY_VERIFY(!subscriber.last(kState).isEmpty());
 
-        settings.topic = QStringLiteral("hatcher");
-        settings.discovery = false;
+        settings.topic = topic;
+        settings.discoveryPrefix = prefix;
+        settings.discovery = discovery;
+        settings.commands = commands;
+        const QByteArray status = (topic + u"/status"_s).toUtf8();
+        subscriber.clear();
         publisher.setSettings(settings);
-        QTRY_COMPARE(subscriber.last("hatcher/status"), QByteArray("online"));
-        QCOMPARE(subscriber.last(kStatus), QByteArray("offline"));
-        publisher.publishState(kReadings, kTime, AlarmFlags{});
-        QTRY_VERIFY(!subscriber.last("hatcher/state").isEmpty());
-        QVERIFY(subscriber.messages(kState).isEmpty());
-        // Discovery off: only the first connection's configs came.
-        QCOMPARE(discoveryCount(subscriber.messages(), false), 16);
+        QTRY_COMPARE(subscriber.last(status), QByteArray("online"));
+        QTest::qWait(300);
+        // The old connection's goodbye came first, then what the new one said.
+        const QList<MqttSubscriber::Received> said = subscriber.messages();
+        qsizetype goodbye = -1;
+        qsizetype online = -1;
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            if (said[i].topic == kStatus && said[i].payload == "offline")
+                goodbye = i;
+            if (said[i].topic == status && said[i].payload == "online")
+                online = i;
+        }
+        QVERIFY(goodbye >= 0);
+        QVERIFY(goodbye < online);
+
+        // What a newcomer finds retained: the new node alone.
+        MqttSubscriber later;
+        QVERIFY(subscribe(later));
+        QTest::qWait(500);
+        const QByteArray newNode = MqttPayloads::node(topic).toUtf8();
+        for (const MqttSubscriber::Received& message : later.messages()) {
+            QVERIFY2(!message.payload.isEmpty(), message.topic);
+            if (message.topic.endsWith("/config"))
+                QVERIFY2(message.topic.startsWith((prefix + u'/').toUtf8()) &&
+                             message.topic.contains('/' + newNode + '/') && discovery,
+                         message.topic);
+            else
+                QVERIFY2(message.topic.startsWith((topic + u'/').toUtf8()), message.topic);
+        }
+        int configs = 0;
+        for (const MqttSubscriber::Received& message : later.messages())
+            configs += message.topic.endsWith("/config");
+        QCOMPARE(configs, discovery ? kConfigs : 0);
         publisher.stopOrderly();
     }
 

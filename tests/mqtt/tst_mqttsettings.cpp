@@ -169,7 +169,7 @@ private Q_SLOTS:
         QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
         publisher.start();
         publisher.publishState(Readings{QStringLiteral("________"), 375, 368, 296, 54},
-                               QDateTime::currentDateTime(), AlarmFlags{});
+                               QDateTime::currentDateTime(), AlarmFlags{}, 0);
         publisher.publishEvent(QStringLiteral("Инкубатор: проверка"));
         // Long enough for several attempts.
         QTest::qWait(600);

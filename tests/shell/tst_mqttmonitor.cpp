@@ -46,6 +46,9 @@ const QString kMonitor = QStringLiteral(INCUBATOR_MONITOR);
 const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
 const QDateTime kTime(QDate(2026, 12, 24), QTime(22, 58, 5), Qt::OffsetFromUTC, 3 * 3600);
 
+// The entities' configs without commands: readings, outputs, alarms and diagnostics.
+constexpr int kConfigs = 19;
+
 // Quick enough that a restarted broker is found again within a second.
 const MqttTiming kQuickTiming{std::chrono::seconds(30), std::chrono::milliseconds(100),
                               std::chrono::milliseconds(400)};
@@ -203,7 +206,7 @@ private Q_SLOTS:
             m_f->startWindow({}, CodePage1251::encode(u"[Incubator]\r\nName=Выводной\r\n"_s) +
                                      mqttSection(m_broker->port()));
         QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
-        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Выводной")), 16);
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Выводной")), kConfigs);
         QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
 
         send(*form, kPacket);
@@ -220,7 +223,8 @@ private Q_SLOTS:
                  (QJsonArray{false, true, false, false, true, false, false, false}));
         QCOMPARE(state.value(QStringLiteral("alarms")).toObject(),
                  flags(false, false, false, false));
-        QCOMPARE(state.size(), 8);
+        QCOMPARE(state.value(u"checksum_errors"_s).toInt(), 0);
+        QCOMPARE(state.size(), 9);
 
         // A T1 above its limit: the state carries the flag the packet latched, the alarm
         // topic the change, the event topic the phone's text.
@@ -281,7 +285,8 @@ private Q_SLOTS:
         QVERIFY(subscribe(subscriber));
         auto form = m_f->startWindow({}, "[LogFile]\r\nTime=1\r\n" + mqttSection(m_broker->port()));
         QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
-        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Инкубатор")), 16);
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), QStringLiteral("Инкубатор")),
+                     kConfigs);
 
         int sent = 0;
         for (; sent < 5; ++sent)
@@ -302,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(m_broker->start());
         QTRY_VERIFY_WITH_TIMEOUT(form->session().publisher().isConnected(), 5000);
         QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
-        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), u"Инкубатор"_s), 16);
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), u"Инкубатор"_s), kConfigs);
         QTRY_VERIFY(mqttNotices(*form).isEmpty());
         // What was kept while away is the latest state, not a queue of them.
         MqttSubscriber late;
@@ -545,7 +550,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(subscriber.last(topic + "/status"), QByteArray("online"),
                                       10000);
             QTRY_VERIFY_WITH_TIMEOUT(subscriber.messages(topic + "/state").size() >= 5, 10000);
-            QTRY_COMPARE(discoveryConfigs(subscriber.messages(), name), 16);
+            QTRY_COMPARE(discoveryConfigs(subscriber.messages(), name), kConfigs);
         }
         for (QProcess* process : std::as_const(m_processes))
             process->terminate();
