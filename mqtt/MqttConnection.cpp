@@ -32,6 +32,8 @@ constexpr std::chrono::milliseconds kGather{500};
 // command a few dozen; a press of the button a second and every acknowledgement of a busy run
 // stay far below it.
 constexpr int kInboundPerSecond = 256 * 1024;
+// The socket's receive buffer: far above what the broker is to send at once.
+constexpr int kReceiveBuffer = 64 * 1024;
 // How much of an ignored command the log shows.
 constexpr qsizetype kIgnoredShown = 64;
 // The connection before this one has ended in order by then, or never will.
@@ -122,6 +124,7 @@ struct MqttConnection::Link {
     QString fault;
     int subscription = 0;
     bool ignoredTold = false;
+    bool freshSocket = false;
     qint64 inbound = 0;
     Clock::time_point inboundSince;
     Leaving leaving = Leaving::No;
@@ -446,6 +449,11 @@ int MqttConnection::Link::step()
     }
     if (mosquitto_want_write(client))
         fds[0].events |= POLLOUT;
+    if (std::exchange(freshSocket, false)) {
+        // The broker's answers are a few bytes; a small window keeps a flood's reads small.
+        const int bytes = kReceiveBuffer;
+        setsockopt(fds[0].fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
     // The keep-alive's duties are looked at four times within it; anything else wakes the
     // thread when it happens.
     std::chrono::milliseconds timeout = std::chrono::milliseconds(timing.keepAlive) / 4;
@@ -521,6 +529,7 @@ void MqttConnection::Link::run()
         lastError.clear();
         fault.clear();
         ignoredTold = false;
+        freshSocket = true;
         inbound = 0;
         inboundSince = Clock::now();
         {
@@ -536,7 +545,9 @@ void MqttConnection::Link::run()
         up = false;
         if (leaving != Leaving::No || code == MOSQ_ERR_SUCCESS || stopRequested())
             break;
-        if (std::exchange(accepted, false))
+        // A broker that accepts and then misbehaves is not one that was reached: its pause
+        // grows as after a refusal.
+        if (std::exchange(accepted, false) && fault.isEmpty())
             delay = timing.firstRetry;
         report(fault.isEmpty() ? MqttReasons::failure(code, error, refusal, lastError) : fault);
         if (!pause(delay))

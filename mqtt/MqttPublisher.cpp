@@ -15,6 +15,9 @@ const QString kNoticePrefix = QStringLiteral("MQTT: нет связи с бро�
 constexpr qsizetype kEventsKept = 20;
 constexpr std::chrono::milliseconds kGoodbyeBound{2000};
 constexpr std::chrono::seconds kCheckBound{10};
+// A connection that holds this long ends the notice; one that a flooding broker's first
+// messages end does not.
+constexpr std::chrono::seconds kClearedAfter{2};
 
 // The section's keys, for both the load and the store; the defaults are MqttSettings' own.
 struct SettingsKey {
@@ -60,6 +63,12 @@ MqttPublisher::MqttPublisher(QObject* parent)
     m_checkTimer.setInterval(kCheckBound);
     connect(&m_checkTimer, &QTimer::timeout, this,
             [this] { answerCheck(QStringLiteral("Нет связи с брокером: нет ответа")); });
+    m_clearTimer.setSingleShot(true);
+    m_clearTimer.setInterval(kClearedAfter);
+    connect(&m_clearTimer, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_noticeShown, false))
+            Q_EMIT failureCleared();
+    });
     setSettings(m_settings);
 }
 
@@ -191,6 +200,7 @@ void MqttPublisher::stopOrderly()
     m_lastEnding = m_connection->finish(status("offline"), kGoodbyeBound);
     m_connection.reset();
     m_connected = false;
+    m_clearTimer.stop();
 }
 
 void MqttPublisher::publishState(const Readings& readings, const QDateTime& time,
@@ -263,8 +273,7 @@ void MqttPublisher::answerCheck(const QString& answer)
 void MqttPublisher::onConnected()
 {
     m_connected = true;
-    if (std::exchange(m_noticeShown, false))
-        Q_EMIT failureCleared();
+    m_clearTimer.start();
     retirePublished();
     send(status("online"));
     if (m_linkOnline)
@@ -281,6 +290,7 @@ void MqttPublisher::onConnected()
 void MqttPublisher::onAttemptFailed(const QString& reason)
 {
     m_connected = false;
+    m_clearTimer.stop();
     // The notice shows the first failure; the log keeps every one.
     qCWarning(mqttLog).noquote() << "MQTT not connected:" << reason;
     notice(kNoticePrefix + reason);

@@ -103,9 +103,11 @@ public:
 
 Q_SIGNALS:
     /// The first failed attempt after a connection (or since start): "MQTT: нет связи с
-    /// брокером: " and the reason. Further failures stay quiet until failureCleared().
+    /// брокером: " and the reason; or "MQTT: " and why the topics cannot be published or the
+    /// broker refused the command topic. Further failures stay quiet until failureCleared().
     void failureNoticed(const QString& notice);
-    /// The broker accepted the connection again after a failure was noticed.
+    /// The broker accepted the connection again after a failure was noticed, and it has held
+    /// for two seconds.
     void failureCleared();
     /// The outcome of check(), one line.
     void checkAnswered(const QString& answer);
@@ -156,4 +158,5 @@ private:
     QList<QByteArray> m_pendingEvents;
     std::unique_ptr<MqttConnection> m_check;
     QTimer m_checkTimer;
+    QTimer m_clearTimer;
 };

@@ -5,6 +5,7 @@ namespace {
 // The longest part the monitor puts after a root: a discovery config's component, node id and
 // object ("/binary_sensor/<node>/alarm_humidity/config"), with room to spare.
 constexpr qsizetype kLongestSuffix = 160;
+constexpr qsizetype kShown = 40;
 
 } // namespace
 
@@ -12,8 +13,11 @@ namespace MqttTopic {
 
 Result check(const QString& what, const QString& topic)
 {
+    // A long topic is shown by its start; a NUL would end the text where it is shown.
+    QString shown = topic.size() > kShown ? topic.left(kShown) + u'…' : topic;
+    shown.replace(QChar(0), u'?');
     const auto refused = [&](const QString& why) {
-        return Result::failure(what + QStringLiteral(" «") + topic +
+        return Result::failure(what + QStringLiteral(" «") + shown +
                                QStringLiteral("» не годится: ") + why);
     };
     if (topic.isEmpty())

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +101,12 @@ void MosquittoBroker::stop()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished();
+}
+
+bool MosquittoBroker::signal(int number)
+{
+    return m_process.state() == QProcess::Running &&
+           ::kill(pid_t(m_process.processId()), number) == 0;
 }
 
 QString MosquittoBroker::log() const

@@ -30,6 +30,9 @@ public:
     /// Ends the broker as a service manager would, and waits for it.
     void stop();
 
+    /// Sends the broker a signal (SIGSTOP freezes it); false when it is not running.
+    bool signal(int number);
+
     /// The plain listener's port.
     int port() const { return m_port; }
     /// The TLS listener's port; 0 without one.

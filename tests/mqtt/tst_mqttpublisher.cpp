@@ -1,6 +1,7 @@
 #include "mqtt/MqttPublisher.h"
 
 #include "mqtt/MqttPayloads.h"
+#include "tests/mqtt/FloodingBroker.h"
 #include "tests/mqtt/MosquittoBroker.h"
 #include "tests/mqtt/MqttSubscriber.h"
 #include "tests/mqtt/TestCertificates.h"
@@ -432,6 +433,202 @@ private Q_SLOTS:
         for (const MqttSubscriber::Received& message : later.messages())
             configs += message.topic.endsWith("/config");
         QCOMPARE(configs, discovery ? kConfigs : 0);
+        publisher.stopOrderly();
+    }
+
+    // A broker that sends what nobody asked for is dropped at its first flood, told with the
+    // reason, and tried again with a growing pause; the caller's thread goes on meanwhile.
+    void aFloodingBrokerIsDroppedAndTriedAgainLater_data()
+    {
+        QTest::addColumn<int>("flood");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("unsolicited messages")
+            << int(FloodingBroker::Flood::Unsolicited)
+            << u"MQTT: нет связи с брокером: брокер прислал сообщение на тему, на которую никто "
+               "не подписывался: incubator/unasked"_s;
+        QTest::newRow("a message of 256 MB")
+            << int(FloodingBroker::Flood::Huge)
+            << u"MQTT: нет связи с брокером: брокер шлёт больше, чем у него просили: "_s;
+    }
+
+    void aFloodingBrokerIsDroppedAndTriedAgainLater()
+    {
+        QFETCH(int, flood);
+        QFETCH(QString, notice);
+        FloodingBroker broker{FloodingBroker::Flood(flood)};
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(broker.port()));
+        publisher.setTiming(kQuickTiming);
+        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
+        publisher.start();
+        QTRY_COMPARE(noticed.size(), 1);
+        QVERIFY2(noticed[0][0].toString().startsWith(notice), qPrintable(noticed[0][0].toString()));
+        // 100, 200, 400, 400 ms: the pause grows as after a refusal, though the broker
+        // accepted each time.
+        QTRY_VERIFY(broker.connections() >= 3);
+        QTest::qWait(1000);
+        QVERIFY2(broker.connections() <= 6, qPrintable(QString::number(broker.connections())));
+        QVERIFY(!publisher.isConnected());
+        QCOMPARE(noticed.size(), 1);
+    }
+
+    // A topic the broker cannot take publishes nothing, and says so: where it is read and in
+    // "Проверить".
+    void aTopicThatCannotBePublishedIsTold_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("problem");
+
+        const QString wildcards = u"знаки «+» и «#» бывают только в подписке"_s;
+        QTest::newRow("plus") << u"farm/+"_s << u"homeassistant"_s
+                              << u"Тема «farm/+» не годится: "_s + wildcards;
+        QTest::newRow("hash") << u"farm/#"_s << u"homeassistant"_s
+                              << u"Тема «farm/#» не годится: "_s + wildcards;
+        QTest::newRow("NUL") << u"farm\0x"_s << u"homeassistant"_s
+                             << u"Тема «farm?x» не годится: в ней нулевой символ"_s;
+        QTest::newRow("the broker's own") << u"$SYS/x"_s << u"homeassistant"_s
+                                          << u"Тема «$SYS/x» не годится: темы на «$» "
+                                             "принадлежат брокеру"_s;
+        QTest::newRow("empty") << QString() << u"homeassistant"_s << u"Тема не указана"_s;
+        QTest::newRow("too long")
+            << QString(65400, u'a') << u"homeassistant"_s
+            << u"Тема «aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…» не годится: она длиннее "
+               "65375 байт"_s;
+        QTest::newRow("the prefix")
+            << u"incubator"_s << u"home+assistant"_s
+            << u"Префикс обнаружения «home+assistant» не годится: "_s + wildcards;
+    }
+
+    void aTopicThatCannotBePublishedIsTold()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, prefix);
+        QFETCH(QString, problem);
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttSettings settings = settingsFor(m_broker->port());
+        settings.topic = topic;
+        settings.discoveryPrefix = prefix;
+
+        MqttPublisher publisher;
+        QSignalSpy answered(&publisher, &MqttPublisher::checkAnswered);
+        publisher.check(settings);
+        QCOMPARE(answered.size(), 1);
+        QCOMPARE(answered[0][0].toString(), problem);
+
+        QSignalSpy noticed(&publisher, &MqttPublisher::failureNoticed);
+        publisher.setSettings(settings);
+        publisher.start();
+        QCOMPARE(noticed.size(), 1);
+        QCOMPARE(noticed[0][0].toString(), u"MQTT: "_s + problem);
+        publisher.publishState(kReadings, kTime, AlarmFlags{}, 0);
+        QTest::qWait(300);
+        QVERIFY(subscriber.messages().isEmpty());
+        // The one client: the test's own subscriber.
+        QCOMPARE(m_broker->log().count(u"New client connected"_s), 1);
+    }
+
+    // A broker that stops answering (frozen, or far away) holds neither the stop nor a new
+    // connection's start: the goodbye is the network thread's business.
+    void aStopDoesNotWaitForAFrozenBroker()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto publisher = std::make_unique<MqttPublisher>();
+        MqttSettings settings = settingsFor(m_broker->port());
+        publisher->setSettings(settings);
+        publisher->start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QVERIFY(m_broker->signal(SIGSTOP));
+
+        QElapsedTimer clock;
+        clock.start();
+        settings.topic = u"hatcher"_s;
+        publisher->setSettings(settings);
+        publisher->stopOrderly();
+        // The goodbye's bounds were two seconds for the acknowledgement and two for the
+        // goodbye itself, all on the caller's thread.
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_broker->signal(SIGCONT));
+        // The end waits for the goodbye under way, no longer than its bounds.
+        publisher.reset();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // With Commands, "<Topic>/command" is the one topic subscribed to; only the documented
+    // payload, not retained, resets the alarms, and a flood of presses reaches the caller as a
+    // few.
+    void theCommandTopicTakesOnlyTheReset()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        const auto pub = [&](const QStringList& arguments, const QByteArray& input = {}) {
+            QProcess process;
+            process.start(u"mosquitto_pub"_s, QStringList{u"-h"_s, u"127.0.0.1"_s, u"-p"_s,
+                                                          QString::number(m_broker->port()),
+                                                          u"-t"_s, u"incubator/command"_s} +
+                                                  arguments);
+            process.write(input);
+            process.closeWriteChannel();
+            return process.waitForFinished(20000) && process.exitCode() == 0;
+        };
+        // Left retained by someone: it would reset the alarms at every connect.
+        QVERIFY(pub({u"-r"_s, u"-m"_s, QString::fromLatin1(MqttPayloads::kResetAlarms)}));
+        MqttPublisher publisher;
+        MqttSettings settings = settingsFor(m_broker->port());
+        settings.commands = true;
+        publisher.setSettings(settings);
+        publisher.setTiming(kQuickTiming);
+        QSignalSpy reset(&publisher, &MqttPublisher::resetRequested);
+        publisher.start();
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTRY_VERIFY(m_broker->log().contains(u"incubator/command"_s));
+        QVERIFY(pub({u"-r"_s, u"-n"_s}));
+        QVERIFY(pub({u"-m"_s, u"something else"_s}));
+        QTest::qWait(500);
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(pub({u"-m"_s, QString::fromLatin1(MqttPayloads::kResetAlarms)}));
+        QTRY_COMPARE(reset.size(), 1);
+
+        // Ten thousand presses at once: a few reach the caller, the rest are dropped on the
+        // way, or the broker is dropped for its flood and reached again.
+        QByteArray presses;
+        for (int i = 0; i < 10000; ++i)
+            presses += QByteArray(MqttPayloads::kResetAlarms) + '\n';
+        QVERIFY(pub({u"-l"_s}, presses));
+        QTest::qWait(1000);
+        QVERIFY2(reset.size() < 100, qPrintable(QString::number(reset.size())));
+        QTRY_VERIFY(publisher.isConnected());
+        const qsizetype before = reset.size();
+        QVERIFY(pub({u"-m"_s, QString::fromLatin1(MqttPayloads::kResetAlarms)}));
+        QTRY_COMPARE(reset.size(), before + 1);
+        publisher.stopOrderly();
+    }
+
+    // Without Commands nothing is subscribed to, and the button's config is empty.
+    void noCommandsWithoutTheSwitch()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        MqttPublisher publisher;
+        publisher.setSettings(settingsFor(m_broker->port()));
+        QSignalSpy reset(&publisher, &MqttPublisher::resetRequested);
+        publisher.start();
+        QTRY_COMPARE(discoveryCount(subscriber.messages(), true), kConfigs);
+        QProcess::execute(u"mosquitto_pub"_s,
+                          {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_broker->port()),
+                           u"-t"_s, u"incubator/command"_s, u"-m"_s,
+                           QString::fromLatin1(MqttPayloads::kResetAlarms)});
+        QTest::qWait(500);
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(publisher.isConnected());
+        // One subscription in the log: the test's own subscriber's.
+        QCOMPARE(m_broker->log().count(u"Received SUBSCRIBE"_s), 1);
         publisher.stopOrderly();
     }
 
