@@ -44,8 +44,9 @@ constexpr SettingKey<QStringView> kPublishedTopicKey{u"Mqtt", u"PublishedTopic",
 constexpr SettingKey<QStringView> kPublishedNodeKey{u"Mqtt", u"PublishedNode", u""};
 constexpr SettingKey<QStringView> kPublishedPrefixKey{u"Mqtt", u"PublishedPrefix", u""};
 
-// Whether the topics of the settings are fit to publish under; the failure says which is not.
-Result checkTopics(const MqttSettings& settings)
+} // namespace
+
+Result MqttPublisher::checkTopics(const MqttSettings& settings)
 {
     if (const Result topic = MqttTopic::check(QStringLiteral("Тема"), settings.topic); !topic)
         return topic;
@@ -53,8 +54,6 @@ Result checkTopics(const MqttSettings& settings)
         return MqttTopic::check(QStringLiteral("Префикс обнаружения"), settings.discoveryPrefix);
     return {};
 }
-
-} // namespace
 
 MqttPublisher::MqttPublisher(QObject* parent)
     : QObject(parent)

@@ -56,6 +56,10 @@ public:
 
     const MqttSettings& settings() const { return m_settings; }
 
+    /// Whether the topic and, with discovery, the prefix can be published under (MqttTopic);
+    /// the failure says which cannot, and why.
+    static Result checkTopics(const MqttSettings& settings);
+
     /// Takes new settings; a started publisher leaves the broker in order and connects anew
     /// when they differ.
     void setSettings(const MqttSettings& settings);

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 namespace {
@@ -52,6 +54,16 @@ MqttSettingsBox::MqttSettingsBox(const MqttPublisher& publisher, Check check, QW
                            QStringLiteral("CheckMqttDiscovery"));
     m_discoveryPrefix = addEdit(form, QStringLiteral("Префикс обнаружения:"),
                                 QStringLiteral("EditMqttDiscoveryPrefix"));
+    // What a broker refuses to publish under cannot be typed; an empty topic is refused when
+    // the dialog is confirmed.
+    static const QRegularExpression publishable(QStringLiteral("[^$+#\\x{0}][^+#\\x{0}]*"));
+    for (QLineEdit* edit : {m_topic, m_discoveryPrefix})
+        edit->setValidator(new QRegularExpressionValidator(publishable, edit));
+    m_commands = addCheck(form, QStringLiteral("Команды из Home Assistant: «Сброс тревоги»"),
+                          QStringLiteral("CheckMqttCommands"));
+    m_commands->setToolTip(QStringLiteral("Тревогу сможет сбросить любой, кто может публиковать "
+                                          "на брокере: разрешите это в брокере только "
+                                          "Home Assistant."));
 
     m_checkRow = new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
                               QStringLiteral("Соединяюсь…"), [this] { m_check(settings()); });
@@ -76,6 +88,7 @@ void MqttSettingsBox::setSettings(const MqttSettings& settings)
     m_discovery->setChecked(settings.discovery);
     m_discoveryPrefix->setText(settings.discoveryPrefix);
     m_discoveryPrefix->setEnabled(settings.discovery);
+    m_commands->setChecked(settings.commands);
 }
 
 MqttSettings MqttSettingsBox::settings() const
@@ -91,6 +104,7 @@ MqttSettings MqttSettingsBox::settings() const
     settings.topic = m_topic->text().trimmed();
     settings.discovery = m_discovery->isChecked();
     settings.discoveryPrefix = m_discoveryPrefix->text().trimmed();
+    settings.commands = m_commands->isChecked();
     return settings;
 }
 

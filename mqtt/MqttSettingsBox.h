@@ -13,9 +13,11 @@ class QLineEdit;
 class QSpinBox;
 
 /// The group "MQTT" of the settings dialog: the broker's address, port, user and password,
-/// TLS and its CA file, the topic, Home Assistant's discovery and its prefix, and
-/// "Проверить", which connects with the values shown and tells the answer below it. It
-/// changes nothing itself: the dialog takes settings() when the user confirms.
+/// TLS and its CA file, the topic, Home Assistant's discovery and its prefix, the commands
+/// from Home Assistant, and "Проверить", which connects with the values shown and tells the
+/// answer below it. The topic and the prefix take no "+", "#" or NUL, and no "$" first, as
+/// they are typed. It changes nothing itself: the dialog takes settings() when the user
+/// confirms.
 class MqttSettingsBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -44,5 +46,6 @@ private:
     QLineEdit* m_topic = nullptr;
     QCheckBox* m_discovery = nullptr;
     QLineEdit* m_discoveryPrefix = nullptr;
+    QCheckBox* m_commands = nullptr;
     CheckRow* m_checkRow = nullptr;
 };

@@ -40,6 +40,11 @@ DialogSettings SettingsCommands::current() const
 
 Result SettingsCommands::apply(const DialogSettings& chosen)
 {
+    // Refused before anything is stored or put in force, as a value out of range is.
+    if (chosen.mqtt.on()) {
+        if (const Result topics = MqttPublisher::checkTopics(chosen.mqtt); !topics)
+            return topics;
+    }
     IniFile settings(m_settingsPath);
     if (const Result stored = chosen.store(settings); !stored)
         return stored;

@@ -1,5 +1,6 @@
 #include "mqtt/MqttPublisher.h"
 
+#include "base/IniFile.h"
 #include "mqtt/MqttPayloads.h"
 #include "tests/mqtt/FloodingBroker.h"
 #include "tests/mqtt/MosquittoBroker.h"
@@ -433,6 +434,70 @@ private Q_SLOTS:
         for (const MqttSubscriber::Received& message : later.messages())
             configs += message.topic.endsWith("/config");
         QCOMPARE(configs, discovery ? kConfigs : 0);
+        publisher.stopOrderly();
+    }
+
+    // What is on the broker from a node of an earlier run, found at start: the node written
+    // down in the settings file, or, with none written down, what an earlier version published
+    // under the topic. Once connected, the publisher removes it and writes its own node down.
+    void aNodeRetiredBeforeTheStartIsRemoved_data()
+    {
+        QTest::addColumn<QString>("oldTopic");
+        QTest::addColumn<QString>("oldNode");
+        QTest::addColumn<bool>("writtenDown");
+
+        QTest::newRow("another topic, written down")
+            << u"setter"_s << MqttPayloads::node(u"setter"_s) << true;
+        QTest::newRow("an earlier version's node")
+            << u"incubator"_s << MqttPayloads::earlierNode(u"incubator"_s) << false;
+    }
+
+    void aNodeRetiredBeforeTheStartIsRemoved()
+    {
+        QFETCH(QString, oldTopic);
+        QFETCH(QString, oldNode);
+        QFETCH(bool, writtenDown);
+        QVERIFY(startBroker());
+        // What the earlier run left: its configs and retained topics.
+        const QByteArray oldConfig =
+            "homeassistant/sensor/" + oldNode.toUtf8() + "/t1/config";
+        for (const QByteArray& topic :
+             {oldConfig, (oldTopic + u"/state"_s).toUtf8(), (oldTopic + u"/status"_s).toUtf8()})
+            QCOMPARE(QProcess::execute(u"mosquitto_pub"_s,
+                                       {u"-h"_s, u"127.0.0.1"_s, u"-p"_s,
+                                        QString::number(m_broker->port()), u"-r"_s, u"-t"_s,
+                                        QString::fromUtf8(topic), u"-m"_s, u"{}"_s}),
+                     0);
+        const QString path = m_dir->filePath(u"monitor.ini"_s);
+        QByteArray file = "[Mqtt]\r\nHost=127.0.0.1\r\nPort=" +
+                          QByteArray::number(m_broker->port()) + "\r\nTopic=incubator\r\n";
+        if (writtenDown)
+            file += "PublishedTopic=" + oldTopic.toUtf8() + "\r\nPublishedNode=" +
+                    oldNode.toUtf8() + "\r\nPublishedPrefix=homeassistant\r\n";
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+
+        MqttPublisher publisher;
+        publisher.loadSettings(IniFile(path));
+        publisher.start();
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        QTRY_COMPARE(subscriber.last(kStatus), QByteArray("online"));
+        QTest::qWait(300);
+        MqttSubscriber later;
+        QVERIFY(subscribe(later));
+        QTest::qWait(500);
+        QVERIFY(later.messages(oldConfig).isEmpty());
+        if (oldTopic != u"incubator"_s)
+            QVERIFY(later.messages((oldTopic + u"/status"_s).toUtf8()).isEmpty());
+        QCOMPARE(discoveryCount(later.messages(), true), kConfigs);
+        const IniFile written(path);
+        QCOMPARE(written.readString(u"Mqtt", u"PublishedTopic", {}), u"incubator"_s);
+        QCOMPARE(written.readString(u"Mqtt", u"PublishedNode", {}),
+                 MqttPayloads::node(u"incubator"_s));
+        QCOMPARE(written.readString(u"Mqtt", u"PublishedPrefix", {}), u"homeassistant"_s);
         publisher.stopOrderly();
     }
 

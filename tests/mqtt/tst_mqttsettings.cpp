@@ -60,6 +60,7 @@ private Q_SLOTS:
         given.topic = QStringLiteral("farm/hatcher");
         given.discovery = false;
         given.discoveryPrefix = QStringLiteral("ha");
+        given.commands = true;
         MqttPublisher publisher;
         publisher.setSettings(given);
         IniFile file(iniPath());
@@ -72,7 +73,8 @@ private Q_SLOTS:
                                       QStringLiteral("CaFile=/etc/ssl/own-ca.crt"),
                                       QStringLiteral("Topic=farm/hatcher"),
                                       QStringLiteral("Discovery=0"),
-                                      QStringLiteral("DiscoveryPrefix=ha")};
+                                      QStringLiteral("DiscoveryPrefix=ha"),
+                                      QStringLiteral("Commands=1")};
         const QString text = QString::fromLatin1(readFile(iniPath()));
         QVERIFY(text.startsWith(QStringLiteral("[Mqtt]")));
         for (const QString& line : expected)

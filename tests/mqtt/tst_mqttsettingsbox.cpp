@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestMqttSettingsBox : public QObject {
     Q_OBJECT
 
@@ -73,6 +75,49 @@ private Q_SLOTS:
         QCOMPARE(m_box->settings(), expected);
         QVERIFY(!child<QLineEdit>("EditMqttCaFile")->isEnabled());
         QVERIFY(child<QLineEdit>("EditMqttDiscoveryPrefix")->isEnabled());
+    }
+
+    // A topic the broker would refuse cannot be typed: "+", "#" anywhere, "$" first.
+    void topicsTakeOnlyWhatCanBePublished_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+
+        for (const char* edit : {"EditMqttTopic", "EditMqttDiscoveryPrefix"}) {
+            const QString name = QString::fromLatin1(edit);
+            QTest::addRow("%s: wildcards", edit) << name << u"farm/+/#a"_s << u"farm//a"_s;
+            QTest::addRow("%s: a leading $", edit) << name << u"$SYS"_s << u"SYS"_s;
+            QTest::addRow("%s: a $ further on", edit) << name << u"a$b"_s << u"a$b"_s;
+            QTest::addRow("%s: levels and blanks", edit) << name << u"farm/hatcher 2"_s
+                                                         << u"farm/hatcher 2"_s;
+        }
+    }
+
+    void topicsTakeOnlyWhatCanBePublished()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        auto* line = m_box->findChild<QLineEdit*>(edit);
+        line->setEnabled(true);
+        line->clear();
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), shown);
+    }
+
+    void theCommandsSwitchIsOffUntilTicked()
+    {
+        auto* commands = child<QCheckBox>("CheckMqttCommands");
+        QVERIFY(!commands->isChecked());
+        QVERIFY(commands->toolTip().contains(u"Home Assistant"_s));
+        MqttSettings given;
+        given.commands = true;
+        m_box->setSettings(given);
+        QVERIFY(commands->isChecked());
+        QCOMPARE(m_box->settings(), given);
+        commands->setChecked(false);
+        QVERIFY(!m_box->settings().commands);
     }
 
     void checkConnectsWithWhatIsShown_data()
