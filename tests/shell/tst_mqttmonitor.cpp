@@ -276,6 +276,149 @@ private Q_SLOTS:
                  flags(false, false, false, false));
     }
 
+    // The controller falls silent, with the default settings (no warning, no sound): the
+    // broker hears that the data link is down and that the data are missing, within the
+    // watchdog's time and a second; the next packet brings both back.
+    void aSilentControllerIsShownAsSilent()
+    {
+        m_f->intervals.watchdogMs = 500;
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow({}, mqttSection(m_broker->port()));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        send(*form, kPacket);
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+
+        QElapsedTimer silent;
+        silent.start();
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("incubator/link"), QByteArray("offline"), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(parsed(subscriber.last("incubator/alarm")),
+                                  flags(false, false, false, true), 1500);
+        qInfo("offline and no_data after %lld ms of silence", silent.elapsed());
+        // No warning was asked for: the window says nothing, the broker all the same.
+        QVERIFY(!form->session().alarms().noData());
+
+        m_f->clock.advance(10);
+        send(*form, kPacket);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("incubator/link"), QByteArray("online"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(parsed(subscriber.last("incubator/alarm")),
+                                  flags(false, false, false, false), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(stateTimes(subscriber).last(), u"2026-12-24T22:58:15+03:00"_s,
+                                  2000);
+    }
+
+    // Whenever no data can come, the link is down: the port never opened, stopped by the
+    // user, and the monitor's exit; a stop is no missing data.
+    void theLinkIsDownWhenNoDataCanCome()
+    {
+        m_f->intervals.watchdogMs = 300;
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        QVERIFY(m_f->writeSettings("[ComPort1]\r\nPort=" + m_f->pty.slavePath().toLocal8Bit() +
+                                   "\r\n" + mqttSection(m_broker->port())));
+        auto form = std::make_unique<MainWindow>(m_f->context());
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("offline"));
+        // Not opened: nothing is missing from a port nobody asked for.
+        QTest::qWait(600);
+        QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+
+        QVERIFY(form->session().startReceiving());
+        send(*form, kPacket);
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        form->session().stopReceiving();
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("offline"));
+        QTest::qWait(600);
+        QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
+
+        QVERIFY(form->session().startReceiving());
+        send(*form, kPacket);
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        form->session().closeAtExit();
+        form.reset();
+        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("offline"));
+        QCOMPARE(subscriber.last("incubator/status"), QByteArray("offline"));
+    }
+
+    // "Сброс тревоги" from Home Assistant: a press on the broker resets a latched alarm with
+    // Commands on, and does nothing without them.
+    void theResetButtonWorksOnlyWithCommands_data()
+    {
+        QTest::addColumn<QByteArray>("commands");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("Commands=1") << QByteArray("Commands=1\r\n") << true;
+        QTest::newRow("default") << QByteArray() << false;
+    }
+
+    void theResetButtonWorksOnlyWithCommands()
+    {
+        QFETCH(QByteArray, commands);
+        QFETCH(bool, resets);
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow({}, mqttSection(m_broker->port(), commands));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_COMPARE(discoveryConfigs(subscriber.messages(), u"Инкубатор"_s),
+                     kConfigs + (resets ? 1 : 0));
+        AlarmLimits limits;
+        limits.t1High = 370;
+        form->session().setLimits(limits);
+        send(*form, kPacket);
+        QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")), flags(true, false, false, false));
+
+        QCOMPARE(
+            QProcess::execute(u"mosquitto_pub"_s,
+                              {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_broker->port()),
+                               u"-t"_s, u"incubator/command"_s, u"-m"_s, u"reset_alarms"_s}),
+            0);
+        if (resets) {
+            QTRY_COMPARE(parsed(subscriber.last("incubator/alarm")),
+                         flags(false, false, false, false));
+            QVERIFY(!form->session().alarms().raised(AlarmChannel::T1));
+            return;
+        }
+        QTest::qWait(800);
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
+        QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(true, false, false, false));
+    }
+
+    // Ten thousand presses while the controller sends: every packet reaches the log.
+    void aFloodOfCommandsCostsTheIntakeNothing()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        auto form = m_f->startWindow({}, "[LogFile]\r\nTime=1\r\n" +
+                                             mqttSection(m_broker->port(), "Commands=1\r\n"));
+        QTRY_COMPARE(subscriber.last("incubator/status"), QByteArray("online"));
+        QTRY_VERIFY(m_broker->log().contains(u"incubator/command"_s));
+        QProcess flood;
+        flood.start(u"mosquitto_pub"_s,
+                    {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_broker->port()), u"-t"_s,
+                     u"incubator/command"_s, u"-l"_s});
+        QVERIFY(flood.waitForStarted());
+        QByteArray presses;
+        for (int i = 0; i < 10000; ++i)
+            presses += "reset_alarms\n";
+        flood.write(presses);
+        flood.closeWriteChannel();
+        int sent = 0;
+        for (; sent < 20; ++sent) {
+            m_f->clock.advance(1);
+            send(*form, kPacket);
+            QTest::qWait(50);
+        }
+        QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(20000));
+        QCOMPARE(flood.exitCode(), 0);
+        QCOMPARE(form->session().sampleLog().lineCount(), sent);
+        QVERIFY(form->session().runSaveStep());
+        QCOMPARE(readFile(form->session().statistics().todaysFilePath()).count("T1="), sent);
+    }
+
     // The broker away for a while: every packet reaches the log and the daily file once, the
     // notice comes and goes, and the monitor is back online with its discovery configs.
     void aBrokerAwayCostsTheIntakeNothing()
@@ -570,6 +713,42 @@ private Q_SLOTS:
         const QStringList top =
             QDir(m_brokerDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(top, (QStringList{QStringLiteral("hatcher"), QStringLiteral("setter")}));
+    }
+
+    // Two incubators whose topics are in Cyrillic: two devices in Home Assistant, no config
+    // and no unique id shared.
+    void twoCyrillicTopicsAreTwoDevices()
+    {
+        QVERIFY(startBroker());
+        MqttSubscriber subscriber;
+        QVERIFY(subscribe(subscriber));
+        const QStringList topics{u"выводной"_s, u"закладка"_s};
+        for (int i = 0; i < topics.size(); ++i) {
+            const QString link = startSimulator(5);
+            QVERIFY(!link.isEmpty());
+            QVERIFY(startMonitor(u"m%1"_s.arg(i), link,
+                                 mqttSection(m_broker->port(),
+                                             "Topic=" + CodePage1251::encode(topics[i]) + "\r\n")));
+        }
+        for (int i = 0; i < topics.size(); ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(discoveryConfigs(subscriber.messages(), u"m%1"_s.arg(i)),
+                                      kConfigs, 10000);
+        QSet<QString> devices;
+        QSet<QString> uniqueIds;
+        QSet<QByteArray> configTopics;
+        for (const MqttSubscriber::Received& message : subscriber.messages()) {
+            if (!message.topic.endsWith("/config") || message.payload.isEmpty())
+                continue;
+            const QJsonObject config = parsed(message.payload);
+            devices.insert(config[u"device"_s][u"identifiers"_s][0].toString());
+            uniqueIds.insert(config[u"unique_id"_s].toString());
+            configTopics.insert(message.topic);
+        }
+        QCOMPARE(devices.size(), 2);
+        QCOMPARE(configTopics.size(), 2 * kConfigs);
+        QCOMPARE(uniqueIds.size(), 2 * kConfigs);
+        for (const QString& topic : topics)
+            QTRY_COMPARE(subscriber.last((topic + u"/link"_s).toUtf8()), QByteArray("online"));
     }
 
 private:
