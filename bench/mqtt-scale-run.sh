@@ -125,8 +125,9 @@ for i in $(seq "$monitors"); do
         }' "$work/received.txt" <(cat "$work/m$i"/log/*.txt)
 done
 statuses=$(grep -c '/status online$' "$work/received.txt" || true)
-configs=$(grep -c '^homeassistant/.*/config ' "$work/received.txt" || true)
-echo "status online: $statuses; discovery configs: $configs (16 per monitor per connection)"
+links=$(grep -c '/link online$' "$work/received.txt" || true)
+configs=$(grep -c '^homeassistant/.*/config {' "$work/received.txt" || true)
+echo "status online: $statuses; link online: $links; discovery configs: $configs (19 per monitor per connection)"
 seconds=$((ended - started))
 awk -v t="$monitorTicks" -v c="$hz" -v s="$seconds" -v n="$monitors" \
     'BEGIN { printf "monitors: CPU %.1f s in all, %.2f %% of a core each\n", t / c, 100 * t / c / s / n }'

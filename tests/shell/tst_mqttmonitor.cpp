@@ -326,17 +326,18 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
 
-        QVERIFY(form->session().startReceiving());
-        send(*form, kPacket);
-        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        const auto receive = [&] {
+            QVERIFY(form->session().startReceiving());
+            send(*form, kPacket);
+            QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        };
+        receive();
         form->session().stopReceiving();
         QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("offline"));
         QTest::qWait(600);
         QCOMPARE(parsed(subscriber.last("incubator/alarm")), flags(false, false, false, false));
 
-        QVERIFY(form->session().startReceiving());
-        send(*form, kPacket);
-        QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("online"));
+        receive();
         form->session().closeAtExit();
         form.reset();
         QTRY_COMPARE(subscriber.last("incubator/link"), QByteArray("offline"));
