@@ -459,8 +459,7 @@ private Q_SLOTS:
         QFETCH(bool, writtenDown);
         QVERIFY(startBroker());
         // What the earlier run left: its configs and retained topics.
-        const QByteArray oldConfig =
-            "homeassistant/sensor/" + oldNode.toUtf8() + "/t1/config";
+        const QByteArray oldConfig = "homeassistant/sensor/" + oldNode.toUtf8() + "/t1/config";
         for (const QByteArray& topic :
              {oldConfig, (oldTopic + u"/state"_s).toUtf8(), (oldTopic + u"/status"_s).toUtf8()})
             QCOMPARE(QProcess::execute(u"mosquitto_pub"_s,
@@ -469,11 +468,13 @@ private Q_SLOTS:
                                         QString::fromUtf8(topic), u"-m"_s, u"{}"_s}),
                      0);
         const QString path = m_dir->filePath(u"monitor.ini"_s);
-        QByteArray file = "[Mqtt]\r\nHost=127.0.0.1\r\nPort=" +
-                          QByteArray::number(m_broker->port()) + "\r\nTopic=incubator\r\n";
+        QByteArray file =
+            "[Mqtt]\r\nHost=127.0.0.1\r\nPort=" + QByteArray::number(m_broker->port()) +
+            "\r\nTopic=incubator\r\n";
         if (writtenDown)
-            file += "PublishedTopic=" + oldTopic.toUtf8() + "\r\nPublishedNode=" +
-                    oldNode.toUtf8() + "\r\nPublishedPrefix=homeassistant\r\n";
+            file += "PublishedTopic=" + oldTopic.toUtf8() +
+                    "\r\nPublishedNode=" + oldNode.toUtf8() +
+                    "\r\nPublishedPrefix=homeassistant\r\n";
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);

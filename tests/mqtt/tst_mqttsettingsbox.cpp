@@ -89,8 +89,8 @@ private Q_SLOTS:
             QTest::addRow("%s: wildcards", edit) << name << u"farm/+/#a"_s << u"farm//a"_s;
             QTest::addRow("%s: a leading $", edit) << name << u"$SYS"_s << u"SYS"_s;
             QTest::addRow("%s: a $ further on", edit) << name << u"a$b"_s << u"a$b"_s;
-            QTest::addRow("%s: levels and blanks", edit) << name << u"farm/hatcher 2"_s
-                                                         << u"farm/hatcher 2"_s;
+            QTest::addRow("%s: levels and blanks", edit)
+                << name << u"farm/hatcher 2"_s << u"farm/hatcher 2"_s;
         }
     }
 

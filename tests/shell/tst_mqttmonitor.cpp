@@ -594,6 +594,29 @@ private Q_SLOTS:
                  QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // A topic that cannot be published is refused at "Да", before anything is stored or put
+    // in force; the field itself takes no "+" or "#".
+    void theSettingsDialogRefusesATopicThatCannotBePublished()
+    {
+        auto form = m_f->startWindow();
+        m_f->prompts.whileModal = [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(u"EditMqttHost"_s)->setText(u"127.0.0.1"_s);
+            auto* topic = dialog.findChild<QLineEdit*>(u"EditMqttTopic"_s);
+            topic->clear();
+            QTest::keyClicks(topic, u"a/+/#"_s);
+            QCOMPARE(topic->text(), u"a//"_s);
+            topic->clear();
+            dialog.findChild<QPushButton*>(u"BtnYes"_s)->click();
+            dialog.reject();
+        };
+        form->findChild<QAction*>(u"NSettings"_s)->trigger();
+        m_f->prompts.whileModal = {};
+        QVERIFY2(m_f->prompts.shown.filter(u"Тема не указана"_s).size() == 1,
+                 qPrintable(m_f->prompts.shown.join(u'\n')));
+        QVERIFY(!form->session().publisher().settings().on());
+        QCOMPARE(IniFile(m_f->settingsPath()).readString(u"Mqtt", u"Host", {}), QString());
+    }
+
     // The real program's end as the broker tells it. Ended in order, it says "offline"
     // itself; killed, its socket is closed by the system and the broker publishes the will
     // at once; frozen (a hung PC, a cable pulled), only the product's keep-alive of 30 s
