@@ -106,7 +106,14 @@ void MqttPublisher::loadSettings(const IniFile& file)
 
 Result MqttPublisher::storeSettings(IniFile& file) const
 {
-    return storeSettings(file, m_settings);
+    if (const Result stored = storeSettings(file, m_settings); !stored)
+        return stored;
+    if (m_published) {
+        file.write(kPublishedTopicKey, m_published->topic);
+        file.write(kPublishedNodeKey, m_published->id);
+        file.write(kPublishedPrefixKey, m_published->prefix);
+    }
+    return file.writeStatus();
 }
 
 Result MqttPublisher::storeSettings(IniFile& file, const MqttSettings& settings)
@@ -123,11 +130,6 @@ Result MqttPublisher::storeSettings(IniFile& file, const MqttSettings& settings)
             file.writeInteger(key.section, key.key, settings.**number);
         else if (const auto* flag = std::get_if<bool MqttSettings::*>(&key.field))
             file.writeBool(key.section, key.key, settings.**flag);
-    }
-    if (m_published) {
-        file.write(kPublishedTopicKey, m_published->topic);
-        file.write(kPublishedNodeKey, m_published->id);
-        file.write(kPublishedPrefixKey, m_published->prefix);
     }
     return file.writeStatus();
 }

@@ -48,10 +48,12 @@ public:
     /// published is written down from then on.
     void loadSettings(const IniFile& file);
 
-    /// Writes the section; with a password, the file is first made readable and writable by
-    /// its owner alone, so the password is never in a file others can read.
+    /// Writes the section, with the node last published; with a password, the file is first
+    /// made readable and writable by its owner alone, so the password is never in a file
+    /// others can read.
     Result storeSettings(IniFile& file) const;
-    /// The same for settings not (yet) in force, as the settings dialog chose them.
+    /// The same for settings not (yet) in force, as the settings dialog chose them; the node
+    /// published stays as the file has it.
     static Result storeSettings(IniFile& file, const MqttSettings& settings);
 
     const MqttSettings& settings() const { return m_settings; }
