@@ -140,7 +140,8 @@ public:
     /// end of the same session writes no second copy.
     void keepUnsavedLog();
     /// Closes the port at exit, after exiting(): no message to the phone. The broker is told
-    /// "offline" and left, in at most the publisher's bounded wait.
+    /// that the link and the monitor are "offline" and left by the publisher's network thread;
+    /// nothing waits for it here, the session's end waits at most the publisher's bounds.
     void closeAtExit();
     /// The end where nobody can be asked (the system's shutdown, the service stopped): the
     /// save step, the unsaved log kept, the port closed and the broker left.
