@@ -656,6 +656,9 @@ private Q_SLOTS:
         if (signal == SIGTERM) {
             QVERIFY(monitor->waitForFinished(10000));
             QCOMPARE(monitor->exitCode(), 0);
+            // Said before the goodbye; a monitor that dies leaves its last word on the link,
+            // and the status alone tells Home Assistant that nothing is known any more.
+            QCOMPARE(subscriber.last("setter/link"), QByteArray("offline"));
         }
     }
 
