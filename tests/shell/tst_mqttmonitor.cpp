@@ -654,7 +654,8 @@ private Q_SLOTS:
                                   withinMs);
         QVERIFY2(clock.elapsed() >= notBeforeMs, qPrintable(QString::number(clock.elapsed())));
         if (signal == SIGTERM) {
-            QVERIFY(monitor->waitForFinished(10000));
+            // Its goodbye said, it may have ended already.
+            QVERIFY(monitor->state() == QProcess::NotRunning || monitor->waitForFinished(10000));
             QCOMPARE(monitor->exitCode(), 0);
             // Said before the goodbye; a monitor that dies leaves its last word on the link,
             // and the status alone tells Home Assistant that nothing is known any more.
@@ -725,7 +726,7 @@ private Q_SLOTS:
         for (QProcess* process : std::as_const(m_processes))
             process->terminate();
         for (QProcess* process : std::as_const(m_processes))
-            QVERIFY(process->waitForFinished(10000));
+            QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(10000));
         for (const QString& name : names) {
             QCOMPARE(subscriber.last(name.toLatin1() + "/status"), QByteArray("offline"));
             const QDir folder(m_brokerDir->filePath(name));
