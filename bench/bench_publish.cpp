@@ -43,8 +43,8 @@ void publishStateOff(benchmark::State& state)
 BENCHMARK(publishStateOff);
 
 // What an accepted packet costs the GUI thread with MQTT on and connected to a mosquitto on
-// 127.0.0.1, at ten packets a second: the text, and at every fifth or sixth packet the write
-// of the states that waited, corked into the socket, which never blocks. A packet's pause is
+// 127.0.0.1, at ten packets a second: the text, and at every fifth or sixth packet the
+// handover of the states that waited to the network thread, which writes them. A packet's pause is
 // not measured; what the network thread tells is taken during it.
 void publishStateConnected(benchmark::State& state)
 {
