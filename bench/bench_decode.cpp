@@ -15,8 +15,8 @@ void receivePacket(benchmark::State& state)
     PacketReceiver receiver(clock);
     const PacketReceiver::Instant arrival = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        std::optional<DecodeResult> result = receiver.receive(kSample, arrival);
-        benchmark::DoNotOptimize(result);
+        QList<DecodeResult> results = receiver.receive(kSample, arrival);
+        benchmark::DoNotOptimize(results);
     }
 }
 BENCHMARK(receivePacket);

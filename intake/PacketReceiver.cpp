@@ -11,25 +11,36 @@ PacketReceiver::PacketReceiver(const Clock& clock)
     : m_clock(clock)
 {}
 
-std::optional<DecodeResult> PacketReceiver::receive(QByteArrayView bytes, Instant arrival)
+QList<DecodeResult> PacketReceiver::receive(QByteArrayView bytes, Instant arrival)
 {
+    QList<DecodeResult> results;
     if (bytes.isEmpty())
-        return std::nullopt;
+        return results;
     // After a lost byte the packet would otherwise take the next packet's first byte as its
-    // last, and every packet after it would be cut in the wrong place.
-    if (m_rxPos > 0 && arrival - m_lastArrival > kPacketPause)
+    // last, and every packet after it would be cut in the wrong place. A stall of our own
+    // thread in the middle of a packet looks like a pause too, but a silent line's next packet
+    // brings a packet at most: bytes that finish this one and bring a whole packet more waited
+    // for a busy thread, and finish the packet begun.
+    const qsizetype room = ControllerPacket::kSize - m_rxPos;
+    if (m_rxPos > 0 && arrival - m_lastArrival > kPacketPause &&
+        bytes.size() < room + ControllerPacket::kSize)
         m_rxPos = 0;
     m_lastArrival = arrival;
 
-    const qsizetype room = ControllerPacket::kSize - m_rxPos;
-    const qsizetype stored = std::min(bytes.size(), room);
-    std::copy_n(bytes.data(), stored, m_rxBuf.begin() + m_rxPos);
-    if (bytes.size() < room) {
-        m_rxPos += int(bytes.size());
-        return std::nullopt;
+    // A busy thread reads the packets that waited for it in one event: each is decoded.
+    while (bytes.size() >= ControllerPacket::kSize - m_rxPos) {
+        const qsizetype room = ControllerPacket::kSize - m_rxPos;
+        std::copy_n(bytes.data(), room, m_rxBuf.begin() + m_rxPos);
+        m_rxPos = 0;
+        results.append(decodePacket());
+        bytes = bytes.sliced(room);
     }
-    m_rxPos = 0;
-    return decodePacket();
+    // Past the last whole packet the rest is discarded; before the first, it is its start.
+    if (results.isEmpty()) {
+        std::copy_n(bytes.data(), bytes.size(), m_rxBuf.begin() + m_rxPos);
+        m_rxPos += int(bytes.size());
+    }
+    return results;
 }
 
 DecodeResult PacketReceiver::decodePacket()

@@ -6,9 +6,9 @@
 #include "intake/DecodeResult.h"
 
 #include <QByteArrayView>
+#include <QList>
 
 #include <chrono>
-#include <optional>
 
 class IniFile;
 
@@ -16,11 +16,13 @@ class IniFile;
 /// decides which of them the log keeps.
 ///
 /// The filling is deliberately simple: the bytes of each event are stored from the current
-/// position on, as far as the packet has room; once eight bytes or more have arrived the
-/// packet is decoded and the position goes back to 0. Surplus bytes of an event are
-/// discarded and no packet start is looked for. The controller pauses between packets, and
-/// that pause is what keeps the filling in step: bytes that come more than kPacketPause after
-/// the previous ones start a new packet, whatever was collected before.
+/// position on; once eight bytes have arrived the packet is decoded and the position goes back
+/// to 0, and every further whole packet of the event is decoded in turn. What is left of an
+/// event past its last whole packet is discarded, and no packet start is looked for. The
+/// controller pauses between packets, and that pause is what keeps the filling in step: bytes
+/// that come more than kPacketPause after the previous ones start a new packet, whatever was
+/// collected before, unless they bring its rest and a whole packet more: a silent line's next
+/// packet brings no more than a packet, so these waited for a thread too busy to read them.
 class PacketReceiver {
 public:
     /// A moment on a monotonic clock: the arrival of a receive event's bytes.
@@ -38,9 +40,9 @@ public:
     explicit PacketReceiver(const Clock& clock);
 
     /// Takes one receive event's bytes, arrived at `arrival` (never earlier than the previous
-    /// event's). Gives the decoder's result when they complete the packet, nothing otherwise.
-    /// An event without bytes changes nothing.
-    std::optional<DecodeResult> receive(QByteArrayView bytes, Instant arrival);
+    /// event's). Gives the decoder's result for each packet they complete, in their order:
+    /// none while the packet is still incomplete. An event without bytes changes nothing.
+    QList<DecodeResult> receive(QByteArrayView bytes, Instant arrival);
 
     /// Decodes the packet as it stands. A checksum mismatch gives checksumOk false and
     /// changes nothing. A sound packet gives its readings and sample line, and counts

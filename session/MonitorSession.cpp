@@ -265,9 +265,8 @@ Result MonitorSession::storeLimits(IniFile& settings) const
 
 void MonitorSession::onBytesArrived(const QByteArray& bytes)
 {
-    if (const std::optional<DecodeResult> result =
-            m_receiver.receive(bytes, std::chrono::steady_clock::now()))
-        handleDecoded(*result);
+    for (const DecodeResult& result : m_receiver.receive(bytes, std::chrono::steady_clock::now()))
+        handleDecoded(result);
     m_notifier.onDataBack();
     // The watchdog's interval runs from the end of the last receive event.
     m_watchdog.dataReceived();

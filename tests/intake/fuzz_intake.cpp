@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at = 0; at < input.size();) {
         const qsizetype length = std::min<qsizetype>(quint8(input[at]) % 41, input.size() - at - 1);
         arrival += std::chrono::milliseconds(quint8(input[at]) / 41 * 200);
-        const std::optional<DecodeResult> result =
-            receiver.receive(input.sliced(at + 1, length), arrival);
-        if (result && result->checksumOk && result->readings.outputs.size() != 8)
-            __builtin_trap();
+        for (const DecodeResult& result : receiver.receive(input.sliced(at + 1, length), arrival))
+            if (result.checksumOk && result.readings.outputs.size() != 8)
+                __builtin_trap();
         at += 1 + length;
     }
 

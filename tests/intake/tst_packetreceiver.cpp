@@ -30,12 +30,16 @@ QByteArray bytesOf(const Bytes& packet)
 const QString kSampleLine =
     QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
 
-// One receive event's outcome: "-" nothing decoded, "+" a sound packet, "x" a rejected one.
-QChar outcome(const std::optional<DecodeResult>& result)
+// One receive event's outcome: "-" nothing decoded, else for each packet decoded in turn "+" a
+// sound one, "x" a rejected one.
+QString outcome(const QList<DecodeResult>& results)
 {
-    if (!result)
-        return u'-';
-    return result->checksumOk ? u'+' : u'x';
+    if (results.isEmpty())
+        return QStringLiteral("-");
+    QString outcome;
+    for (const DecodeResult& result : results)
+        outcome += result.checksumOk ? u'+' : u'x';
+    return outcome;
 }
 
 } // namespace
@@ -61,18 +65,35 @@ private Q_SLOTS:
 
 private:
     /// Receives one event `gap` after the previous one.
-    std::optional<DecodeResult> receive(QByteArrayView bytes, std::chrono::milliseconds gap = 10ms);
+    QList<DecodeResult> receive(QByteArrayView bytes, std::chrono::milliseconds gap = 10ms);
+    /// Receives the events in turn, each the gap of the same index after the previous one (10 ms
+    /// where none is given), and gives their outcomes, a space between two events. A sound
+    /// packet must be the sample.
+    QString receiveAll(const QList<QByteArray>& events, const QList<int>& gapsMs = {});
 
     TestClock m_clock;
     std::optional<PacketReceiver> m_receiver;
     PacketReceiver::Instant m_now;
 };
 
-std::optional<DecodeResult> TestPacketReceiver::receive(QByteArrayView bytes,
-                                                        std::chrono::milliseconds gap)
+QList<DecodeResult> TestPacketReceiver::receive(QByteArrayView bytes, std::chrono::milliseconds gap)
 {
     m_now += gap;
     return m_receiver->receive(bytes, m_now);
+}
+
+QString TestPacketReceiver::receiveAll(const QList<QByteArray>& events, const QList<int>& gapsMs)
+{
+    QStringList outcomes;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const QList<DecodeResult> results =
+            receive(events[i], std::chrono::milliseconds(gapsMs.value(i, 10)));
+        for (const DecodeResult& result : results)
+            if (result.checksumOk && result.sampleLine != kSampleLine)
+                return QStringLiteral("not the sample: ") + result.sampleLine;
+        outcomes.append(outcome(results));
+    }
+    return outcomes.join(u' ');
 }
 
 void TestPacketReceiver::init()
@@ -83,30 +104,32 @@ void TestPacketReceiver::init()
 
 void TestPacketReceiver::decodesSample()
 {
-    const std::optional<DecodeResult> result = receive(bytesOf(kSample));
-    QVERIFY(result);
-    QVERIFY(result->checksumOk);
-    QCOMPARE(result->readings.outputs, QStringLiteral("_2__5___"));
-    QCOMPARE(result->readings.t1, 375);
-    QCOMPARE(result->readings.t2, 368);
-    QCOMPARE(result->readings.t3, 296);
-    QCOMPARE(result->readings.hm, 54);
-    QCOMPARE(result->sampleLine, kSampleLine);
-    QVERIFY(result->kept);
+    const QList<DecodeResult> results = receive(bytesOf(kSample));
+    QCOMPARE(results.size(), 1);
+    const DecodeResult& result = results.first();
+    QVERIFY(result.checksumOk);
+    QCOMPARE(result.readings.outputs, QStringLiteral("_2__5___"));
+    QCOMPARE(result.readings.t1, 375);
+    QCOMPARE(result.readings.t2, 368);
+    QCOMPARE(result.readings.t3, 296);
+    QCOMPARE(result.readings.hm, 54);
+    QCOMPARE(result.sampleLine, kSampleLine);
+    QVERIFY(result.kept);
 }
 
 void TestPacketReceiver::rejectsBadChecksumChangingNothing()
 {
     m_receiver->startWithSkipCount(3);
-    QVERIFY(receive(bytesOf(kSample))->kept);
+    QVERIFY(receive(bytesOf(kSample)).value(0).kept);
     QCOMPARE(m_receiver->skipCounter(), 0);
 
-    const std::optional<DecodeResult> result = receive(bytesOf(damaged()));
-    QVERIFY(result);
-    QVERIFY(!result->checksumOk);
-    QVERIFY(!result->kept);
-    QVERIFY(result->sampleLine.isEmpty());
-    QVERIFY(result->readings.outputs.isEmpty());
+    const QList<DecodeResult> results = receive(bytesOf(damaged()));
+    QCOMPARE(results.size(), 1);
+    const DecodeResult& result = results.first();
+    QVERIFY(!result.checksumOk);
+    QVERIFY(!result.kept);
+    QVERIFY(result.sampleLine.isEmpty());
+    QVERIFY(result.readings.outputs.isEmpty());
     QCOMPARE(m_receiver->skipCounter(), 0);
     QCOMPARE(m_receiver->skipCount(), 3);
     QCOMPARE(m_receiver->pendingByteCount(), 0);
@@ -121,25 +144,41 @@ void TestPacketReceiver::fillsFromEvents_data()
 
     QTest::newRow("8 in one event") << QList<QByteArray>{sample} << QStringLiteral("+") << 0;
     QTest::newRow("3 then 5") << QList<QByteArray>{sample.first(3), sample.sliced(3)}
-                              << QStringLiteral("-+") << 0;
+                              << QStringLiteral("- +") << 0;
     QTest::newRow("byte by byte") << QList<QByteArray>{sample.sliced(0, 1), sample.sliced(1, 1),
                                                        sample.sliced(2, 1), sample.sliced(3, 1),
                                                        sample.sliced(4, 1), sample.sliced(5, 1),
                                                        sample.sliced(6, 1), sample.sliced(7, 1)}
-                                  << QStringLiteral("-------+") << 0;
+                                  << QStringLiteral("- - - - - - - +") << 0;
     QTest::newRow("empty event changes nothing")
         << QList<QByteArray>{sample.first(3), QByteArray(), sample.sliced(3)}
-        << QStringLiteral("--+") << 0;
+        << QStringLiteral("- - +") << 0;
     QTest::newRow("12 in one event: last 4 discarded, next starts afresh")
-        << QList<QByteArray>{sample + sample.first(4), sample} << QStringLiteral("++") << 0;
+        << QList<QByteArray>{sample + sample.first(4), sample} << QStringLiteral("+ +") << 0;
     QTest::newRow("3 then 12: 5 complete the packet, 7 discarded")
         << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample.first(7), sample}
-        << QStringLiteral("-++") << 0;
+        << QStringLiteral("- + +") << 0;
     QTest::newRow("partial packet left over")
-        << QList<QByteArray>{sample, sample.first(5)} << QStringLiteral("+-") << 5;
+        << QList<QByteArray>{sample, sample.first(5)} << QStringLiteral("+ -") << 5;
     // Three stray bytes shift the packet: no start is looked for, so it is lost.
     QTest::newRow("stray bytes before a packet")
-        << QList<QByteArray>{QByteArray(3, '\0'), sample, sample} << QStringLiteral("-x+") << 0;
+        << QList<QByteArray>{QByteArray(3, '\0'), sample, sample} << QStringLiteral("- x +") << 0;
+    // Packets that waited while the thread was busy come in one event.
+    QTest::newRow("two packets in one event")
+        << QList<QByteArray>{sample + sample} << QStringLiteral("++") << 0;
+    QTest::newRow("three packets in one event")
+        << QList<QByteArray>{sample + sample + sample} << QStringLiteral("+++") << 0;
+    QTest::newRow("two packets and a part: the part discarded")
+        << QList<QByteArray>{sample + sample + sample.first(5), sample} << QStringLiteral("++ +")
+        << 0;
+    QTest::newRow("three packets and a part: the part discarded")
+        << QList<QByteArray>{sample + sample + sample + sample.first(1), sample}
+        << QStringLiteral("+++ +") << 0;
+    QTest::newRow("the rest of a packet and two more")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample + sample}
+        << QStringLiteral("- +++") << 0;
+    QTest::newRow("a damaged packet between two sound ones")
+        << QList<QByteArray>{sample + bytesOf(damaged()) + sample} << QStringLiteral("+x+") << 0;
 }
 
 void TestPacketReceiver::fillsFromEvents()
@@ -147,26 +186,17 @@ void TestPacketReceiver::fillsFromEvents()
     QFETCH(QList<QByteArray>, events);
     QFETCH(QString, outcomes);
     QFETCH(int, pending);
-    QString seen;
-    for (const QByteArray& event : events) {
-        const std::optional<DecodeResult> result = receive(event);
-        seen += outcome(result);
-        if (result && result->checksumOk)
-            QCOMPARE(result->sampleLine, kSampleLine);
-    }
-    QCOMPARE(seen, outcomes);
+    QCOMPARE(receiveAll(events), outcomes);
     QCOMPARE(m_receiver->pendingByteCount(), pending);
 }
 
 void TestPacketReceiver::dropPartialPacketResynchronises()
 {
-    QVERIFY(!receive(QByteArray(3, '\x55')));
+    QVERIFY(receive(QByteArray(3, '\x55')).isEmpty());
     QCOMPARE(m_receiver->pendingByteCount(), 3);
     m_receiver->dropPartialPacket();
     QCOMPARE(m_receiver->pendingByteCount(), 0);
-    const std::optional<DecodeResult> result = receive(bytesOf(kSample));
-    QVERIFY(result);
-    QCOMPARE(result->sampleLine, kSampleLine);
+    QCOMPARE(receiveAll({bytesOf(kSample)}), QStringLiteral("+"));
 }
 
 void TestPacketReceiver::pauseStartsAPacket_data()
@@ -178,22 +208,37 @@ void TestPacketReceiver::pauseStartsAPacket_data()
     QTest::addColumn<QList<int>>("gapsMs"); // before each event
     QTest::addColumn<QString>("outcomes");
 
-    QTest::newRow("3, pause, 8: the 3 are dropped")
-        << QList<QByteArray>{sample.first(3), sample} << QList<int>{0, 501} << QStringLiteral("-+");
+    QTest::newRow("3, pause, 8: the 3 are dropped") << QList<QByteArray>{sample.first(3), sample}
+                                                    << QList<int>{0, 501} << QStringLiteral("- +");
     QTest::newRow("3, exactly the pause, 5: one packet")
         << QList<QByteArray>{sample.first(3), sample.sliced(3)} << QList<int>{0, 500}
-        << QStringLiteral("-+");
+        << QStringLiteral("- +");
     QTest::newRow("a long pause with nothing collected")
         << QList<QByteArray>{sample, sample.first(3), sample.sliced(3)} << QList<int>{0, 5000, 50}
-        << QStringLiteral("+-+");
+        << QStringLiteral("+ - +");
     // Packets a second apart, each in two pieces 50 ms apart, as on a slow line.
     QTest::newRow("lost byte: the next packet is right again")
         << QList<QByteArray>{sample.first(3), sample.sliced(3), lost.first(3),   lost.sliced(3),
                              sample.first(3), sample.sliced(3), sample.first(3), sample.sliced(3)}
-        << QList<int>{0, 50, 950, 50, 950, 50, 950, 50} << QStringLiteral("-+---+-+");
+        << QList<int>{0, 50, 950, 50, 950, 50, 950, 50} << QStringLiteral("- + - - - + - +");
+    QTest::newRow("lost byte, then a packet in one piece")
+        << QList<QByteArray>{lost, sample, sample} << QList<int>{0, 1000, 1000}
+        << QStringLiteral("- + +");
     // Surplus bytes are still discarded, not carried into the next packet.
     QTest::newRow("12 bytes, pause, packet") << QList<QByteArray>{sample + sample.first(4), sample}
-                                             << QList<int>{0, 1000} << QStringLiteral("++");
+                                             << QList<int>{0, 1000} << QStringLiteral("+ +");
+    // The thread stalled in the middle of a packet (a slow disk, a stopped process): the line
+    // was not silent, and the bytes that waited finish the packet begun.
+    QTest::newRow("3, a stall, the rest and a packet")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample} << QList<int>{0, 1500}
+        << QStringLiteral("- ++");
+    QTest::newRow("3, a stall, the rest and two packets")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample + sample}
+        << QList<int>{0, 1500} << QStringLiteral("- +++");
+    QTest::newRow("3, a stall, the rest, two packets and a part, then a packet")
+        << QList<QByteArray>{sample.first(3), sample.sliced(3) + sample + sample + sample.first(4),
+                             sample}
+        << QList<int>{0, 5000, 100} << QStringLiteral("- +++ +");
 }
 
 void TestPacketReceiver::pauseStartsAPacket()
@@ -201,21 +246,13 @@ void TestPacketReceiver::pauseStartsAPacket()
     QFETCH(QList<QByteArray>, events);
     QFETCH(QList<int>, gapsMs);
     QFETCH(QString, outcomes);
-    QString seen;
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        const std::optional<DecodeResult> result =
-            receive(events[i], std::chrono::milliseconds(gapsMs[i]));
-        seen += outcome(result);
-        if (result && result->checksumOk)
-            QCOMPARE(result->sampleLine, kSampleLine);
-    }
-    QCOMPARE(seen, outcomes);
+    QCOMPARE(receiveAll(events, gapsMs), outcomes);
     QCOMPARE(m_receiver->pendingByteCount(), 0);
 }
 
 void TestPacketReceiver::setPacketFeedsTheDecoder()
 {
-    QVERIFY(!receive(QByteArray(3, '\x55')));
+    QVERIFY(receive(QByteArray(3, '\x55')).isEmpty());
     m_receiver->setPacket(kSample);
     const DecodeResult result = m_receiver->decodePacket();
     QVERIFY(result.checksumOk);
@@ -281,27 +318,29 @@ void TestPacketReceiver::survivesRandomBytes()
     while (at < noise.size()) {
         const qsizetype size = std::min<qsizetype>(random.bounded(1, 41), noise.size() - at);
         const int before = m_receiver->pendingByteCount();
-        const std::optional<DecodeResult> result = receive(noise.sliced(at, size));
+        const QList<DecodeResult> results = receive(noise.sliced(at, size));
         at += size;
-        QCOMPARE(bool(result), before + size >= ControllerPacket::kSize);
+        QCOMPARE(results.size(), (before + size) / ControllerPacket::kSize);
         QVERIFY(m_receiver->pendingByteCount() >= 0);
         QVERIFY(m_receiver->pendingByteCount() < ControllerPacket::kSize);
-        if (result && result->checksumOk)
-            QCOMPARE(result->readings.outputs.size(), 8);
+        for (const DecodeResult& result : results)
+            if (result.checksumOk)
+                QCOMPARE(result.readings.outputs.size(), 8);
     }
 
     m_receiver->dropPartialPacket();
     const Bytes packet = ControllerPacket::randomTestPacket(random);
     const std::optional<Readings> expected = ControllerPacket::decode(packet);
     QVERIFY(expected);
-    const std::optional<DecodeResult> result = receive(bytesOf(packet));
-    QVERIFY(result);
-    QVERIFY(result->checksumOk);
-    QCOMPARE(result->readings.outputs, expected->outputs);
-    QCOMPARE(result->readings.t1, expected->t1);
-    QCOMPARE(result->readings.t2, expected->t2);
-    QCOMPARE(result->readings.t3, expected->t3);
-    QCOMPARE(result->readings.hm, expected->hm);
+    const QList<DecodeResult> results = receive(bytesOf(packet));
+    QCOMPARE(results.size(), 1);
+    const DecodeResult& result = results.first();
+    QVERIFY(result.checksumOk);
+    QCOMPARE(result.readings.outputs, expected->outputs);
+    QCOMPARE(result.readings.t1, expected->t1);
+    QCOMPARE(result.readings.t2, expected->t2);
+    QCOMPARE(result.readings.t3, expected->t3);
+    QCOMPARE(result.readings.hm, expected->hm);
 }
 
 QTEST_GUILESS_MAIN(TestPacketReceiver)

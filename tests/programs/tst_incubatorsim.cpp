@@ -1,5 +1,5 @@
-#include "intake/PacketReceiver.h"
 #include "intake/AlarmLimits.h"
+#include "intake/PacketReceiver.h"
 #include "overview/OverviewReader.h"
 #include "programs/simulator/IncubatorModel.h"
 #include "programs/simulator/SimulatedPacket.h"
@@ -207,9 +207,8 @@ void TestIncubatorSim::receiverRecoversFromALostByte()
     PacketReceiver receiver(clock);
     QList<std::optional<Readings>> decoded; // nullopt for a rejected packet
     terminal.readEvents(20000, [&](QByteArrayView bytes) {
-        if (const std::optional<DecodeResult> result =
-                receiver.receive(bytes, std::chrono::steady_clock::now()))
-            decoded.append(result->checksumOk ? std::optional(result->readings) : std::nullopt);
+        for (const DecodeResult& result : receiver.receive(bytes, std::chrono::steady_clock::now()))
+            decoded.append(result.checksumOk ? std::optional(result.readings) : std::nullopt);
     });
     QVERIFY(simulator.waitForFinished(5000));
 

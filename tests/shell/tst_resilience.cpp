@@ -123,8 +123,8 @@ private Q_SLOTS:
         for (const QString& line : lines)
             QVERIFY2(samplePattern.match(line).hasMatch(), qPrintable(line));
         // Packets the simulator sent, in their order: a line is a packet's, not made up or
-        // mixed up (at this rate two packets in one read keep only the first, as the framing
-        // has it, so a packet may be missing between two lines).
+        // mixed up (a packet may still be missing between two lines, its bytes cut by the line's
+        // pauses or past the last whole packet of a read).
         const QStringList sent = simulatedReadings(kSeed, 50, int(lines.size()) * 2);
         qsizetype at = 0;
         for (const QString& line : lines) {
