@@ -122,10 +122,15 @@ JournalRecovery DailyStatistics::recoverJournal()
     if (saved < outcome.recovered) {
         // What the disk refused waits for the next save, as the lines of any refused save.
         takeJournalLines(saved, [](QByteArrayView) {});
-        m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+        // A journal that keeps its mark still says which of its lines the file holds.
+        if (const Result rest = m_journal.replace(
+                TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+            !rest)
+            qCWarning(storageLog).noquote() << "Journal not rewritten:" << rest.message();
         return finish();
     }
-    m_journal.replace({});
+    if (const Result emptied = m_journal.replace({}); !emptied)
+        qCWarning(storageLog).noquote() << "Journal not emptied:" << emptied.message();
     stepDone();
     return finish();
 }
@@ -252,8 +257,12 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     const qint64 sizeBefore = file.size();
     const QByteArray bytes = CodePage1251::encode(m_pending);
     const QStringList lines = TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size()));
-    // A crash from here on leaves the journal knowing how much of it the file already holds.
-    m_journal.replace(lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
+    // A crash from here on leaves the journal knowing how much of it the file already holds;
+    // a journal without that knowledge would put every line the file takes in a second time.
+    if (const Result marked = m_journal.replace(
+            lines, RecoveryJournal::SaveMark{QFileInfo(file).fileName(), sizeBefore});
+        !marked)
+        return {false, 0, marked.message()};
     stepDone();
     const bool whole = writeAll(file, bytes) == bytes.size();
     // What the system said of a short write (a full disk), before the resize below clears it.
@@ -274,7 +283,11 @@ DailyStatistics::SaveOutcome DailyStatistics::writePending()
     // One character of the buffer is one byte of the code page; each line follows its CR LF.
     const qsizetype linesSaved = QStringView(m_pending).first(saved).count(TextLines::kCrLf);
     m_pending.remove(0, saved);
-    m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+    // A journal that keeps its old mark still says which of its lines the file holds.
+    const Result rest =
+        m_journal.replace(TextLines::split(QStringView(m_pending).mid(TextLines::kCrLf.size())));
+    if (!rest)
+        return {false, linesSaved, rest.message()};
     stepDone();
     return {whole, linesSaved, writeFailure};
 }

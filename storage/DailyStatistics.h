@@ -28,7 +28,8 @@ class IniFile;
 ///
 /// The buffer is also kept in the recovery journal log/pending.journal, so that the lines of
 /// a run that did not end in order reach the daily file at the next start, once: before a
-/// save writes, the journal is marked with the daily file's size.
+/// save writes, the journal is marked with the daily file's size, and a journal that refuses
+/// its mark refuses the save.
 class DailyStatistics : public QObject {
     Q_OBJECT
 public:

@@ -203,13 +203,19 @@ void RecoveryJournal::append(QStringView line)
     requestSync();
 }
 
-void RecoveryJournal::replace(const QStringList& lines, const std::optional<SaveMark>& mark)
+Result RecoveryJournal::replace(const QStringList& lines, const std::optional<SaveMark>& mark)
 {
+    const auto failure = [](const QFileDevice& file) {
+        return Result::failure(file.fileName() + QStringLiteral(": ") + file.errorString());
+    };
     if (lines.isEmpty() && !mark) {
+        if (!m_file.isOpen() && !m_file.exists())
+            return {};
         // Emptied in one step: a crash cannot leave half of it.
-        if ((m_file.isOpen() || m_file.exists()) && openFile() && m_file.resize(0))
-            sync();
-        return;
+        if (!openFile() || !m_file.resize(0))
+            return failure(m_file);
+        sync();
+        return {};
     }
     QByteArray bytes;
     if (mark)
@@ -222,17 +228,14 @@ void RecoveryJournal::replace(const QStringList& lines, const std::optional<Save
     // In a folder that refuses new files the journal is still rewritten, in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        writeAll(file, bytes) != bytes.size()) {
-        qCWarning(storageLog).noquote()
-            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
-        return;
-    }
+        writeAll(file, bytes) != bytes.size())
+        return failure(file);
     m_file.close();
     m_syncTimer.stop();
     m_syncDue = false;
     if (!file.commit())
-        qCWarning(storageLog).noquote()
-            << "Journal not rewritten:" << file.fileName() << "-" << file.errorString();
+        return failure(file);
+    return {};
 }
 
 bool RecoveryJournal::openFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -85,8 +87,9 @@ public:
 
     /// Makes the journal hold exactly these lines, after the mark when one is given, forced to
     /// the disk at once: what a save step has just written must not come back after a crash.
-    /// The change is whole or none: a crash leaves the old journal or the new one.
-    void replace(const QStringList& lines, const std::optional<SaveMark>& mark = std::nullopt);
+    /// The change is whole or none: a crash leaves the old journal or the new one. A failure
+    /// (the journal's file and the system's reason) leaves the old one.
+    Result replace(const QStringList& lines, const std::optional<SaveMark>& mark = std::nullopt);
 
 private:
     bool openFile();

@@ -5,14 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +69,16 @@ QByteArray journal(const QStringList& lines)
     for (const QString& line : lines)
         bytes += CodePage1251::encode(line) + "\r\n";
     return bytes;
+}
+
+// Writes earlier lines into today's file and gives what it holds: a file size limit that
+// leaves it room for a few lines more leaves the journal of fewer lines than these its room.
+QByteArray earlierLines(const DailyStatistics& statistics)
+{
+    const QByteArray earlier = dailyFile(QStringList(20, kLine2));
+    QDir().mkpath(QFileInfo(statistics.todaysFilePath()).path());
+    writeFile(statistics.todaysFilePath(), earlier);
+    return earlier;
 }
 
 // The files of folder/log, copied as they are now into folder/log of a new place.
@@ -286,12 +299,12 @@ private Q_SLOTS:
         QSignalSpy failing(&statistics, &DailyStatistics::savesFailing);
         QSignalSpy resumed(&statistics, &DailyStatistics::savesResumed);
         statistics.setSaveInterval(1);
-        QVERIFY(statistics.runSaveStep()); // today's file, empty
+        const qint64 earlier = earlierLines(statistics).size();
         for (int i = 0; i < 4; ++i)
             statistics.addSample(kLine1);
         const qint64 line = dailyFile({kLine1}).size();
         {
-            const FileSizeLimit limit{rlim_t(line + 10)};
+            const FileSizeLimit limit{rlim_t(earlier + line + 10)};
             QVERIFY(!statistics.runSaveStep());
             clock.advance(600);
             QVERIFY(!statistics.runSaveStep());
@@ -327,22 +340,27 @@ private Q_SLOTS:
         TestClock clock;
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
-        QVERIFY(statistics.runSaveStep()); // today's file, empty
+        const QByteArray earlier = earlierLines(statistics);
         for (const QString& line : lines)
             statistics.addSample(line);
         {
-            const FileSizeLimit limit{rlim_t(room)};
+            const FileSizeLimit limit{rlim_t(earlier.size() + room)};
             QVERIFY(!statistics.runSaveStep());
         }
-        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines.first(linesSaved)));
+        QCOMPARE(readAll(statistics.todaysFilePath()),
+                 earlier + dailyFile(lines.first(linesSaved)));
         QCOMPARE(statistics.pendingText(),
                  QString::fromLatin1(dailyFile(lines.sliced(linesSaved))));
-        QCOMPARE(readAll(journalPath(m_dir)), journal(lines.sliced(linesSaved)));
+        // The lines still waiting, after the mark where the save took none of them.
+        const QByteArray kept = readAll(journalPath(m_dir));
+        QCOMPARE(kept.sliced(kept.startsWith("#save ") ? kept.indexOf("\r\n") + 2 : 0),
+                 journal(lines.sliced(linesSaved)));
 
         // Once there is room again, the rest follows with the lines kept since.
         statistics.addSample(kLine1);
         QVERIFY(statistics.runSaveStep());
-        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines + QStringList{kLine1}));
+        QCOMPARE(readAll(statistics.todaysFilePath()),
+                 earlier + dailyFile(lines + QStringList{kLine1}));
         QVERIFY(statistics.pendingText().isEmpty());
         QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
     }
@@ -353,6 +371,7 @@ private Q_SLOTS:
         TestClock clock;
         DailyStatistics statistics(m_dir.path(), clock);
         statistics.setSaveInterval(1);
+        const QByteArray earlier = earlierLines(statistics);
         QStringList lines;
         for (int i = 0; i < 10; ++i) {
             lines.append(kLine1.left(kLine1.size() - 1) + QString::number(i));
@@ -360,12 +379,13 @@ private Q_SLOTS:
         }
         const qint64 line = dailyFile({kLine1}).size();
         for (int save = 1; save <= 3; ++save) {
-            const FileSizeLimit limit{rlim_t(save * 3 * line + 10)};
+            const FileSizeLimit limit{rlim_t(earlier.size() + save * 3 * line + 10)};
             QVERIFY(!statistics.runSaveStep());
-            QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines.first(save * 3)));
+            QCOMPARE(readAll(statistics.todaysFilePath()),
+                     earlier + dailyFile(lines.first(save * 3)));
         }
         QVERIFY(statistics.runSaveStep());
-        QCOMPARE(readAll(statistics.todaysFilePath()), dailyFile(lines));
+        QCOMPARE(readAll(statistics.todaysFilePath()), earlier + dailyFile(lines));
     }
 
     void journalHoldsTheLinesNotYetSaved()
@@ -587,18 +607,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("restartDays");
         QTest::addColumn<bool>("tornWrite");
-        QTest::newRow("killed, restarted the same day") << 0 << false;
-        QTest::newRow("killed, restarted the next day") << 1 << false;
-        QTest::newRow("power cut in the last line") << 0 << true;
+        // The file size limit in force in the first save under way: from its start (index 0),
+        // and from each of its steps to the next (index i; the last one to its end); 0 for none.
+        QTest::addColumn<QList<qint64>>("limits");
+        QTest::newRow("killed, restarted the same day") << 0 << false << QList<qint64>{};
+        QTest::newRow("killed, restarted the next day") << 1 << false << QList<qint64>{};
+        QTest::newRow("power cut in the last line") << 0 << true << QList<qint64>{};
+        // Room in the daily file for one line more, none for the journal with its mark.
+        const qint64 oneMoreLine = dailyFile({kLine1, kLine2, kLine3}).size();
+        QTest::newRow("journal rewrite refused") << 0 << false << QList<qint64>{oneMoreLine};
+        // The mark goes in, the daily file takes one line, the journal of the rest is refused.
+        const qint64 belowTheRest = journal({kLine3, kLine1}).size() - 1;
+        QTest::newRow("rewrite refused after a partial append")
+            << 0 << false << QList<qint64>{0, oneMoreLine, oneMoreLine, belowTheRest};
     }
 
     // Each step of a save stopped as a kill would stop it, the files copied there and then, and
     // each copy started again: the lines of the save under way and of the one before reach the
-    // daily files once each, whatever the step.
+    // daily files once each, whatever the step. A save the disk refused in part leaves its
+    // files as an exit would, and the saves go on once there is room.
     void everyLineOnceAfterACrashAtAnyStepOfTheSave()
     {
         QFETCH(int, restartDays);
         QFETCH(bool, tornWrite);
+        QFETCH(QList<qint64>, limits);
         const QStringList lines = {kLine1, kLine2, kLine3, kLine3, kLine1};
         TestClock clock(QDateTime(QDate(2024, 12, 21), QTime(10, 0)));
         DailyStatistics statistics(m_dir.path(), clock);
@@ -611,11 +643,27 @@ private Q_SLOTS:
             statistics.addSample(line);
 
         QList<std::shared_ptr<QTemporaryDir>> crashes;
-        statistics.setSaveStepObserver([&] {
+        std::optional<FileSizeLimit> limit;
+        bool limited = !limits.isEmpty();
+        qsizetype step = 0;
+        const auto limitFrom = [&](qsizetype at) {
+            if (const qint64 bytes = limited ? limits[std::min(at, limits.size() - 1)] : 0)
+                limit.emplace(rlim_t(bytes));
+        };
+        const auto crash = [&] {
+            limit.reset(); // the copies are no part of the save
             crashes.append(std::make_shared<QTemporaryDir>());
             copyLog(m_dir.path(), crashes.last()->path());
-        });
-        QVERIFY(statistics.runSaveStep());
+            limitFrom(++step);
+        };
+        statistics.setSaveStepObserver(crash);
+        limitFrom(0);
+        QCOMPARE(statistics.runSaveStep(), !limited);
+        if (limited) {
+            limited = false;
+            crash();
+            QVERIFY(statistics.runSaveStep());
+        }
         QVERIFY(crashes.size() >= 2);
 
         clock.setNow(clock.now().addDays(restartDays));
@@ -667,14 +715,12 @@ private Q_SLOTS:
         QVERIFY2(failing[0][0].toString().endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))),
                  qPrintable(failing[0][0].toString()));
 
-        // Room for a part of the backlog: the whole lines that fit go out, the rest wait.
+        // Room for a part of the backlog, not for the journal with its mark: the daily file
+        // takes none of it, or a crash now would bring that part back a second time.
         QVERIFY(filler.resize(filler.size() - 8192));
         QVERIFY(!statistics.runSaveStep());
-        const QByteArray part = readAll(statistics.todaysFilePath());
-        const qsizetype saved = part.count("\r\n");
-        QVERIFY2(saved > 0 && saved < lines.size(), qPrintable(QString::number(saved)));
-        QCOMPARE(part, dailyFile(lines.first(saved)));
-        QCOMPARE(statistics.pendingText(), QString::fromLatin1(dailyFile(lines.sliced(saved))));
+        QCOMPARE(readAll(statistics.todaysFilePath()), QByteArray());
+        QCOMPARE(statistics.pendingText(), QString::fromLatin1(dailyFile(lines)));
 
         QVERIFY(filler.resize(0));
         QVERIFY(statistics.runSaveStep());
