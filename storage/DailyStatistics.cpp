@@ -73,6 +73,8 @@ JournalRecovery DailyStatistics::recoverJournal()
     const QFileInfo journal(m_journal.path());
     if (!journal.isFile() || journal.size() == 0)
         return outcome;
+    // Before anything else: a journal the disk refuses to rewrite takes the next line as well.
+    outcome.cutLineDropped = m_journal.dropCutLine();
 
     // Set aside as they come; the file is made only for a first line to go there.
     QFile rejectedFile(QDir(m_folder).filePath(
@@ -104,14 +106,14 @@ JournalRecovery DailyStatistics::recoverJournal()
             rejectedFile.resize(0);
         const RecoveryJournal::Scan taken = takeJournalLines(skip, setAside);
         outcome.recovered = std::max<qsizetype>(0, taken.lines - skip);
-        outcome.cutLineDropped = taken.cutLineDropped;
+        outcome.cutLineDropped |= taken.cutLineDropped;
         if (!m_pending.isEmpty())
             runSaveStep();
         return finish();
     }
     stepDone();
     outcome.recovered = marked->lines;
-    outcome.cutLineDropped = marked->cutLineDropped;
+    outcome.cutLineDropped |= marked->cutLineDropped;
     const qsizetype saved =
         outcome.recovered > 0 &&
                 file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)

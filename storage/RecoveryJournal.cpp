@@ -185,6 +185,26 @@ RecoveryJournal::rewriteSamples(qsizetype skip, const SaveMark& mark, const Reje
     return found;
 }
 
+bool RecoveryJournal::dropCutLine()
+{
+    QFile file(m_file.fileName());
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    // Back from the end to the last line break, a block at a time: the journal may be large.
+    constexpr qint64 kBlock = 4096;
+    qint64 whole = 0;
+    for (qint64 end = file.size(); end > 0 && whole == 0; end -= kBlock) {
+        const qint64 start = std::max<qint64>(0, end - kBlock);
+        // One byte past the block, for a CR LF across its end.
+        if (!file.seek(start))
+            return false;
+        const qsizetype at = file.read(end - start + 1).lastIndexOf("\r\n");
+        if (at >= 0)
+            whole = start + at + 2;
+    }
+    return whole < file.size() && file.resize(whole);
+}
+
 void RecoveryJournal::append(QStringView line)
 {
     if (!openFile()) {

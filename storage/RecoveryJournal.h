@@ -82,6 +82,11 @@ public:
     std::optional<Scan> rewriteSamples(qsizetype skip, const SaveMark& mark,
                                        const RejectedTake& rejected);
 
+    /// Cuts off a last line without its CR LF in place, the trace of a write that never ended,
+    /// so that the next line does not run on from it even where the journal cannot be
+    /// rewritten. Whether there was one.
+    bool dropCutLine();
+
     /// Adds one line.
     void append(QStringView line);
 

@@ -417,6 +417,33 @@ private Q_SLOTS:
             << journal({QStringLiteral("заметка °")}) << QStringList{QStringLiteral("заметка °")};
     }
 
+    // A crash in the middle of a journal line, a start on a disk too full to rewrite the
+    // journal, room again, the next sample, a second crash: the sample must not run on from
+    // the piece.
+    void cutLineIsDroppedWhereTheJournalCannotBeRewritten()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log")));
+        const QByteArray cut = journal({kLine1}) + CodePage1251::encode(kLine2.first(20));
+        writeFile(journalPath(m_dir), cut);
+        TestClock clock(QDateTime(QDate(2024, 12, 22), QTime(0, 0, 3)));
+        {
+            DailyStatistics statistics(m_dir.path(), clock);
+            {
+                // Room for the journal as it is, none for a copy with its mark.
+                const FileSizeLimit limit{rlim_t(cut.size())};
+                const JournalRecovery recovery = statistics.recoverJournal();
+                QCOMPARE(recovery.recovered, 1);
+                QVERIFY(recovery.cutLineDropped);
+            }
+            statistics.setSaveInterval(1);
+            statistics.addSample(kLine3);
+            QCOMPARE(readAll(journalPath(m_dir)), journal({kLine1, kLine3}));
+        }
+        DailyStatistics again(m_dir.path(), clock);
+        QCOMPARE(again.recoverJournal().recovered, 2);
+        QCOMPARE(dailyLines(m_dir.path()), (QStringList{kLine1, kLine3}));
+    }
+
     void recoveryWritesTheJournalOnceToTodaysFile()
     {
         QFETCH(QByteArray, journalBytes);
