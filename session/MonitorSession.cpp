@@ -36,6 +36,9 @@ MonitorSession::MonitorSession(const QString& dataFolder, const Clock& clock,
             });
     connect(this, &MonitorSession::alarmsChanged, this, &MonitorSession::publishAlarms);
     connect(&m_publisher, &MqttPublisher::resetRequested, this, &MonitorSession::resetAlarms);
+    // A kept line is shown once the journal holds it.
+    connect(&m_statistics, &DailyStatistics::sampleKept, this,
+            [this](const QString& line) { m_log.appendLine(line); });
     connect(&m_statistics, &DailyStatistics::savesFailing, this, [this](const QString& reason) {
         m_notifier.onSavesFailing(reason);
         Q_EMIT savesFailing(reason);
@@ -294,10 +297,8 @@ void MonitorSession::handleDecoded(const DecodeResult& result)
     m_alarms.latch(checkLimits(result.readings, m_limits));
     m_notifier.onReadings(result.readings);
     m_notifier.onAlarmsChanged(m_alarms);
-    if (result.kept) {
-        m_log.appendLine(result.sampleLine);
+    if (result.kept)
         m_statistics.addSample(result.sampleLine);
-    }
     // A packet ends the missing data; the flag itself comes down just after it.
     AlarmFlags flags = AlarmFlags::of(m_alarms, false);
     // The line's own time: a second reading of the clock may fall into the next second.

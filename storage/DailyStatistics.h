@@ -1,13 +1,14 @@
 #pragma once
 
 #include "base/SettingKey.h"
+#include "storage/DailyFileWriter.h"
 #include "storage/JournalRecovery.h"
-#include "storage/RecoveryJournal.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -17,19 +18,12 @@ class Clock;
 class IniFile;
 
 /// The periodic save of kept sample lines to one file per day, log/yyyy-mm-dd.txt in a
-/// given folder (the executable's), Windows-1251 with CR LF.
+/// given folder (the executable's), Windows-1251 with CR LF, with the recovery journal that
+/// keeps the lines not yet saved (DailyFileWriter tells how).
 ///
-/// Owns the pending-save buffer: while the save interval is not 0, every kept sample line
-/// is added to it as CR LF followed by the line, so a daily file starts with an empty line
-/// and never ends with a line break. The save step appends the buffer to the file of the
-/// date of the save (not of the samples), flushed to disk before the lines are let go. A disk
-/// that fills up takes the whole lines that fit; the rest wait for the next save. No line is
-/// ever written twice or cut.
-///
-/// The buffer is also kept in the recovery journal log/pending.journal, so that the lines of
-/// a run that did not end in order reach the daily file at the next start, once: before a
-/// save writes, the journal is marked with the daily file's size, and a journal that refuses
-/// its mark refuses the save.
+/// Owns the save interval and its timer, and a thread of its own where the writer does every
+/// write and fsync, in the order they were asked for: a slow disk never holds up the caller.
+/// A kept line reaches the journal there before sampleKept() gives it back to be shown.
 class DailyStatistics : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +31,8 @@ public:
     static constexpr SettingKey<int> kSaveIntervalKey{u"LogFile", u"Time", 0, 0, 60};
 
     DailyStatistics(const QString& folder, const Clock& clock, QObject* parent = nullptr);
+    /// Waits for the writes asked for, then ends the writer's thread.
+    ~DailyStatistics() override;
 
     /// Minutes between periodic saves; 0 switches periodic saving off (and the timer with it).
     void setSaveInterval(int minutes);
@@ -45,41 +41,36 @@ public:
     /// Takes the save interval from `LogFile`/`Time` (default 0).
     void loadSettings(const IniFile& settings);
 
-    /// A kept sample line: buffered and journalled while periodic saving is on, ignored
-    /// otherwise.
-    void addSample(QStringView line);
+    /// A kept sample line: buffered and journalled while periodic saving is on. sampleKept()
+    /// gives it back once the journal holds it, or at once when there is nothing to journal
+    /// and nothing on its way there.
+    void addSample(const QString& line);
 
-    /// At start, before any sample: the sample lines a run that did not end in order left in
-    /// the journal go to today's file, but for those a save cut short had already put into
-    /// the daily file its mark names. The journal is read as a stream, so memory stays
-    /// bounded whatever it holds (but for lines a refused write leaves waiting); a line that
-    /// is no sample line is set aside in log/journal-rejected-yyyy-mm-dd-hhmmss.txt, a last
-    /// line cut short dropped.
+    /// At start, before any sample: the writer's recovery (DailyFileWriter::recoverJournal()),
+    /// waited for.
     JournalRecovery recoverJournal();
 
-    /// The text waiting for the next save.
-    QString pendingText() const { return m_pending; }
+    /// The text waiting for the next save, once the writes asked for are done.
+    QString pendingText() const;
 
     /// The file a save made now would append to.
-    QString todaysFilePath() const;
+    QString todaysFilePath() const { return m_writer->todaysFilePath(); }
 
-    /// The save step, run by the timer and once at exit. Creates the folder "log" (one
-    /// level) and today's file when missing, even with nothing to write. Returns whether the
-    /// whole buffer reached the disk. A failure is silent to the user until saves have kept
-    /// failing for ten minutes by the clock: then savesFailing() tells it once.
+    /// The save step, once at exit: waits for the writes asked for and for the save, and
+    /// returns whether the whole buffer reached the disk. The timer's saves are the same, but
+    /// waited for by nobody. A failure is silent to the user until saves have kept failing for
+    /// ten minutes by the clock: then savesFailing() tells it once.
     bool runSaveStep();
 
     /// The save timer, for inspection: active only while the interval is not 0.
     const QTimer& saveTimer() const { return m_timer; }
 
-    /// Called after each step of a save that changed a file, while the files are as a program
-    /// killed at that moment would leave them: the seam for tests of a crash inside the save.
-    void setSaveStepObserver(std::function<void()> observer)
-    {
-        m_stepObserver = std::move(observer);
-    }
+    /// The writer's seam for tests of a crash inside the save; called on the writer's thread.
+    void setSaveStepObserver(std::function<void()> observer);
 
 Q_SIGNALS:
+    /// A line addSample() took, in their order, now in the journal while saving is on.
+    void sampleKept(const QString& line);
     /// Saves have kept failing for ten minutes; the reason is the latest failure's (the file
     /// and the system's message). Told once until savesResumed().
     void savesFailing(const QString& reason);
@@ -88,32 +79,23 @@ Q_SIGNALS:
     void savesResumed(qsizetype lateLines);
 
 private:
-    struct SaveOutcome {
-        bool whole = false;
-        qsizetype linesSaved = 0;
-        QString reason;
-    };
+    /// Runs work on the writer's thread after what was asked before, and waits for it.
+    void waitForWriter(const std::function<void()>& work) const;
+    /// The timer's save, not waited for.
+    void startSave();
+    /// Gives back the lines up to the numbered one.
+    void keepUpTo(qint64 number);
+    void trackFailures(const DailyFileWriter::SaveOutcome& outcome);
 
-    SaveOutcome writePending();
-    void trackFailures(const SaveOutcome& outcome);
-    /// Of the journal's sample lines, how many the mark's daily file already holds; a piece
-    /// of a line after them is cut off the file.
-    qsizetype linesAlreadySaved();
-    /// Appends the journal's sample lines to the daily file, which held sizeBefore bytes;
-    /// gives how many reached the disk whole.
-    qsizetype replayJournal(QFile& file, qint64 sizeBefore);
-    /// The journal's sample lines but the first `skip`, into the pending-save buffer.
-    RecoveryJournal::Scan takeJournalLines(qsizetype skip,
-                                           const RecoveryJournal::RejectedTake& rejected);
-    void stepDone();
-
-    QString m_folder;
     const Clock& m_clock;
     int m_saveInterval = 0;
-    QString m_pending;
     QTimer m_timer;
-    RecoveryJournal m_journal;
-    std::function<void()> m_stepObserver;
+    QThread m_thread;
+    DailyFileWriter* m_writer = nullptr; // lives on m_thread
+    // Lines on their way through the writer, the last one's number and the last given back.
+    QStringList m_onTheirWay;
+    qint64 m_lastSent = 0;
+    qint64 m_lastKept = 0;
     std::optional<QDateTime> m_failingSince;
     bool m_failingTold = false;
     qsizetype m_lateLines = 0;

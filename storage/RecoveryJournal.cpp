@@ -48,7 +48,9 @@ QByteArray markLine(const RecoveryJournal::SaveMark& mark)
 
 RecoveryJournal::RecoveryJournal(const QString& path, QObject* parent)
     : QObject(parent)
-    , m_file(path)
+    // Children, so that they move with the journal to another thread.
+    , m_file(path, this)
+    , m_syncTimer(this)
 {
     m_syncTimer.setSingleShot(true);
     m_syncTimer.setInterval(kSyncIntervalMs);

@@ -123,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(session->alarms().raised(AlarmChannel::T1));
         QVERIFY(!session->alarms().raised(AlarmChannel::T2));
         QCOMPARE(alarmsChanged.count(), 1);
-        QCOMPARE(session->sampleLog().lineCount(), 1);
+        // Shown once the journal holds it.
+        QTRY_COMPARE(session->sampleLog().lineCount(), 1);
         QCOMPARE(session->sampleLog().line(0), kLine);
         QCOMPARE(session->lastReadings()->hm, 54);
 

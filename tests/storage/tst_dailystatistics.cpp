@@ -392,17 +392,49 @@ private Q_SLOTS:
     {
         TestClock clock;
         DailyStatistics statistics(m_dir.path(), clock);
+        QSignalSpy kept(&statistics, &DailyStatistics::sampleKept);
         statistics.addSample(kLine1);
-        QVERIFY(!QFile::exists(journalPath(m_dir))); // periodic saving off: no journal
+        QCOMPARE(kept.size(), 1); // periodic saving off: kept at once, no journal
+        QVERIFY(!QFile::exists(journalPath(m_dir)));
 
         statistics.setSaveInterval(5);
         statistics.addSample(kLine1);
         statistics.addSample(kLine2);
+        QTRY_COMPARE(kept.size(), 3);
         QCOMPARE(readAll(journalPath(m_dir)), journal({kLine1, kLine2}));
         QVERIFY(statistics.runSaveStep());
         QCOMPARE(readAll(journalPath(m_dir)), QByteArray());
         statistics.addSample(kLine3);
+        QTRY_COMPARE(kept.size(), 4);
         QCOMPARE(readAll(journalPath(m_dir)), journal({kLine3}));
+    }
+
+    // The writer's thread does the journal's work; a line comes back to be shown once the
+    // journal holds it, in the order they came, also where saving was just switched off.
+    void aLineIsShownOnlyOnceTheJournalHoldsIt()
+    {
+        TestClock clock;
+        DailyStatistics statistics(m_dir.path(), clock);
+        statistics.setSaveInterval(1);
+        QStringList lines;
+        QStringList shown;
+        QStringList notInTheJournal;
+        connect(&statistics, &DailyStatistics::sampleKept, this, [&](const QString& line) {
+            shown.append(line);
+            if (!readAll(journalPath(m_dir)).contains(CodePage1251::encode(line) + "\r\n"))
+                notInTheJournal.append(line);
+        });
+        for (int i = 0; i < 50; ++i) {
+            lines.append(kLine1.left(kLine1.size() - 2) +
+                         QString::number(i).rightJustified(2, u'0'));
+            statistics.addSample(lines.last());
+        }
+        QVERIFY(shown.isEmpty());
+        statistics.setSaveInterval(0);
+        lines.append(kLine2);
+        statistics.addSample(kLine2); // not journalled, and not before the others
+        QTRY_COMPARE(shown, lines);
+        QCOMPARE(notInTheJournal, QStringList{kLine2});
     }
 
     void recoveryWritesTheJournalOnceToTodaysFile_data()
@@ -436,7 +468,9 @@ private Q_SLOTS:
                 QVERIFY(recovery.cutLineDropped);
             }
             statistics.setSaveInterval(1);
+            QSignalSpy kept(&statistics, &DailyStatistics::sampleKept);
             statistics.addSample(kLine3);
+            QTRY_COMPARE(kept.size(), 1);
             QCOMPARE(readAll(journalPath(m_dir)), journal({kLine1, kLine3}));
         }
         DailyStatistics again(m_dir.path(), clock);
