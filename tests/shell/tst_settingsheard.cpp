@@ -2,11 +2,11 @@
 
 #include "shell/MainWindow.h"
 #include "tests/support/NullSink.h"
+#include "tests/support/SineFile.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,14 +44,7 @@ private Q_SLOTS:
         QVERIFY(f.dir.isValid());
         // A quieter file than the program's own tone, to hear which one plays.
         const QString quiet = f.dir.filePath(QStringLiteral("quiet.wav"));
-        QCOMPARE(
-            QProcess::execute(QStringLiteral("sox"),
-                              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                               QStringLiteral("16"), quiet, QStringLiteral("synth"),
-                               QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440"),
-                               QStringLiteral("vol"), QStringLiteral("0.2")}),
-            0);
+        QVERIFY(makeSine(quiet, 0.3, 0.2));
 
         MainWindow form(f.context());
         QList<double> heard;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,14 +25,37 @@ public:
     bool start();
     QString error() const { return m_error; }
 
+    /// Kills the server as a crash would, and the recording with it; start() brings both
+    /// back, on the same socket, with a recording that begins anew.
+    void killServer();
+
+    /// Takes the null sink away, as a device unplugged, and the recording with it; addSink()
+    /// brings both back. False, with the reason in error(), when pactl fails.
+    bool removeSink();
+    bool addSink();
+
     /// Where the recording stands now.
     qint64 mark() const;
 
     /// The largest amplitude recorded since the mark, from 0.0 for silence to 1.0.
     double peakSince(qint64 mark) const;
 
+    /// One sound heard: when it began, in seconds after the mark, and its peak.
+    struct Sound {
+        double at = 0;
+        double peak = 0;
+    };
+
+    /// The sounds recorded since the mark, in their order. A sound is a run of 20 ms blocks
+    /// above the noise; a quarter of a second of silence ends it.
+    QList<Sound> soundsSince(qint64 mark) const;
+
 private:
+    QByteArray recordedSince(qint64 mark) const;
     bool startClient(QProcess& process, const QStringList& arguments);
+    bool startRecording();
+    void stopRecording();
+    bool pactl(const QStringList& arguments);
 
     QTemporaryDir m_runtimeDir;
     QProcess m_server;
