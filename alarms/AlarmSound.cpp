@@ -1,41 +1,98 @@
 #include "alarms/AlarmSound.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
 
+namespace {
+
+const QString kNoDevice = QStringLiteral("Нет звукового устройства: звук тревоги не слышен.");
+const QString kStreamFailed =
+    QStringLiteral("Звуковое устройство не принимает звук: звук тревоги не слышен.");
+
+} // namespace
+
 AlarmSound::AlarmSound(QObject* parent)
     : QObject(parent)
+    , m_tone(WavPcm::read(QStringLiteral(":/alarms/alarm-tone.wav")).value())
 {
-    connect(&m_effect, &QSoundEffect::statusChanged, this, &AlarmSound::onStatusChanged);
+    // Qt 6.4 signals no device that goes, so the plays find out; this is the first look.
+    if (!hasAudioOutput())
+        m_problem = kNoDevice;
+}
+
+// A stream deleted while it plays runs its own queued feed on a closed stream (Qt 6.4 aborts
+// in libpulse); a stopped one ignores it.
+AlarmSound::~AlarmSound()
+{
+    stopSink();
 }
 
 void AlarmSound::play(const QString& name)
 {
-    const QString path = findSoundFile(name, searchFolders());
-    start(path.isEmpty() ? builtInTone() : QUrl::fromLocalFile(path));
-}
-
-void AlarmSound::start(const QUrl& source)
-{
-    m_effect.stop();
-    m_effect.setSource(source);
-    // A file that failed before keeps its error: setting the same source again loads nothing.
-    if (m_effect.status() == QSoundEffect::Error && source != builtInTone()) {
-        start(builtInTone());
+    stopSink();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        setProblem(kNoDevice);
         return;
     }
-    m_effect.play();
+    const QString path = findSoundFile(name, searchFolders());
+    const std::optional<WavPcm> file = path.isEmpty() ? std::nullopt : WavPcm::read(path);
+    if (file && device.isFormatSupported(file->format))
+        start(device, QUrl::fromLocalFile(path), *file);
+    else
+        start(device, builtInTone(), m_tone);
+}
+
+void AlarmSound::start(const QAudioDevice& device, const QUrl& source, const WavPcm& sound)
+{
+    m_sink = new QAudioSink(device, sound.format, this);
+    auto* samples = new QBuffer(m_sink);
+    samples->setData(sound.samples);
+    samples->open(QIODevice::ReadOnly);
+    m_sink->start(samples);
+    if (m_sink->error() != QAudio::NoError) {
+        stopSink();
+        setProblem(kStreamFailed);
+        return;
+    }
+    // Only now: a stream that fails to open says so inside start().
+    connect(m_sink, &QAudioSink::stateChanged, this, &AlarmSound::onSinkStateChanged);
+    setProblem({});
     Q_EMIT started(source);
 }
 
-void AlarmSound::onStatusChanged()
+// The stream stays open after its sound has played out, so that the server plays what it
+// holds to the end; the next play or a failure closes it.
+void AlarmSound::stopSink()
 {
-    // A file that is there but cannot be decoded is known only once it has been loaded.
-    if (m_effect.status() == QSoundEffect::Error && m_effect.source() != builtInTone())
-        start(builtInTone());
+    if (!m_sink)
+        return;
+    m_sink->disconnect(this);
+    m_sink->stop();
+    m_sink->deleteLater();
+    m_sink = nullptr;
+}
+
+void AlarmSound::onSinkStateChanged()
+{
+    if (m_sink->state() != QAudio::StoppedState || m_sink->error() == QAudio::NoError)
+        return;
+    stopSink();
+    setProblem(hasAudioOutput() ? kStreamFailed : kNoDevice);
+}
+
+void AlarmSound::setProblem(const QString& problem)
+{
+    if (problem == m_problem)
+        return;
+    const QString previous = m_problem;
+    m_problem = problem;
+    Q_EMIT problemChanged(previous, problem);
 }
 
 QString AlarmSound::findSoundFile(const QString& name, const QStringList& folders)

@@ -1,24 +1,37 @@
 #pragma once
 
+#include "alarms/WavPcm.h"
+
 #include <QObject>
-#include <QSoundEffect>
 #include <QStringList>
 #include <QUrl>
+
+class QAudioDevice;
+class QAudioSink;
 
 /// The alarm sound: plays a .wav file by name, asynchronously; a new play cuts a sound still
 /// playing.
 ///
 /// A name without a folder is looked for beside the executable, in the working folder and
 /// in the desktop's sound folders. A file that cannot be found or played gives the
-/// program's own alarm tone instead, so an alarm is never silent for want of a file. Where
-/// the system has no audio output at all nothing can be heard; hasAudioOutput() tells.
+/// program's own alarm tone instead, so an alarm is never silent for want of a file.
+///
+/// Every play opens a stream of its own on the default output, fed the file's samples, so
+/// that no stream's state outlives its sound. Where nothing can be heard (no output, or the
+/// stream fails or goes with its sound server) problem() tells; the next play tries again,
+/// and a sound that starts takes the problem back. (Qt 6.4 connects to a lost PulseAudio
+/// server again three seconds after losing it, and not later.)
 class AlarmSound : public QObject {
     Q_OBJECT
 public:
     explicit AlarmSound(QObject* parent = nullptr);
+    ~AlarmSound() override;
 
     /// Starts playing the named file, or the built-in tone.
     void play(const QString& name);
+
+    /// Why the alarm cannot be heard, as the user is told; empty while it can.
+    QString problem() const { return m_problem; }
 
     /// The file a name stands for: a name with a folder as it is, a bare name in the first of
     /// the folders that holds it; empty when there is no such file.
@@ -37,10 +50,16 @@ public:
 Q_SIGNALS:
     /// A sound has been started: the file found, or the built-in tone.
     void started(const QUrl& source);
+    /// problem() has changed from the previous text.
+    void problemChanged(const QString& previous, const QString& problem);
 
 private:
-    void start(const QUrl& source);
-    void onStatusChanged();
+    void start(const QAudioDevice& device, const QUrl& source, const WavPcm& sound);
+    void stopSink();
+    void onSinkStateChanged();
+    void setProblem(const QString& problem);
 
-    QSoundEffect m_effect;
+    WavPcm m_tone;
+    QAudioSink* m_sink = nullptr;
+    QString m_problem;
 };

@@ -122,6 +122,12 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connectSession();
 
     connect(m_alarmTimers, &AlarmTimers::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_alarmSound, &AlarmSound::problemChanged, this,
+            [this](const QString& previous, const QString& problem) {
+                m_notice->withdraw(previous);
+                if (!problem.isEmpty())
+                    m_notice->showLasting(problem);
+            });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this, [this](const QString& message) {
         m_context.prompts.message(this, caption(), message);
     });
@@ -364,8 +370,8 @@ void MainWindow::runStartUp()
     m_alarmTimers->loadSettings(settings);
     m_session->loadAlarmSettings(settings);
     // Before the port opens, so that a port that fails to open has the last word.
-    if (!AlarmSound::hasAudioOutput())
-        m_notice->showLasting(QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
+    if (!m_alarmSound->problem().isEmpty())
+        m_notice->showLasting(m_alarmSound->problem());
     m_logView->loadFont(settings);
     m_session->loadNotifierSettings(settings);
     m_session->startPublisher(settings);

@@ -1,11 +1,12 @@
 #include "alarms/AlarmSound.h"
+#include "alarms/WavPcm.h"
 #include "tests/support/NullSink.h"
+#include "tests/support/SineFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,17 +21,38 @@ constexpr double kFilePeak = 0.25;
 constexpr double kTolerance = 0.05;
 // Long enough for either sound to be loaded and played to its end.
 constexpr int kHearMs = 1500;
+// Qt's audio layer connects to a lost server again three seconds after losing it.
+constexpr int kTicksToReconnect = 6;
 
-bool makeWav(const QString& path, double seconds, double peak)
+QByteArray le(quint32 value, int bytes)
 {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-               QStringLiteral("16"), path, QStringLiteral("synth"), QString::number(seconds),
-               QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
-               QString::number(peak)});
-    return sox.waitForFinished(10000) && sox.exitCode() == 0;
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char(value >> (8 * i)));
+    return out;
+}
+
+QByteArray chunk(const QByteArray& id, const QByteArray& body, quint32 size)
+{
+    return id + le(size, 4) + body + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+QByteArray chunk(const QByteArray& id, const QByteArray& body)
+{
+    return chunk(id, body, quint32(body.size()));
+}
+
+// The format block of a classic header: tag, channels, rate, bits.
+QByteArray fmt(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
+{
+    const quint16 frame = quint16(channels * bits / 8);
+    return chunk("fmt ", le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * frame, 4) +
+                             le(frame, 2) + le(bits, 2));
+}
+
+QByteArray riff(const QByteArray& chunks)
+{
+    return "RIFF" + le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks;
 }
 
 } // namespace
@@ -74,6 +96,45 @@ private Q_SLOTS:
                  found.isEmpty() ? QString() : dir.filePath(found));
     }
 
+    void wavHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("sampleBytes"); // -1: no sound to play
+
+        const QByteArray mono16 = fmt(1, 1, 22050, 16);
+        const QByteArray samples(100, '\x10');
+        QTest::newRow("plain") << riff(mono16 + chunk("data", samples)) << 100;
+        QTest::newRow("a chunk of odd length before the data, padded")
+            << riff(mono16 + chunk("LIST", "abc") + chunk("data", samples)) << 100;
+        QTest::newRow("data longer than the file: up to its end")
+            << riff(mono16 + chunk("data", samples, 0xFFFFFFFF)) << 100;
+        QTest::newRow("a torn last frame is left out")
+            << riff(fmt(1, 2, 22050, 16) + chunk("data", samples.left(98) + "x")) << 96;
+        QTest::newRow("24 bits widened to 32")
+            << riff(fmt(1, 1, 22050, 24) + chunk("data", samples.left(99))) << 132;
+        QTest::newRow("no data chunk") << riff(mono16) << -1;
+        QTest::newRow("data before the format") << riff(chunk("data", samples) + mono16) << -1;
+        QTest::newRow("empty data") << riff(mono16 + chunk("data", {})) << -1;
+        QTest::newRow("compressed (ADPCM)")
+            << riff(fmt(2, 1, 22050, 4) + chunk("data", samples)) << -1;
+        QTest::newRow("12 bits") << riff(fmt(1, 1, 22050, 12) + chunk("data", samples)) << -1;
+        QTest::newRow("no channels") << riff(fmt(1, 0, 22050, 16) + chunk("data", samples)) << -1;
+        QTest::newRow("format block cut short")
+            << riff(chunk("fmt ", mono16.mid(8, 10)) + chunk("data", samples)) << -1;
+        QTest::newRow("not RIFF") << QByteArray("RIFX").append(riff(mono16).mid(4)) << -1;
+        QTest::newRow("nothing") << QByteArray() << -1;
+    }
+
+    void wavHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, sampleBytes);
+        const std::optional<WavPcm> sound = WavPcm::fromBytes(bytes);
+        QCOMPARE(sound.has_value(), sampleBytes >= 0);
+        if (sound)
+            QCOMPARE(sound->samples.size(), sampleBytes);
+    }
+
     void searchOrder()
     {
         const QStringList folders = AlarmSound::searchFolders();
@@ -104,9 +165,26 @@ private Q_SLOTS:
         if (!m_sink->start())
             QSKIP(qPrintable(QStringLiteral("Cannot hear the alarm here: ") + m_sink->error()));
         QVERIFY(m_dir.isValid());
-        QVERIFY(makeWav(m_dir.filePath(QStringLiteral("quiet.wav")), 0.5, kFilePeak));
-        QVERIFY(makeWav(m_dir.filePath(QStringLiteral("long.wav")), 4, kFilePeak));
+        QVERIFY(makeSine(m_dir.filePath(QStringLiteral("quiet.wav")), 0.5, kFilePeak));
+        QVERIFY(makeSine(m_dir.filePath(QStringLiteral("long.wav")), 4, kFilePeak));
         writeFile(m_dir.filePath(QStringLiteral("broken.wav")), QByteArray(4000, 'x'));
+        const auto format = [](const char* options) {
+            return QString::fromLatin1(options).split(u' ');
+        };
+        const struct {
+            const char* name;
+            const char* format;
+        } formats[] = {
+            {"u8.wav", "-r 22050 -c 1 -b 8 -e unsigned-integer"},
+            {"stereo.wav", "-r 44100 -c 2 -b 16"},
+            {"s24.wav", "-r 22050 -c 1 -b 24"},
+            {"s24-classic.wav", "-r 22050 -c 1 -b 24 -t wavpcm"},
+            {"float.wav", "-r 22050 -c 1 -b 32 -e floating-point"},
+        };
+        for (const auto& wav : formats)
+            QVERIFY2(makeSine(m_dir.filePath(QString::fromLatin1(wav.name)), 0.5, kFilePeak,
+                              format(wav.format)),
+                     wav.name);
     }
 
     void cleanupTestCase() { m_sink.reset(); }
@@ -131,6 +209,12 @@ private Q_SLOTS:
         QTest::newRow("real file by path: that file") << QStringLiteral("@/quiet.wav") << kFilePeak;
         QTest::newRow("file that is no wav: our tone")
             << QStringLiteral("@/broken.wav") << kTonePeak;
+        QTest::newRow("8 bits unsigned") << QStringLiteral("@/u8.wav") << kFilePeak;
+        QTest::newRow("stereo at 44.1 kHz") << QStringLiteral("@/stereo.wav") << kFilePeak;
+        QTest::newRow("24 bits, extensible header") << QStringLiteral("@/s24.wav") << kFilePeak;
+        QTest::newRow("24 bits, classic header")
+            << QStringLiteral("@/s24-classic.wav") << kFilePeak;
+        QTest::newRow("32-bit float") << QStringLiteral("@/float.wav") << kFilePeak;
     }
 
     void heard()
@@ -159,6 +243,49 @@ private Q_SLOTS:
         const qint64 mark = m_sink->mark();
         QTest::qWait(1000);
         QCOMPARE(m_sink->peakSince(mark), 0.0);
+    }
+
+    // A device gone is found out by the next play, and one come back by the play after it.
+    void unpluggedDeviceIsToldAtTheNextPlay()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("missing.wav"));
+        AlarmSound sound;
+        QVERIFY2(m_sink->removeSink(), qPrintable(m_sink->error()));
+        QTRY_VERIFY(!AlarmSound::hasAudioOutput());
+        sound.play(name);
+        QVERIFY(!sound.problem().isEmpty());
+
+        QVERIFY2(m_sink->addSink(), qPrintable(m_sink->error()));
+        QTRY_VERIFY(AlarmSound::hasAudioOutput());
+        QVERIFY(qAbs(hear(sound, name) - kTonePeak) < kTolerance);
+        QVERIFY(sound.problem().isEmpty());
+    }
+
+    // Last of all: the audio layer is one per process, and this takes its server away.
+    void serverRestartedIsHeardAgain()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("missing.wav"));
+        AlarmSound sound;
+        QSignalSpy problems(&sound, &AlarmSound::problemChanged);
+        QVERIFY(qAbs(hear(sound, name) - kTonePeak) < kTolerance);
+        QVERIFY(sound.problem().isEmpty());
+
+        // The stream goes with its server and says so at once, and a tick meanwhile too.
+        m_sink->killServer();
+        QTRY_VERIFY(!sound.problem().isEmpty());
+        sound.play(name);
+        QVERIFY(!sound.problem().isEmpty());
+
+        // Ticks, as the sound timer would play them, until one is heard again.
+        QVERIFY2(m_sink->start(), qPrintable(m_sink->error()));
+        int ticks = 0;
+        for (; ticks < kTicksToReconnect; ++ticks) {
+            if (qAbs(hear(sound, name) - kTonePeak) < kTolerance)
+                break;
+        }
+        QVERIFY2(ticks < kTicksToReconnect, "not heard again");
+        QVERIFY(sound.problem().isEmpty());
+        QCOMPARE(problems.last().at(1).toString(), QString());
     }
 
 private:

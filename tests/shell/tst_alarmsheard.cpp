@@ -8,11 +8,13 @@
 #include "shell/MainWindow.h"
 #include "shell/TrayIcon.h"
 #include "tests/support/NullSink.h"
+#include "tests/support/SineFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -36,6 +38,19 @@ constexpr int kToneMs = 1000;
 // How long a sound that should come is waited for: a sound tick, and the latency twice over
 // for a loaded machine.
 constexpr int kHearMs = kSoundTickMs + 2 * kAudioLatencyMs;
+// The product's repeat, and a minute of it: where the sound used to fall silent after six.
+constexpr int kTimeSound = 3;
+constexpr int kMinuteOfTicks = 20;
+// How far a sound may stray from its tick on a loaded machine.
+constexpr double kTickSlackS = 0.5;
+
+QString timesOf(const QList<NullSink::Sound>& sounds)
+{
+    QStringList times;
+    for (const NullSink::Sound& sound : sounds)
+        times.append(QString::number(sound.at, 'f', 1));
+    return QStringLiteral("heard at ") + times.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -101,6 +116,31 @@ private:
         return heard;
     }
 
+    // Waits for the count of sounds from the mark, one at each tick of kTimeSound seconds;
+    // what went amiss, or empty when each came at its tick with the expected peak.
+    QString missedTicks(qint64 mark, int count, double peak)
+    {
+        QList<NullSink::Sound> sounds;
+        (void)QTest::qWaitFor(
+            [&] {
+                sounds = m_sink->soundsSince(mark);
+                return sounds.size() >= count;
+            },
+            (count + 1) * kTimeSound * 1000 + 2 * kAudioLatencyMs);
+        if (sounds.size() < count)
+            return QStringLiteral("%1 of %2 sounds, ").arg(sounds.size()).arg(count) +
+                   timesOf(sounds);
+        if (sounds.first().at > kTimeSound + kAudioLatencyMs / 1000.0)
+            return QStringLiteral("the first sound late, ") + timesOf(sounds);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (qAbs(sounds[i].peak - peak) >= kTolerance)
+                return QStringLiteral("a peak of %1 at %2 s").arg(sounds[i].peak).arg(sounds[i].at);
+            if (i > 0 && qAbs(sounds[i].at - sounds[i - 1].at - kTimeSound) >= kTickSlackS)
+                return QStringLiteral("a sound off its tick, ") + timesOf(sounds);
+        }
+        return {};
+    }
+
     static ReadingPanel* panel1(MainWindow& form)
     {
         return form.findChild<ReadingPanel*>(QStringLiteral("Panel1"));
@@ -157,14 +197,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, soundFile);
         QFETCH(double, peak);
-        QProcess sox;
-        sox.start(QStringLiteral("sox"),
-                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                   QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                   QStringLiteral("16"), m_f->dir.filePath(QStringLiteral("alarm.wav")),
-                   QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"),
-                   QStringLiteral("440"), QStringLiteral("vol"), QString::number(kFilePeak)});
-        QVERIFY(sox.waitForFinished() && sox.exitCode() == 0);
+        QVERIFY(makeSine(m_f->dir.filePath(QStringLiteral("alarm.wav")), 0.5, kFilePeak));
         soundFile.replace(u'@', m_f->dir.path());
 
         const QByteArray port = startSimulator({});
@@ -238,6 +271,102 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 6000);
         QTest::qWait(kToneMs + kAudioLatencyMs);
         QCOMPARE(listen(kSoundTickMs), 0.0);
+    }
+
+    // A minute of an alarm, long past the sixth sound, with the user's file; then the reset
+    // and a new alarm. (The built-in tone lasts as long under the no-data sound below.)
+    void latchedAlarmIsHeardAtEveryTick()
+    {
+        const QString file = m_f->dir.filePath(QStringLiteral("alarm.wav"));
+        QVERIFY(makeSine(file, 0.5, kFilePeak));
+        const QByteArray port = startSimulator({});
+        QVERIFY(!port.isEmpty());
+        auto form = startWindow(port, {},
+                                "[Alarm]\r\nTimeSound=" + QByteArray::number(kTimeSound) +
+                                    "\r\nSound=" + file.toLocal8Bit() + "\r\n");
+        QVERIFY(form);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 3);
+
+        typeLimit(*form, "EditT1H", QStringLiteral("37,0"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().raised(AlarmChannel::T1), 1000);
+        qint64 mark = m_sink->mark();
+        // Back inside the limits, so that the reset below holds; the alarm stays latched.
+        typeLimit(*form, "EditT1H", QStringLiteral("39,0"));
+        QString missed = missedTicks(mark, kMinuteOfTicks, kFilePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(form->session().alarms().raised(AlarmChannel::T1));
+
+        form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
+        QTest::qWait(kToneMs + kAudioLatencyMs);
+        QCOMPARE(listen(2 * kTimeSound * 1000), 0.0);
+
+        typeLimit(*form, "EditT1H", QStringLiteral("37,0"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().raised(AlarmChannel::T1), 1000);
+        mark = m_sink->mark();
+        missed = missedTicks(mark, 3, kFilePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
+
+    // A minute without data, "Сброс тревоги" in the middle of it, with the built-in tone; then
+    // data, and a new pause heard again.
+    void noDataIsHeardAtEveryTick()
+    {
+        // Thirty packets in six seconds, then a silence longer than the minute to hear.
+        const QByteArray port =
+            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("30"),
+                            QStringLiteral("--pause-seconds"), QStringLiteral("66")});
+        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
+        QVERIFY(!port.isEmpty());
+        auto form = startWindow(
+            port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+            "[Alarm]\r\nTimeSound=" + QByteArray::number(kTimeSound) +
+                "\r\nSound=" + m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                // The readings after a minute's silence may pass a limit: only the pause sounds.
+                "\r\nT1_enable=0\r\nT2_enable=0\r\nHM_enable=0\r\n");
+        QVERIFY(form);
+        QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(),
+                                 6000 + m_f->intervals.watchdogMs + 1000);
+        qint64 mark = m_sink->mark();
+        QString missed = missedTicks(mark, kMinuteOfTicks / 2, kTonePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        form->findChild<QAction*>(QStringLiteral("NResetAlarm"))->trigger();
+        missed = missedTicks(mark, kMinuteOfTicks, kTonePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!form->session().alarms().noData(), 10000);
+        QTest::qWait(kToneMs + kAudioLatencyMs);
+        QCOMPARE(listen(kSoundTickMs), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(form->session().alarms().noData(),
+                                 6000 + m_f->intervals.watchdogMs + 1000);
+        mark = m_sink->mark();
+        missed = missedTicks(mark, 3, kTonePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
+
+    // The sound server goes while an alarm sounds: the status line says so until the
+    // server is back and the alarm heard again.
+    void lostSoundServerIsNoticedUntilHeardAgain()
+    {
+        const QByteArray port = startSimulator({});
+        QVERIFY(!port.isEmpty());
+        auto form = startWindow(port, {},
+                                "[Alarm]\r\nT1_HI=300\r\nTimeSound=1\r\nSound=" +
+                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                                    "\r\n");
+        QVERIFY(form);
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
+        QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
+        const QString silent = QStringLiteral("звук тревоги не слышен");
+        QVERIFY(!notice->text().contains(silent));
+
+        m_sink->killServer();
+        QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(silent), kHearMs);
+        QVERIFY2(m_sink->start(), qPrintable(m_sink->error()));
+        // Qt's audio layer takes the server back three seconds after it went.
+        QVERIFY(qAbs(hear(kTonePeak, 3000 + kHearMs) - kTonePeak) < kTolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(silent), kSoundTickMs);
     }
 
 private:
