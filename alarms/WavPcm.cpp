@@ -1,7 +1,6 @@
 #include "alarms/WavPcm.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -16,12 +15,12 @@ constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
 quint16 u16At(const QByteArray& bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
 }
 
 quint32 u32At(const QByteArray& bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return u16At(bytes, at) | quint32(u16At(bytes, at + 2)) << 16;
 }
 
 std::optional<QAudioFormat::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
