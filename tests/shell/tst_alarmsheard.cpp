@@ -93,6 +93,24 @@ private:
         return form;
     }
 
+    // The window on a simulator silent for the seconds after every count of packets, with the
+    // no-data warning and its sound on, our tone, and more lines of section "Alarm"; the
+    // watchdog's silence is a sixth of the product's.
+    std::unique_ptr<MainWindow> startPausingWindow(int every, int seconds,
+                                                   const QByteArray& alarmLines)
+    {
+        const QByteArray port =
+            startSimulator({QStringLiteral("--pause-every"), QString::number(every),
+                            QStringLiteral("--pause-seconds"), QString::number(seconds)});
+        if (port.isEmpty())
+            return {};
+        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
+        return startWindow(
+            port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
+            "[Alarm]\r\nSound=" + m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                "\r\n" + alarmLines);
+    }
+
     // The loudest sound in the next milliseconds.
     double listen(int ms)
     {
@@ -241,17 +259,8 @@ private Q_SLOTS:
 
     void pauseOnTheLineIsHeardUntilDataComesBack()
     {
-        // Twenty packets in four seconds, then six seconds of silence, again and again; the
-        // watchdog's silence is a sixth of the product's.
-        const QByteArray port =
-            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("20"),
-                            QStringLiteral("--pause-seconds"), QStringLiteral("6")});
-        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
-                                "[Alarm]\r\nTimeSound=1\r\nSound=" +
-                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
-                                    "\r\n");
+        // Twenty packets in four seconds, then six seconds of silence, again and again.
+        auto form = startPausingWindow(20, 6, "TimeSound=1\r\n");
         QVERIFY(form);
         QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
         QVERIFY(!form->session().alarms().noData());
@@ -311,18 +320,11 @@ private Q_SLOTS:
     // data, and a new pause heard again.
     void noDataIsHeardAtEveryTick()
     {
-        // Thirty packets in six seconds, then a silence longer than the minute to hear.
-        const QByteArray port =
-            startSimulator({QStringLiteral("--pause-every"), QStringLiteral("30"),
-                            QStringLiteral("--pause-seconds"), QStringLiteral("66")});
-        m_f->intervals.watchdogMs = NoDataWatchdog::kIntervalMs / 6;
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(
-            port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
-            "[Alarm]\r\nTimeSound=" + QByteArray::number(kTimeSound) +
-                "\r\nSound=" + m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
-                // The readings after a minute's silence may pass a limit: only the pause sounds.
-                "\r\nT1_enable=0\r\nT2_enable=0\r\nHM_enable=0\r\n");
+        // Thirty packets in six seconds, then a silence longer than the minute to hear. The
+        // readings after a minute's silence may pass a limit: only the pause sounds.
+        auto form = startPausingWindow(30, 66,
+                                       "TimeSound=" + QByteArray::number(kTimeSound) +
+                                           "\r\nT1_enable=0\r\nT2_enable=0\r\nHM_enable=0\r\n");
         QVERIFY(form);
         QTRY_VERIFY(form->session().sampleLog().lineCount() >= 1);
 
