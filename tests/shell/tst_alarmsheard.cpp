@@ -145,6 +145,9 @@ private:
                 return sounds.size() >= count;
             },
             (count + 1) * kTimeSound * 1000 + 2 * kAudioLatencyMs);
+        // The last sound has only begun: its peak is known once it is over.
+        QTest::qWait(kToneMs);
+        sounds = m_sink->soundsSince(mark);
         if (sounds.size() < count)
             return QStringLiteral("%1 of %2 sounds, ").arg(sounds.size()).arg(count) +
                    timesOf(sounds);
