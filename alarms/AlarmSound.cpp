@@ -35,20 +35,19 @@ AlarmSound::~AlarmSound()
 void AlarmSound::play(const QString& name)
 {
     stopSink();
+    const QString path = findSoundFile(name, searchFolders());
+    const std::optional<WavPcm> file = path.isEmpty() ? std::nullopt : WavPcm::read(path);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const bool fileFits = file && (device.isNull() || device.isFormatSupported(file->format));
+    Q_EMIT started(fileFits ? QUrl::fromLocalFile(path) : builtInTone());
     if (device.isNull()) {
         setProblem(kNoDevice);
         return;
     }
-    const QString path = findSoundFile(name, searchFolders());
-    const std::optional<WavPcm> file = path.isEmpty() ? std::nullopt : WavPcm::read(path);
-    if (file && device.isFormatSupported(file->format))
-        start(device, QUrl::fromLocalFile(path), *file);
-    else
-        start(device, builtInTone(), m_tone);
+    start(device, fileFits ? *file : m_tone);
 }
 
-void AlarmSound::start(const QAudioDevice& device, const QUrl& source, const WavPcm& sound)
+void AlarmSound::start(const QAudioDevice& device, const WavPcm& sound)
 {
     m_sink = new QAudioSink(device, sound.format, this);
     auto* samples = new QBuffer(m_sink);
@@ -63,7 +62,6 @@ void AlarmSound::start(const QAudioDevice& device, const QUrl& source, const Wav
     // Only now: a stream that fails to open says so inside start().
     connect(m_sink, &QAudioSink::stateChanged, this, &AlarmSound::onSinkStateChanged);
     setProblem({});
-    Q_EMIT started(source);
 }
 
 // The stream stays open after its sound has played out, so that the server plays what it

@@ -48,13 +48,14 @@ public:
     static bool hasAudioOutput();
 
 Q_SIGNALS:
-    /// A sound has been started: the file found, or the built-in tone.
+    /// A sound has been started: the file found, or the built-in tone; whether it can be
+    /// heard, problem() tells.
     void started(const QUrl& source);
     /// problem() has changed from the previous text.
     void problemChanged(const QString& previous, const QString& problem);
 
 private:
-    void start(const QAudioDevice& device, const QUrl& source, const WavPcm& sound);
+    void start(const QAudioDevice& device, const WavPcm& sound);
     void stopSink();
     void onSinkStateChanged();
     void setProblem(const QString& problem);
