@@ -101,6 +101,7 @@ Result DailyFileSimulation::run()
         m_pending += "\r\n";
         m_pending += CodePage1251::encode(sampleLine(*readings, wallClock(nowMs)));
     }
-    // The monitor's own save step as it closes.
-    return powered ? save(endMs) : Result();
+    // The monitor's own save step as it closes, just before the end: a run that ends at
+    // midnight closes on its last day, so the next day's file is never begun.
+    return powered ? save(endMs - 1) : Result();
 }

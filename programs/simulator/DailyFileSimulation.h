@@ -22,7 +22,8 @@ public:
         QString logFolder;
         /// The first sample is taken at midnight of this day.
         QDate firstDay;
-        /// The last sample is taken just before this moment, and the last save made at it.
+        /// The last sample is taken just before this moment, and the last save made just
+        /// before it, into the file of the last sample's day.
         QDateTime end;
         double samplesPerSecond = 1;
         int saveEveryMinutes = 5;

@@ -369,8 +369,12 @@ void TestIncubatorSim::writesDailyFilesWithAPowerCutAndAHeaterFault()
     QCOMPARE(simulator.exitCode(), 0);
     const QStringList printed =
         QString::fromLocal8Bit(simulator.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(printed.size(), 4); // the last minutes saved at midnight go into a fourth file
-    QVERIFY(printed.last().endsWith(u"2024-12-23.txt"));
+    // Exactly the days asked: the last minutes close the last day's file, not a fourth one.
+    QCOMPARE(printed.size(), 3);
+    QVERIFY(printed.last().endsWith(u"2024-12-22.txt"));
+    QFile last(printed.last());
+    QVERIFY(last.open(QIODevice::ReadOnly));
+    QVERIFY(last.readAll().endsWith("22.12.24 23:59:59"));
 
     QFile first(printed.first());
     QVERIFY(first.open(QIODevice::ReadOnly));
