@@ -32,4 +32,11 @@ else
     printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[LogFile]\r\nTime=1\r\n' "$port" >"$settings"
 fi
 
-demo/incubator-monitor
+# Without a session bus, the first desktop notification would auto-launch a bus and a
+# notification daemon that outlive the demo; a bus of the demo's own ends with it.
+bus=${XDG_RUNTIME_DIR:-/nonexistent}/bus
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -S "$bus" ]; then
+    demo/incubator-monitor
+else
+    dbus-run-session -- demo/incubator-monitor
+fi
