@@ -78,9 +78,14 @@ void AlarmTimers::blinkTick()
 {
     m_shown.takeFlags(m_flags);
     const BlinkStep step = m_shown.blinkTick();
-    for (AlarmChannel channel : step.balloons)
-        Q_EMIT balloonRequested(alarmTitle(channel),
-                                QStringLiteral("За пределами допустимых значений!"), 10);
+    // A balloon shown again at every blink reaches a notification service as a new message
+    // each time: one is asked for when a channel begins to be signalled, none while it goes on.
+    for (AlarmChannel channel : step.balloons) {
+        if (!m_ballooned.contains(channel))
+            Q_EMIT balloonRequested(alarmTitle(channel),
+                                    QStringLiteral("За пределами допустимых значений!"), 10);
+    }
+    m_ballooned = step.balloons;
     if (step.flash) {
         QApplication::alert(m_window);
         Q_EMIT flashed();

@@ -5,6 +5,7 @@
 #include "base/Result.h"
 #include "base/SettingKey.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -60,7 +61,8 @@ public Q_SLOTS:
     void resetAll();
 
 Q_SIGNALS:
-    /// A balloon to show with the warning icon.
+    /// A balloon to show with the warning icon: once when a channel begins to be signalled
+    /// (raised and enabled), again only after it was reset or disabled and is signalled anew.
     void balloonRequested(const QString& title, const QString& text, int seconds);
     /// The taskbar button was flashed.
     void flashed();
@@ -79,6 +81,8 @@ private:
     QWidget* m_window;
     QTimer m_blinkTimer;
     QTimer m_soundTimer;
+    /// The channels signalled at the last blink.
+    QList<AlarmChannel> m_ballooned;
     QString m_soundFile;
     int m_timeSound = 1;
 };

@@ -1,6 +1,7 @@
 #include "shell/DesktopNotifications.h"
 
 #include "base/AppIcon.h"
+#include "shell/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -17,7 +18,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The name of the installed icon and desktop entry.
-const QString kDesktopName = QStringLiteral("incubator-monitor");
+const QString kDesktopName = QStringLiteral(INCUBATOR_APP_ID);
 const QString kDefaultAction = QStringLiteral("default");
 constexpr int kImageSize = 48;
 

@@ -96,10 +96,13 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(m_context.configFile.isEmpty()
-                       ? caption()
-                       : caption() + QStringLiteral(" — ") +
-                             IncubatorName::read(IniFile(m_context.settingsPath)));
+    // A monitor with a settings file of its own tells its incubator in the caption and in
+    // its balloons, so that two of them can be told apart.
+    const QString incubatorName = m_context.configFile.isEmpty()
+                                      ? QString()
+                                      : IncubatorName::read(IniFile(m_context.settingsPath));
+    setWindowTitle(incubatorName.isEmpty() ? caption()
+                                           : caption() + QStringLiteral(" — ") + incubatorName);
     setWindowIcon(AppIcon::make());
     setMinimumSize(kMinimumSize);
     new WindowsOnScreen(*this);
@@ -111,6 +114,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_alarmSound = new AlarmSound(this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
+    m_trayIcon->setIncubatorName(incubatorName);
 
     buildControls();
     m_settingsCommands = std::make_unique<SettingsCommands>(

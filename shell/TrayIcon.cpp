@@ -122,7 +122,9 @@ void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonIco
 void TrayIcon::show(const QString& title, const QString& text, BalloonIcon icon, int seconds,
                     bool urgent)
 {
-    const QString shownTitle = title.left(kTitleLength);
+    const QString shownTitle =
+        (m_incubatorName.isEmpty() ? title : m_incubatorName + QStringLiteral(": ") + title)
+            .left(kTitleLength);
     const QString shownText = text.left(kTextLength);
     // A new message replaces the one on screen on every notification host Qt talks to.
     if (balloonsVisible() && m_icon.isVisible()) {

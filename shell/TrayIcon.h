@@ -57,8 +57,13 @@ public:
     /// Brings the program to the foreground without changing the window's visibility.
     void bringToFront();
 
-    /// Shows a balloon in place of any shown before: the title cut to 63 characters, the text
-    /// to 255, for the given number of seconds.
+    /// A monitor with a settings file of its own names its incubator first in every balloon's
+    /// title ("Выводной: Температура T1"), so that two monitors' balloons can be told apart;
+    /// an empty name, the default, adds nothing.
+    void setIncubatorName(const QString& name) { m_incubatorName = name; }
+
+    /// Shows a balloon in place of any shown before: the title (after the incubator's name)
+    /// cut to 63 characters, the text to 255, for the given number of seconds.
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, int seconds);
 
     /// What a click on the icon does: a double click, reported by the tray or made of two
@@ -101,4 +106,5 @@ private:
     QTimer m_pendingClick;
     bool m_minimizeToTray = false;
     QString m_hint;
+    QString m_incubatorName;
 };

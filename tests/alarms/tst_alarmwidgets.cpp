@@ -400,8 +400,41 @@ private Q_SLOTS:
         f.signalling.blinkTick();
         QVERIFY(!f.panels.t1()->hasAlarmColour());
         QVERIFY(!f.panels.t2()->hasAlarmColour());
-        QCOMPARE(f.balloons.count(), 4);
         QCOMPARE(f.flashes.count(), 1);
+        // A minute of blinking asks for no balloon again.
+        for (int tick = 0; tick < 60000 / AlarmTimers::kBlinkIntervalMs; ++tick)
+            f.signalling.blinkTick();
+        QCOMPARE(f.balloons.count(), 2);
+    }
+
+    void balloonAgainOnlyWhenTheChannelIsSignalledAnew_data()
+    {
+        QTest::addColumn<bool>("byReset");
+        QTest::newRow("reset and raised again") << true;
+        QTest::newRow("disabled and enabled again") << false;
+    }
+
+    void balloonAgainOnlyWhenTheChannelIsSignalledAnew()
+    {
+        QFETCH(bool, byReset);
+        Fixture f;
+        f.state.latch(trips(true, false, false));
+        f.signalling.blinkTick();
+        f.signalling.blinkTick();
+        QCOMPARE(f.balloons.count(), 1);
+        if (byReset)
+            f.signalling.resetAll();
+        else
+            f.state.setEnables({false, true, true});
+        f.signalling.blinkTick();
+        QCOMPARE(f.balloons.count(), 1);
+        if (byReset)
+            f.state.latch(trips(true, false, false));
+        else
+            f.state.setEnables({true, true, true});
+        f.signalling.blinkTick();
+        QCOMPARE(f.balloons.count(), 2);
+        QCOMPARE(f.balloons.at(1).at(0).toString(), QStringLiteral("Температура T1"));
     }
 
     void doubleClickResetsItsPanelsChannel_data()

@@ -1,3 +1,8 @@
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmState.h"
+#include "alarms/AlarmTimers.h"
+#include "alarms/NoDataWatchdog.h"
+#include "intake/ReadingPanels.h"
 #include "shell/TrayIcon.h"
 
 #include <QDBusConnection>
@@ -12,6 +17,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kAppId = QStringLiteral("io.github.incubator_monitor.incubator_monitor");
 
 // A session bus of the test's own, so that nothing reaches the desktop the tests run on.
 const char* const kBusConfig = R"(<busconfig>
@@ -108,10 +114,10 @@ private Q_SLOTS:
         const FakeNotificationService::Notification& got = m_service.received.first();
         QCOMPARE(got.summary, QStringLiteral("Температура T1"));
         QCOMPARE(got.body, QStringLiteral("За пределами допустимых значений!"));
-        QCOMPARE(got.appIcon, QStringLiteral("incubator-monitor"));
+        // The names the package installs the icon and the desktop entry under.
+        QCOMPARE(got.appIcon, kAppId);
         QCOMPARE(got.hints.value(QStringLiteral("urgency")).toInt(), 2);
-        QCOMPARE(got.hints.value(QStringLiteral("desktop-entry")).toString(),
-                 QStringLiteral("incubator-monitor"));
+        QCOMPARE(got.hints.value(QStringLiteral("desktop-entry")).toString(), kAppId);
         // The icon itself goes along, for a program not installed where the theme has it.
         QVERIFY(got.hints.contains(QStringLiteral("image-data")));
         QCOMPARE(got.timeout, 10000);
@@ -150,6 +156,41 @@ private Q_SLOTS:
         QCOMPARE(got[2].replacesId, 0u);
         QCOMPARE(got[3].replacesId, 0u);
         QCOMPARE(got[4].replacesId, got[0].id);
+    }
+
+    void aLatchedAlarmIsOneNotificationForAMinuteOfBlinking()
+    {
+        TrayIcon tray(QIcon(), &m_menu);
+        AlarmState state;
+        NoDataWatchdog watchdog;
+        AlarmSound sound;
+        QWidget window;
+        ReadingPanels panels(&window);
+        AlarmTimers signalling(state, watchdog, sound, panels, &window);
+        connect(&signalling, &AlarmTimers::balloonRequested, &tray, &TrayIcon::showWarning);
+        AlarmTrips trips;
+        trips.t1 = true;
+        state.latch(trips);
+        // The blink's minute, tick by tick, each answer of the service let in.
+        for (int tick = 0; tick < 60000 / AlarmTimers::kBlinkIntervalMs; ++tick) {
+            signalling.blinkTick();
+            QTest::qWait(1);
+        }
+        QTest::qWait(200);
+        QCOMPARE(m_service.received.size(), 1);
+        QCOMPARE(m_service.received.first().summary, QStringLiteral("Температура T1"));
+    }
+
+    void aNamedIncubatorIsInTheTitle()
+    {
+        TrayIcon tray(QIcon(), &m_menu);
+        tray.setIncubatorName(QStringLiteral("Выводной"));
+        QSignalSpy shown(&tray, &TrayIcon::balloonShown);
+        tray.showWarning(QStringLiteral("Температура T1"),
+                         QStringLiteral("За пределами допустимых значений!"), 10);
+        QTRY_COMPARE(m_service.received.size(), 1);
+        QCOMPARE(m_service.received.first().summary, QStringLiteral("Выводной: Температура T1"));
+        QCOMPARE(shown.first().first().toString(), QStringLiteral("Выводной: Температура T1"));
     }
 
     void clickOnOurNotificationShowsTheWindow_data()
