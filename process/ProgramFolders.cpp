@@ -1,10 +1,10 @@
 #include "process/ProgramFolders.h"
 
 #include "base/IniFile.h"
+#include "base/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -28,10 +28,10 @@ ProgramFolders ProgramFolders::forExecutable(const QString& executablePath)
     if (!folder.startsWith(QStringLiteral("/usr/")) && takesNewFiles(folder))
         return {IniFile::pathForExecutable(executablePath), folder};
 
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           u'/' + kProgramName;
-    const QString data =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + kProgramName;
+    // Not QStandardPaths: Qt 6.4 takes a relative XDG_CONFIG_HOME or XDG_DATA_HOME as it
+    // stands, which the base directory rules say to ignore.
+    const QString config = XdgFolders::configHome() + u'/' + kProgramName;
+    const QString data = XdgFolders::dataHome() + u'/' + kProgramName;
     return {config + u'/' + kProgramName + QStringLiteral(".ini"), data};
 }
 

@@ -9,7 +9,9 @@
 /// On Windows it is the value "Инкубатор" under
 /// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Run. Elsewhere it is the XDG
 /// autostart entry $XDG_CONFIG_HOME/autostart/incubator-monitor.desktop (~/.config when the
-/// variable is unset or not an absolute path). Either holds the quoted executable path.
+/// variable is unset or not an absolute path). Either holds the quoted executable path; the
+/// desktop entry also names the incubator, the program's icon and, as TryExec, the executable,
+/// so that the desktop skips an entry whose program has been removed.
 /// A monitor started with `--config FILE` has an entry of its own, which starts it with the
 /// same file: the value "Инкубатор " or the entry "incubator-monitor-<name>-", each followed
 /// by eight hexadecimal digits of FILE's path, so that every incubator starts at logon.
@@ -24,9 +26,10 @@ public:
     /// entry left by a program that has since moved does not count.
     bool isRegistered() const;
 
-    /// Writes the entry with command(), or with false removes it (nothing to do when it is
+    /// Writes the entry with command() under the incubator's name (the desktop entry's Name;
+    /// the registry value keeps its own), or with false removes it (nothing to do when it is
     /// absent). A write the system refuses gives a failure naming location().
-    Result setRegistered(bool on) const;
+    Result setRegistered(bool on, const QString& name) const;
 
     /// The quoted executable path, and "--config" with the quoted settings file when one was
     /// given, as the entry holds it.

@@ -50,7 +50,7 @@ bool Autorun::isRegistered() const
     return run.value(valueName(m_configFile)).toString() == command();
 }
 
-Result Autorun::setRegistered(bool on) const
+Result Autorun::setRegistered(bool on, const QString&) const
 {
     QSettings run(kRunKey, QSettings::NativeFormat);
     const QString name = valueName(m_configFile);

@@ -1,5 +1,8 @@
 #include "shell/Autorun.h"
 
+#include "base/XdgFolders.h"
+#include "shell/BuildInfo.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,18 +14,18 @@ namespace {
 const QString kGroup = QStringLiteral("[Desktop Entry]");
 const QString kExec = QStringLiteral("Exec");
 
-QString configFolder()
+// A desktop entry's string escapes, which keep backslashes and line breaks as they are.
+QString escaped(QString value)
 {
-    // The base directory rules ignore a relative XDG_CONFIG_HOME.
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        return QDir::homePath() + QStringLiteral("/.config");
-    return config;
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    return value;
 }
 
 // The desktop entry's quoting of one argument: inside the quotes '"', '`', '$' and '\' take a
 // backslash, '%' is doubled; then the string escapes apply, which double every backslash
-// again and keep line breaks off the line.
+// again.
 QString quotedForExec(const QString& path)
 {
     QString argument;
@@ -33,11 +36,7 @@ QString quotedForExec(const QString& path)
             argument += u'%';
         argument += c;
     }
-    QString value = u'"' + argument + u'"';
-    value.replace(u'\\', QStringLiteral("\\\\"));
-    value.replace(u'\n', QStringLiteral("\\n"));
-    value.replace(u'\r', QStringLiteral("\\r"));
-    return value;
+    return escaped(u'"' + argument + u'"');
 }
 
 // The Exec value of the main group as written, or a null text when there is none.
@@ -94,7 +93,7 @@ QString Autorun::command() const
 
 QString Autorun::location() const
 {
-    return configFolder() + QStringLiteral("/autostart/") + entryName(m_configFile) +
+    return XdgFolders::configHome() + QStringLiteral("/autostart/") + entryName(m_configFile) +
            QStringLiteral(".desktop");
 }
 
@@ -103,7 +102,7 @@ bool Autorun::isRegistered() const
     return execValue(location()) == command();
 }
 
-Result Autorun::setRegistered(bool on) const
+Result Autorun::setRegistered(bool on, const QString& name) const
 {
     const QString path = location();
     if (!on) {
@@ -114,8 +113,11 @@ Result Autorun::setRegistered(bool on) const
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=%1\n")
-                       .arg(command())
+        // TryExec: an entry left behind by a removed program is skipped, not started.
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nIcon=%2\n"
+                                  "TryExec=%3\nExec=%4\n")
+                       .arg(escaped(name), QStringLiteral(INCUBATOR_APP_ID),
+                            escaped(m_executablePath), command())
                        .toUtf8());
         if (file.commit())
             return {};

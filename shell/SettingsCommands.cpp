@@ -58,7 +58,8 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
         return applied;
     m_owners.tray.setMinimizeToTray(chosen.minimizeToTray);
     // What the settings file and the live values got stays; the sound does not change.
-    if (const Result registered = m_autorun.setRegistered(chosen.autorun); !registered)
+    if (const Result registered = m_autorun.setRegistered(chosen.autorun, chosen.notify.name);
+        !registered)
         return registered;
     m_owners.alarmTimers.setSoundFile(chosen.soundFile);
     m_owners.alarmTimers.setTimeSound(chosen.timeSound);

@@ -52,6 +52,30 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_home.path()));
     }
 
+    void relativeBaseFoldersAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("relative") << QByteArray("relative/folder");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void relativeBaseFoldersAreIgnored()
+    {
+        QFETCH(QByteArray, value);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", value);
+        qputenv("XDG_DATA_HOME", value);
+        const ProgramFolders folders =
+            ProgramFolders::forExecutable(QStringLiteral("/usr/bin/incubator-monitor"));
+        qputenv("HOME", home);
+        initTestCase();
+        QCOMPARE(folders.settingsPath, m_home.filePath(QStringLiteral(
+                                           ".config/incubator-monitor/incubator-monitor.ini")));
+        QCOMPARE(folders.dataFolder,
+                 m_home.filePath(QStringLiteral(".local/share/incubator-monitor")));
+    }
+
     void aConfigFileKeepsItsLogFolderBesideIt()
     {
         const ProgramFolders folders =

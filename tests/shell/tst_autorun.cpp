@@ -11,6 +11,7 @@
 namespace {
 
 const QString kProgram = QStringLiteral("/opt/Инкубатор/incubator-monitor");
+const QString kName = QStringLiteral("Инкубатор");
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -91,7 +92,7 @@ private Q_SLOTS:
     void registeringCreatesTheFolderAndAnEntryThatStartsTheProgram()
     {
         const Autorun autorun(kProgram);
-        QVERIFY(autorun.setRegistered(true));
+        QVERIFY(autorun.setRegistered(true, kName));
         QVERIFY(autorun.isRegistered());
         const QByteArray entry = readFile(entryPath());
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
@@ -104,9 +105,9 @@ private Q_SLOTS:
     {
         writeFile(entryPath(), "[Desktop Entry]\nExec=\"/old/place/incubator-monitor\"\n");
         const Autorun autorun(kProgram);
-        QVERIFY(autorun.setRegistered(false));
+        QVERIFY(autorun.setRegistered(false, kName));
         QVERIFY(!QFile::exists(entryPath()));
-        QVERIFY(autorun.setRegistered(false));
+        QVERIFY(autorun.setRegistered(false, kName));
     }
 
     void reservedCharactersAreQuotedAsDesktopEntriesRequire_data()
@@ -134,9 +135,9 @@ private Q_SLOTS:
         QFETCH(QString, command);
         const Autorun autorun(path);
         QCOMPARE(autorun.command(), command);
-        QVERIFY(autorun.setRegistered(true));
+        QVERIFY(autorun.setRegistered(true, kName));
         QVERIFY(autorun.isRegistered());
-        QCOMPARE(readFile(entryPath()).count('\n'), 4);
+        QCOMPARE(readFile(entryPath()).count('\n'), 6);
     }
 
     // Two incubators on one PC: each profile starts at logon with its own settings file, and
@@ -154,17 +155,21 @@ private Q_SLOTS:
         QVERIFY(profile.location() != namesake.location());
         QCOMPARE(plain.location(), entryPath());
 
-        QVERIFY(plain.setRegistered(true));
-        QVERIFY(profile.setRegistered(true));
+        QVERIFY(plain.setRegistered(true, kName));
+        QVERIFY(profile.setRegistered(true, QStringLiteral("Выводной")));
         QVERIFY(!namesake.isRegistered());
+        // Each under its incubator's name; TryExec lets the desktop skip a removed program.
+        const QByteArray program = kProgram.toUtf8();
+        const QByteArray icon = "Icon=io.github.incubator_monitor.incubator_monitor\n";
         QCOMPARE(readFile(profile.location()),
-                 "[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=\"" + kProgram.toUtf8() +
-                     "\" --config \"" + hatcher.toUtf8() + "\"\n");
-        QCOMPARE(readFile(entryPath()),
-                 "[Desktop Entry]\nType=Application\nName=Инкубатор\nExec=\"" + kProgram.toUtf8() +
-                     "\"\n");
+                 "[Desktop Entry]\nType=Application\nName=Выводной\n" + icon +
+                     "TryExec=" + program + "\nExec=\"" + program + "\" --config \"" +
+                     hatcher.toUtf8() + "\"\n");
+        QCOMPARE(readFile(entryPath()), "[Desktop Entry]\nType=Application\nName=Инкубатор\n" +
+                                            icon + "TryExec=" + program + "\nExec=\"" + program +
+                                            "\"\n");
 
-        QVERIFY(profile.setRegistered(false));
+        QVERIFY(profile.setRegistered(false, kName));
         QVERIFY(!QFile::exists(profile.location()));
         QVERIFY(plain.isRegistered());
     }
@@ -173,7 +178,7 @@ private Q_SLOTS:
     {
         // A file where the folder should be refuses the write, even to root.
         writeFile(autostartFolder(), "not a folder");
-        const Result written = Autorun(kProgram).setRegistered(true);
+        const Result written = Autorun(kProgram).setRegistered(true, kName);
         QVERIFY(!written);
         QCOMPARE(written.message(), QStringLiteral("Unable to write to ") + entryPath());
         QVERIFY(!Autorun(kProgram).isRegistered());
@@ -183,7 +188,7 @@ private Q_SLOTS:
     {
         // A folder in the entry's place cannot be removed as a file.
         writeFile(entryPath() + QStringLiteral("/inside"), "x");
-        const Result removed = Autorun(kProgram).setRegistered(false);
+        const Result removed = Autorun(kProgram).setRegistered(false, kName);
         QVERIFY(!removed);
         QVERIFY(removed.message().endsWith(entryPath()));
     }
