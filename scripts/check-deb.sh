@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a Release build folder and runs the ecosystem's own checks on
-# what it holds: lintian (errors and warnings fail; infos and pedantic notes are listed), the
-# AppStream metadata, the desktop entry and the manual pages as man renders them. No network.
+# Builds the Debian package in a Release build folder (scripts/build-deb.sh) and runs the
+# ecosystem's own checks on what it holds: lintian (errors and warnings fail; infos and
+# pedantic notes are listed), the AppStream metadata, the desktop entry and the manual pages
+# as man renders them. No network.
 # Usage: scripts/check-deb.sh [build-dir]   (default build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,12 +10,7 @@ source scripts/packages.sh
 incubator_install_missing "${INCUBATOR_PACKAGE_TOOLS[@]}"
 
 build=${1:-build-deb}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINCUBATOR_BENCHMARKS=OFF
-# What the package holds, without the tests.
-cmake --build "$build" --target incubator-monitor incubator-sim incubator-report icons changelog \
-    manual_pages
-rm -f "$build"/incubator-monitor_*.deb
-(cd "$build" && cpack -G DEB)
+scripts/build-deb.sh "$build"
 deb=$(echo "$build"/incubator-monitor_*.deb)
 
 echo "== lintian $deb"
