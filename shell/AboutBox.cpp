@@ -11,7 +11,7 @@
 
 namespace {
 
-const QSize kClientArea(298, 153);
+const QSize kClientArea(298, 169);
 // The home page's row, and the height the rows below it move up by when there is none.
 constexpr int kHomePageRow = 28;
 constexpr int kRowHeight = 20;
@@ -44,6 +44,8 @@ QList<LabelRow> labelRows(const QString& homePage)
          true},
         {"Label5", QStringLiteral("Qt"), {8, 104}, false},
         {"Label4", QStringLiteral("https://www.qt.io"), {88, 104}, true},
+        {"Label11", QStringLiteral("libmosquitto"), {8, 120}, false},
+        {"Label12", QStringLiteral("https://mosquitto.org"), {88, 120}, true},
     };
     // A build without a home page shows no row for it rather than an empty one.
     if (!homePage.isEmpty()) {
@@ -98,7 +100,7 @@ AboutBox::AboutBox(const QString& homePage, OpenUrl openUrl, QWidget* parent)
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setReadOnly(true);
     edit->setFrame(false);
-    edit->setGeometry(44, 128 - rise,
+    edit->setGeometry(44, 144 - rise,
                       std::max(201, edit->fontMetrics().horizontalAdvance(edit->text()) + 8), 17);
     edit->setCursorPosition(0);
     QPalette face = edit->palette();

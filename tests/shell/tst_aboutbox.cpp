@@ -13,7 +13,8 @@ namespace {
 
 const QString kHomePage = QStringLiteral("https://example.org/incubator");
 const QStringList kLinks = {QStringLiteral("Label9"), QStringLiteral("Label2"),
-                            QStringLiteral("Label3"), QStringLiteral("Label4")};
+                            QStringLiteral("Label3"), QStringLiteral("Label4"),
+                            QStringLiteral("Label12")};
 
 bool isHighlighted(const QLabel* label)
 {
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(m_box->windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(m_box->objectName(), QStringLiteral("fAbout"));
         QCOMPARE(m_box->minimumSize(), m_box->maximumSize());
-        QCOMPARE(m_box->height(), 153);
+        QCOMPARE(m_box->height(), 169);
         QVERIFY(m_box->width() >= 298);
         QVERIFY(label(QStringLiteral("Label10"))->text().startsWith(QStringLiteral("V1.21   ")));
         QVERIFY(QDate::fromString(label(QStringLiteral("Label10"))->text().mid(8),
@@ -103,7 +104,10 @@ private Q_SLOTS:
         QVERIFY(label(QStringLiteral("Label2"))->x() >= 88);
         QCOMPARE(label(QStringLiteral("Label3"))->x(), label(QStringLiteral("Label2"))->x());
         QCOMPARE(label(QStringLiteral("Label4"))->x(), label(QStringLiteral("Label2"))->x());
+        QCOMPARE(label(QStringLiteral("Label12"))->x(), label(QStringLiteral("Label2"))->x());
         QCOMPARE(label(QStringLiteral("Label6"))->text(), QStringLiteral("Qt Serial Port"));
+        // The broker link's library, which the program links as it links Qt.
+        QCOMPARE(label(QStringLiteral("Label11"))->text(), QStringLiteral("libmosquitto"));
         for (const QString& name : kLinks) {
             const QLabel* link = label(name);
             QVERIFY2(QUrl(link->text()).scheme() == QStringLiteral("https"), qPrintable(name));
@@ -116,7 +120,7 @@ private Q_SLOTS:
         auto* edit = m_box->findChild<QLineEdit*>(QStringLiteral("Edit1"));
         QVERIFY(edit->isReadOnly());
         QVERIFY(!edit->hasFrame());
-        QCOMPARE(edit->pos(), QPoint(44, 128));
+        QCOMPARE(edit->pos(), QPoint(44, 144));
         QCOMPARE(edit->height(), 17);
         QVERIFY(edit->width() >= 201);
         QVERIFY(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()));
@@ -140,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(box.findChild<QLabel*>(QStringLiteral("Label2")));
         // The rows below close up where the home page's row would be.
         QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label1"))->y(), 32);
-        QCOMPARE(box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->y(), 108);
-        QCOMPARE(box.height(), 133);
+        QCOMPARE(box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->y(), 124);
+        QCOMPARE(box.height(), 149);
     }
 
     void longFoldersWrapWithinTheBoxWithTheWholePathAsTheHint()
