@@ -49,12 +49,27 @@ std::optional<qint64> availableMemory()
     return std::nullopt;
 }
 
-const QString kNotAFile =
-    QStringLiteral("Открывается только обычный файл, а это папка, устройство или канал");
-
-Result systemFailure()
+// The system's reasons that a user meets, in the program's language; the rest in the
+// system's words.
+QString systemReason(int error)
 {
-    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("такого файла нет");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет права на чтение");
+    case EISDIR:
+        return QStringLiteral("это папка");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+Result cannotOpen(const QString& path, const QString& reason)
+{
+    return Result::failure(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, reason));
 }
 
 QString megabytes(qint64 bytes)
@@ -92,13 +107,20 @@ struct LogFileOpener::Job {
         const int fd =
             ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            result = systemFailure();
+            result = cannotOpen(path, systemReason(errno));
             return;
         }
         const auto closeFile = qScopeGuard([fd] { ::close(fd); });
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            result = Result::failure(kNotAFile);
+        if (::fstat(fd, &info) != 0) {
+            result = cannotOpen(path, systemReason(errno));
+            return;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            result = cannotOpen(
+                path, S_ISDIR(info.st_mode)
+                          ? systemReason(EISDIR)
+                          : QStringLiteral("это не обычный файл, а устройство или канал"));
             return;
         }
         // A text line costs at least its bytes, most lines more: a file larger than the free
@@ -173,7 +195,7 @@ struct LogFileOpener::Job {
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                part.result = systemFailure();
+                part.result = cannotOpen(path, systemReason(errno));
                 part.lines = SampleLines();
                 return;
             }

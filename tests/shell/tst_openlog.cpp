@@ -18,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -38,11 +36,6 @@ const QString kOpenDialog = QStringLiteral("open|txt (*.txt)|");
 const QString kSaveDialog = QStringLiteral("save|2024-12-21.txt|*.txt");
 
 constexpr qsizetype kFiftyMegabytes = 50 * 1024 * 1024;
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QStringList linesOf(const SampleLog& log)
 {
@@ -231,16 +224,20 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 shows as Windows-1251")
             << file << QStringLiteral("Привет\nмир").toUtf8()
             << QStringList{QStringLiteral("РџСЂРёРІРµС‚"), QStringLiteral("РјРёСЂ")} << QString();
-        QTest::newRow("vanished file")
-            << QStringLiteral("vanished") << QByteArray() << onScreen << systemMessage(ENOENT);
-        const QString notAFile =
-            QStringLiteral("Открывается только обычный файл, а это папка, устройство или канал");
-        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen << notAFile;
+        // The file named and the reason in Russian, whatever the system's language.
+        const QString cannot = QStringLiteral("Не удалось открыть файл %1: ");
+        QTest::newRow("vanished file") << QStringLiteral("vanished") << QByteArray() << onScreen
+                                       << cannot + QStringLiteral("такого файла нет");
+        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << onScreen
+                                << cannot + QStringLiteral("это папка");
         // A pipe would block the read for good; a device would never end.
+        const QString notAFile =
+            cannot + QStringLiteral("это не обычный файл, а устройство или канал");
         QTest::newRow("pipe") << QStringLiteral("pipe") << QByteArray() << onScreen << notAFile;
         QTest::newRow("device") << QStringLiteral("device") << QByteArray() << onScreen << notAFile;
-        QTest::newRow("no permission") << QStringLiteral("unreadable") << QByteArray("secret")
-                                       << onScreen << systemMessage(EACCES);
+        QTest::newRow("no permission")
+            << QStringLiteral("unreadable") << QByteArray("secret") << onScreen
+            << cannot + QStringLiteral("нет права на чтение");
     }
 
     // None of them stops the window: it opens what can be read, says why it could not read
@@ -278,6 +275,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_opened->count(), 1);
         form->grab();
 
+        if (error.contains(u'%'))
+            error = error.arg(file);
         QCOMPARE(m_opened->at(0).at(0).value<Result>().message(), error);
         QCOMPARE(m_f->prompts.shown.mid(0, 2), (QStringList{kAskToSave, kOpenDialog}));
         // Lines that are not samples may have the chart say so; the read error is said here.
