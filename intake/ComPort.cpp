@@ -4,7 +4,16 @@
 #include "intake/ComPortNames.h"
 #include "intake/IntakeLog.h"
 
+#include <QFileInfo>
+#include <QSerialPortInfo>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,6 +30,22 @@ T readNamed(const IniFile& file, const SettingKey<QStringView>& key,
 {
     const QString text = file.read(key, comNameOf(names, current));
     return comValueNamed(names, text).value_or(fallback);
+}
+
+// Qt 6.4 often has no reason of its own for a device that went away: its text is "Unknown
+// error" or that of a stale errno, such as the modem lines' "Inappropriate ioctl for device".
+// The system is asked itself, by the device's path and by a read, which costs nothing as the
+// port is closed anyway.
+QString lossReason(const QSerialPort& port)
+{
+#ifdef Q_OS_UNIX
+    if (!QFileInfo::exists(QSerialPortInfo(port).systemLocation()))
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    char byte = 0;
+    if (::read(port.handle(), &byte, 1) < 0 && errno != EAGAIN && errno != EINTR)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    return port.errorString();
 }
 
 } // namespace
@@ -186,7 +211,7 @@ void ComPort::onError(QSerialPort::SerialPortError error)
         return;
     }
     m_lossPending = true;
-    qCWarning(intakeLog).noquote() << "Port" << m_settings.port << "lost:" << m_port.errorString();
+    qCWarning(intakeLog).noquote() << "Port" << m_settings.port << "lost:" << lossReason(m_port);
     QTimer::singleShot(0, this, &ComPort::dropLostPort);
 }
 

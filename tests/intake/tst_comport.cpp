@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -281,10 +283,12 @@ void TestComPort::lostPeerClosesPortOnce()
     connect(&port, &ComPort::connectionLost, this,
             [&] { closedBeforeLost = !port.isConnected() && changed.size() == 1; });
 
+    // The system's reason, not Qt's stale one of the modem lines ("Inappropriate ioctl"): the
+    // terminal's device went with its master, as an unplugged adapter's does.
     QTest::ignoreMessage(
         QtWarningMsg,
-        QRegularExpression(
-            QStringLiteral("^Port %1 lost: .+").arg(QRegularExpression::escape(pty.slavePath()))));
+        qPrintable(QStringLiteral("Port %1 lost: %2")
+                       .arg(pty.slavePath(), QString::fromLocal8Bit(std::strerror(ENOENT)))));
     pty.closeMaster();
     QVERIFY(lost.wait(2000));
     QVERIFY(!port.isConnected());
