@@ -1,6 +1,5 @@
 #include "shell/LogFileCommands.h"
 
-#include "samples/SampleLineReaders.h"
 #include "samples/SampleLog.h"
 #include "shell/Prompts.h"
 #include "storage/CsvExport.h"
@@ -12,23 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
-
-namespace {
-
-// A daily file's lines are in the order of their times; lines without one are passed over.
-qsizetype firstLineFrom(const SampleLog& log, QTime time)
-{
-    constexpr qsizetype kSampleLineBound = 100;
-    for (qsizetype index = 0; index < log.lineCount(); ++index) {
-        const QTime at = QTime::fromString(
-            get_time(log.lineStart(index, kSampleLineBound)).trimmed(), QStringLiteral("h:mm:ss"));
-        if (at.isValid() && at >= time)
-            return index;
-    }
-    return log.lineCount() - 1;
-}
-
-} // namespace
 
 LogFileCommands::LogFileCommands(SampleLog& log, const DailyStatistics& statistics,
                                  Prompts& prompts, QWidget* window)
@@ -43,9 +25,6 @@ LogFileCommands::LogFileCommands(SampleLog& log, const DailyStatistics& statisti
     connect(m_opener, &LogFileOpener::openFinished, this, [this](const Result& opened) {
         if (!opened)
             m_prompts.error(m_window, m_window->windowTitle(), opened.message());
-        else if (m_dayTime.isValid())
-            Q_EMIT dayFileOpened(firstLineFrom(m_log, m_dayTime));
-        m_dayTime = QTime();
     });
 }
 
@@ -97,28 +76,13 @@ void LogFileCommands::openLog()
         return;
     const QString path = m_prompts.openFileName(m_window, QStringLiteral("txt (*.txt)"),
                                                 QFileInfo(m_statistics.todaysFilePath()).path());
-    if (!path.isEmpty()) {
-        m_dayTime = QTime();
+    if (!path.isEmpty())
         openFile(path);
-    }
 }
 
 void LogFileCommands::openFile(const QString& path)
 {
     m_opener->open(path);
-}
-
-void LogFileCommands::offerDayFile(const QString& path, QTime time, QWidget* asker)
-{
-    const QString text =
-        QStringLiteral("Открыть файл %1 в главном окне?").arg(QFileInfo(path).fileName());
-    if (m_prompts.question(asker, QStringLiteral("Обзор инкубации"), text,
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
-        mayReplaceLog()) {
-        // Before the open: a file that cannot be read ends it at once.
-        m_dayTime = time;
-        openFile(path);
-    }
 }
 
 void LogFileCommands::exportCsv()

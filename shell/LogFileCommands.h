@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTime>
 
 class DailyStatistics;
 class LogFileOpener;
@@ -39,19 +38,12 @@ public:
     /// Opens a file as "Открыть.." would, without its dialog or question.
     void openFile(const QString& path);
 
-    /// A day of the incubation overview: asks whether to open its file (over asker), then
-    /// as "Открыть.." does without its dialog; dayFileOpened follows the open.
-    void offerDayFile(const QString& path, QTime time, QWidget* asker);
-
     /// "Экспорт в CSV..": the sample lines to a CSV file the user names.
     void exportCsv();
 
 Q_SIGNALS:
     /// A line for the status bar: what the CSV export wrote and left out.
     void statusMessage(const QString& text);
-    /// A day's file offered by offerDayFile is the log now; line is its first line at or
-    /// after the time asked for (the last line when none is).
-    void dayFileOpened(qsizetype line);
 
 private:
     /// The save dialog with the proposed name; empty when cancelled or when the user keeps
@@ -63,6 +55,4 @@ private:
     Prompts& m_prompts;
     QWidget* m_window;
     LogFileOpener* m_opener;
-    /// The time to show once a day's file is open.
-    QTime m_dayTime;
 };

@@ -21,6 +21,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AnchorLayout.h"
 #include "shell/BuildInfo.h"
+#include "shell/DayChartWindow.h"
 #include "shell/LogFileCommands.h"
 #include "shell/NoticeLine.h"
 #include "shell/PortControls.h"
@@ -134,11 +135,6 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
             });
     connect(m_limitEdits, &AlarmLimitEdits::valueRefused, this, [this](const QString& message) {
         m_context.prompts.message(this, caption(), message);
-    });
-    // A day opened from the overview is shown where it was clicked, in the window in front.
-    connect(m_logFiles, &LogFileCommands::dayFileOpened, this, [this](qsizetype line) {
-        m_chartPanel->showLine(line);
-        m_trayIcon->showFromTray();
     });
     connect(m_logFiles, &LogFileCommands::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
@@ -402,9 +398,13 @@ void MainWindow::showOverview()
         m_overview = new OverviewWindow(QFileInfo(m_session->statistics().todaysFilePath()).path(),
                                         m_context.clock, this);
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_overview, &OverviewWindow::dayFileRequested, m_logFiles,
+        // A day of its own: the main chart keeps following the newest line meanwhile.
+        connect(m_overview, &OverviewWindow::dayFileRequested, this,
                 [this](const QString& path, QTime time) {
-                    m_logFiles->offerDayFile(path, time, m_overview);
+                    auto* day = new DayChartWindow(path, time, m_context.settingsPath,
+                                                   m_context.prompts, m_overview);
+                    day->setAttribute(Qt::WA_DeleteOnClose);
+                    day->show();
                 });
     }
     // Readings outside today's limits are marked.

@@ -16,6 +16,7 @@
 #include "overview/OverviewWindow.h"
 #include "samples/SampleLog.h"
 #include "samples/SampleLogView.h"
+#include "shell/DayChartWindow.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/NoticeLine.h"
@@ -656,12 +657,27 @@ private Q_SLOTS:
         QVERIFY(expected.left() > 0);
     }
 
-    void dayOpenedFromTheOverviewIsShownAtTheTimeClickedInFront()
+    void dayFromTheOverviewStaysAtTheTimeClicked_data()
     {
+        QTest::addColumn<bool>("dataArriving");
+        QTest::newRow("port silent") << false;
+        QTest::newRow("data arriving") << true;
+    }
+
+    // The day opens in a chart of its own at the minute clicked, and stays there while the
+    // main chart follows the newest line; the main log is not touched, so nothing is asked.
+    void dayFromTheOverviewStaysAtTheTimeClicked()
+    {
+        QFETCH(bool, dataArriving);
         QByteArray day;
-        for (int second = 0; second < 3600; ++second)
-            day += "\r\n" + lineAt(QTime(9, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
+        // Three hours: a pixel of the overview's 21 days is more than half an hour.
+        constexpr int kSeconds = 3 * 3600;
+        for (int second = 0; second < kSeconds; ++second)
+            day += "\r\n" + lineAt(QTime(8, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
         auto form = startWindow();
+        send(*form, kPacket);
+        const qsizetype mainLines =
+            form->session().sampleLog().lineCount() + (dataArriving ? 3 : 0);
         QVERIFY(QDir().mkpath(QFileInfo(form->session().statistics().todaysFilePath()).path()));
         writeFile(form->session().statistics().todaysFilePath(), day);
         form->show();
@@ -669,25 +685,54 @@ private Q_SLOTS:
         auto* window = form->findChild<OverviewWindow*>();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(window->overview());
-        window->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), window);
 
-        m_f->prompts.answers = {QMessageBox::Yes};
         QSignalSpy requested(window, &OverviewWindow::dayFileRequested);
         auto* chart = window->findChild<OverviewChart*>();
         QTest::mouseDClick(chart, Qt::LeftButton, {},
                            QPoint(chart->xOf(20 * 86400 + 9 * 3600 + 1800), 50));
         QCOMPARE(requested.size(), 1);
-        QTRY_COMPARE(form->session().sampleLog().lineCount(), 3601);
-        // The line of the time clicked lies within the window the chart shows.
-        const qsizetype clicked = 1 + QTime(9, 0).secsTo(requested[0][1].toTime());
-        QVERIFY(clicked > 1 && clicked < 3600);
-        const HistoryWindow& history = form->findChild<ChartPanel*>()->history();
+        auto* dayWindow = window->findChild<DayChartWindow*>();
+        QVERIFY(dayWindow);
+        QSignalSpy shown(dayWindow, &DayChartWindow::dayShown);
+        QVERIFY(shown.wait());
+        QVERIFY(QTest::qWaitForWindowExposed(dayWindow));
+        QCOMPARE(dayWindow->log().lineCount(), kSeconds + 1);
+        const qsizetype clicked = 1 + QTime(8, 0).secsTo(requested[0][1].toTime());
+        QVERIFY2(clicked > 1 && clicked < kSeconds,
+                 qPrintable(requested[0][1].toTime().toString()));
+        QCOMPARE(shown[0][0].value<qsizetype>(), clicked);
+
+        if (dataArriving) {
+            for (int packet = 0; packet < 3; ++packet) {
+                m_f->clock.setNow(m_f->clock.now().addSecs(1));
+                send(*form, kPacket);
+            }
+        }
+        QCOMPARE(form->session().sampleLog().lineCount(), mainLines);
+        // The main chart follows its newest line; the day's stays at the minute clicked.
+        QCOMPARE(form->findChild<ChartPanel*>()->history().lastShownLine(), mainLines - 1);
+        const HistoryWindow& history = dayWindow->chartPanel().history();
         QVERIFY2(history.firstShownLine() <= clicked && clicked <= history.lastShownLine(),
                  qPrintable(QStringLiteral("%1..%2")
                                 .arg(history.firstShownLine())
                                 .arg(history.lastShownLine())));
-        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        QVERIFY(m_f->prompts.shown.isEmpty());
+        QVERIFY(form->session().sampleLog().isModified());
+    }
+
+    void aDayWhoseFileCannotBeReadSaysSoAndClosesItsChart()
+    {
+        auto form = startWindow();
+        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
+        auto* window = form->findChild<OverviewWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->overview());
+        auto* chart = window->findChild<OverviewChart*>();
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
+        QTRY_COMPARE(m_f->prompts.shown.size(), 1);
+        QVERIFY2(m_f->prompts.shown[0].contains(QStringLiteral("2024-12-21.txt: такого файла нет")),
+                 qPrintable(m_f->prompts.shown[0]));
+        QTRY_VERIFY(!window->findChild<DayChartWindow*>());
     }
 
     void overviewMarksReadingsOutsideTodaysLimits()
@@ -698,42 +743,6 @@ private Q_SLOTS:
         QCOMPARE(limits.t1High, 370);
         QCOMPARE(limits.t1Low, 350);
         QCOMPARE(limits.hmLow, 40);
-    }
-
-    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion_data()
-    {
-        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
-        QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<qsizetype>("lines");
-        const QString offer =
-            QStringLiteral("Обзор инкубации|Открыть файл 2024-12-21.txt в главном окне?");
-        const QString unsaved = QStringLiteral("Открытие файла|Сохранить статистику?");
-        QTest::newRow("declined") << QList{QMessageBox::No} << QStringList{offer} << qsizetype(1);
-        QTest::newRow("unsaved log kept") << QList{QMessageBox::Yes, QMessageBox::Cancel}
-                                          << QStringList{offer, unsaved} << qsizetype(1);
-        QTest::newRow("unsaved log let go") << QList{QMessageBox::Yes, QMessageBox::No}
-                                            << QStringList{offer, unsaved} << qsizetype(2);
-    }
-    void doubleClickOnADayOffersItsFileThenTheUnsavedLogQuestion()
-    {
-        QFETCH(QList<QMessageBox::StandardButton>, answers);
-        QFETCH(QStringList, asked);
-        QFETCH(qsizetype, lines);
-        auto form = startWindow("[LogFile]\r\nTime=5\r\n");
-        send(*form, kPacket);
-        QVERIFY(form->session().runSaveStep());
-        form->findChild<QAction*>(QStringLiteral("NOverview"))->trigger();
-        auto* window = form->findChild<OverviewWindow*>();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(window->overview());
-
-        m_f->prompts.answers = answers;
-        auto* chart = window->findChild<OverviewChart*>();
-        QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(chart->xOf(20 * 86400 + 3600), 50));
-        QCOMPARE(m_f->prompts.shown, asked);
-        // The daily file: an empty first line, then the sample.
-        QTRY_COMPARE(form->session().sampleLog().lineCount(), lines);
-        QCOMPARE(form->session().sampleLog().line(lines - 1), kLine);
     }
 
     void samplesArrivingWhileTheExitQuestionIsOpenAreSaved()

@@ -1,0 +1,59 @@
+#include "shell/DayChartWindow.h"
+
+#include "base/IniFile.h"
+#include "chart/ChartPanel.h"
+#include "samples/SampleLineReaders.h"
+#include "samples/SampleLog.h"
+#include "shell/Prompts.h"
+#include "storage/LogFileOpenProgress.h"
+#include "storage/LogFileOpener.h"
+
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+// A daily file's lines are in the order of their times; lines without one are passed over.
+qsizetype firstLineFrom(const SampleLog& log, QTime time)
+{
+    constexpr qsizetype kSampleLineBound = 100;
+    for (qsizetype index = 0; index < log.lineCount(); ++index) {
+        const QTime at = QTime::fromString(
+            get_time(log.lineStart(index, kSampleLineBound)).trimmed(), QStringLiteral("h:mm:ss"));
+        if (at.isValid() && at >= time)
+            return index;
+    }
+    return log.lineCount() - 1;
+}
+
+} // namespace
+
+DayChartWindow::DayChartWindow(const QString& path, QTime time, const QString& settingsPath,
+                               Prompts& prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_log(new SampleLog(this))
+    , m_chartPanel(new ChartPanel(*m_log, prompts, settingsPath, this))
+    , m_opener(new LogFileOpener(*m_log, this))
+{
+    setObjectName(QStringLiteral("DayChart"));
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" — Монитор инкубатора"));
+    m_chartPanel->loadSettings(IniFile(settingsPath));
+    m_chartPanel->applyView();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_chartPanel);
+    resize(900, 320);
+
+    new LogFileOpenProgress(*m_opener, this);
+    connect(m_opener, &LogFileOpener::openFinished, this,
+            [this, time, &prompts](const Result& opened) {
+                if (!opened) {
+                    prompts.error(parentWidget(), windowTitle(), opened.message());
+                    close();
+                    return;
+                }
+                const qsizetype line = firstLineFrom(*m_log, time);
+                m_chartPanel->showLine(line);
+                Q_EMIT dayShown(line);
+            });
+    m_opener->open(path);
+}
