@@ -63,16 +63,35 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
+const QString kTemperatureLegend =
+    QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. "
+                   "за столбец, линия — средняя, красным — за пределами");
+const QString kHumidityLegend =
+    QStringLiteral("Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, "
+                   "красным — за пределами");
+// The one hint of the chart, at the end of its readout rather than in a tooltip beside it.
+const QString kOpenHint = QStringLiteral("\n\nДвойной щелчок открывает файл этого дня");
+constexpr int kLegendFlags = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
+
+QRect legendRoom(const QRect& area)
+{
+    return area.adjusted(kLeftMargin, 2, -6, 0);
+}
+
+// The rows that a panel's legend takes from its top.
+int legendHeight(const QFontMetrics& metrics, const QRect& area, const QString& text)
+{
+    return metrics.boundingRect(legendRoom(area), kLegendFlags, text).bottom() - area.top() + 3;
+}
+
 // What a panel shows, in its top right corner, readable over what is drawn beneath; a text
 // too long for the panel's width goes on in a second line.
 void paintLegend(QPainter& painter, const QRect& area, const QString& text)
 {
-    const QRect room = area.adjusted(kLeftMargin, 2, -6, 0);
-    const int flags = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
-    const QRect box = painter.fontMetrics().boundingRect(room, flags, text);
+    const QRect box = painter.fontMetrics().boundingRect(legendRoom(area), kLegendFlags, text);
     painter.fillRect(box.adjusted(-4, 0, 4, 0), QColor(255, 255, 255, 210));
     painter.setPen(QColor(30, 30, 30));
-    painter.drawText(room, flags, text);
+    painter.drawText(legendRoom(area), kLegendFlags, text);
 }
 
 // One vertical stroke per column from low to high; red, and long enough to show beside the
@@ -192,7 +211,7 @@ QString OverviewChart::readoutAt(int x) const
                                                         : QStringLiteral("dd.MM.yyyy hh:mm"));
     const MinuteSummary& m = column.summary;
     if (m.isEmpty())
-        return text + QStringLiteral("\nнет данных");
+        return text + QStringLiteral("\nнет данных") + kOpenHint;
     const auto range = [](int low, int high, double mean) {
         return QStringLiteral("%1 … %2 °C, среднее %3")
             .arg(tenths(low), tenths(high), tenths(mean));
@@ -207,7 +226,7 @@ QString OverviewChart::readoutAt(int x) const
                             : QStringLiteral("нет");
     text += QStringLiteral("\nНагрев: %1 % времени")
                 .arg(std::lround(100.0 * m.heatingSamples / m.samples));
-    return text;
+    return text + kOpenHint;
 }
 
 void OverviewChart::paintEvent(QPaintEvent*)
@@ -250,13 +269,17 @@ void OverviewChart::paintEvent(QPaintEvent*)
             anyHumidity = true;
         }
     }
-    const auto pad = [](Scale& scale, double least) {
+    const auto pad = [&painter](Scale& scale, double least, const QString& legend) {
         const double margin = std::max(least, (scale.high - scale.low) * 0.05);
         scale.low -= margin;
         scale.high += margin;
+        // The readings keep below the legend: under its box a band would look washed out.
+        const int room = legendHeight(painter.fontMetrics(), scale.area, legend);
+        if (const int below = scale.area.height() - room; below > 0)
+            scale.high += (scale.high - scale.low) * room / below;
     };
-    pad(temperature, 2);
-    pad(humidity, 2);
+    pad(temperature, 2, kTemperatureLegend);
+    pad(humidity, 2, kHumidityLegend);
 
     paintAxis(painter, temperature.low, temperature.high, temperatureArea, 10, QStringLiteral("°C"),
               [&](double v) { return temperature.y(v); });
@@ -318,10 +341,7 @@ void OverviewChart::paintTemperatures(QPainter& painter, const Scale& scale) con
         painter.setPen(QPen(colour, 1.2));
         painter.drawPath(mean);
     }
-    paintLegend(
-        painter, scale.area,
-        QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. "
-                       "за столбец, линия — средняя, красным — за пределами"));
+    paintLegend(painter, scale.area, kTemperatureLegend);
 }
 
 void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
@@ -347,10 +367,7 @@ void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
     }
     painter.setPen(QPen(kHumidityColour, 1.2));
     painter.drawPath(mean);
-    paintLegend(
-        painter, scale.area,
-        QStringLiteral("Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, "
-                       "красным — за пределами"));
+    paintLegend(painter, scale.area, kHumidityLegend);
 }
 
 void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const

@@ -60,11 +60,15 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     m_show->setObjectName(QStringLiteral("ButtonShow"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LabelStatus"));
+    m_status->setWordWrap(true);
     m_chart = new OverviewChart(this);
     m_chart->setObjectName(QStringLiteral("OverviewChart"));
-    m_chart->setToolTip(QStringLiteral("Двойной щелчок открывает файл этого дня"));
     m_gaps = new QListWidget(this);
     m_gaps->setObjectName(QStringLiteral("ListGaps"));
+    // A long line wraps rather than hiding behind a scroll bar.
+    m_gaps->setWordWrap(true);
+    m_gaps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gaps->setResizeMode(QListView::Adjust);
 
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel(QStringLiteral("Период с"), this));
@@ -72,8 +76,7 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     period->addWidget(new QLabel(QStringLiteral("по"), this));
     period->addWidget(m_to);
     period->addWidget(m_show);
-    period->addSpacing(12);
-    period->addWidget(m_status, 1);
+    period->addStretch(1);
 
     auto* gapsPanel = new QWidget(this);
     auto* gapsLayout = new QVBoxLayout(gapsPanel);
@@ -91,6 +94,8 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(period);
     layout->addWidget(splitter, 1);
+    // The summary at the bottom, where its text says it is.
+    layout->addWidget(m_status);
 
     connect(m_show, &QPushButton::clicked, this, &OverviewWindow::readPeriod);
     connect(&m_watcher, &QFutureWatcher<IncubationOverview>::finished, this,

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,39 @@ private Q_SLOTS:
         QCOMPARE(redPixels(image, secondDay), 0);
     }
 
+    // The panel's legend is painted over its top: a reading drawn there would be washed out.
+    void readingsKeepBelowTheLegend()
+    {
+        OverviewChart chart;
+        // Narrow enough for the temperature legend to take two lines.
+        chart.resize(600, 500);
+        chart.setOverview(twoDays());
+        const QImage image = chart.grab().toImage();
+        const QRect secondDay(chart.xOf(86400 + 21600), 0,
+                              chart.xOf(2 * 86400 - 60) - chart.xOf(86400 + 21600), 300);
+        int top = -1;
+        for (int y = secondDay.top(); y <= secondDay.bottom() && top < 0; ++y) {
+            if (redPixels(image, QRect(secondDay.left(), y, secondDay.width(), 1)) > 0)
+                top = y;
+        }
+        QVERIFY(top > 0);
+        const int legendBottom = 8 + 2 * chart.fontMetrics().height();
+        QVERIFY2(top > legendBottom,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(top).arg(legendBottom)));
+    }
+
+    void oneHintAtATime()
+    {
+        OverviewChart chart;
+        chart.resize(1000, 500);
+        chart.setOverview(twoDays());
+        QVERIFY(chart.toolTip().isEmpty());
+        QVERIFY(
+            chart.readoutAt(chart.xOf(3600)).endsWith(u"Двойной щелчок открывает файл этого дня"));
+        QVERIFY(chart.readoutAt(chart.xOf(86400 + 3600))
+                    .endsWith(u"Двойной щелчок открывает файл этого дня"));
+    }
+
     void readsTheLast21DaysInTheBackgroundAndListsTheGaps()
     {
         QTemporaryDir dir;
@@ -186,6 +220,20 @@ private Q_SLOTS:
         QVERIFY(gaps->count() >= 1);
         QCOMPARE(gaps->item(0)->text(),
                  u"01.12.2024 00:00:00 — 20.12.2024 22:00:00 (19 сут 22 ч)"_qs);
+
+        // A line longer than the list is wide is read whole, without a horizontal scroll.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(gaps->fontMetrics().horizontalAdvance(gaps->item(0)->text()) >
+                gaps->viewport()->width());
+        const QRect item = gaps->visualItemRect(gaps->item(0));
+        QVERIFY(item.width() <= gaps->viewport()->width());
+        QVERIFY(item.height() >= 2 * gaps->fontMetrics().height());
+        QVERIFY(!gaps->horizontalScrollBar()->isVisible());
+        // The summary under the chart, where the README's "Внизу" puts it.
+        const auto* chart = window.findChild<OverviewChart*>();
+        QVERIFY(status->mapTo(&window, QPoint(0, 0)).y() >
+                chart->mapTo(&window, QPoint(0, chart->height())).y());
     }
 
     void aPeriodAskedForWhileReadingIsReadAfter()
