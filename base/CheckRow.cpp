@@ -15,6 +15,9 @@ CheckRow::CheckRow(const QString& buttonName, const QString& answerName, const Q
     m_button->setObjectName(buttonName);
     m_answer->setObjectName(answerName);
     m_answer->setWordWrap(true);
+    // Holds the focus while the disabled button cannot: given to the next control instead, it
+    // would land on an edit whose whole text the next key overwrites.
+    setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_button);
@@ -25,8 +28,12 @@ CheckRow::CheckRow(const QString& buttonName, const QString& answerName, const Q
 void CheckRow::check()
 {
     m_checking = true;
+    if (m_button->hasFocus())
+        setFocus();
     m_button->setEnabled(false);
     m_answer->setText(m_busyText);
+    updateGeometry();
+    Q_EMIT answerShown();
     m_start();
 }
 
@@ -36,5 +43,10 @@ void CheckRow::showAnswer(const QString& answer)
         return;
     m_checking = false;
     m_button->setEnabled(true);
+    if (hasFocus())
+        m_button->setFocus();
     m_answer->setText(answer);
+    // The group's layout is to know the new height now, when it is told.
+    updateGeometry();
+    Q_EMIT answerShown();
 }

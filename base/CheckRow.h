@@ -8,8 +8,10 @@ class QLabel;
 class QPushButton;
 
 /// "Проверить" and the line its answer goes to, for a settings group whose values can be tried
-/// before they are put in force. The button stays disabled while a check is under way; an
-/// answer that comes while none is (one started elsewhere) is not this row's.
+/// before they are put in force. The button stays disabled while a check is under way, and
+/// has the focus back with its answer when it had it; an answer that comes while none is
+/// (one started elsewhere) is not this row's. The answer wraps: its group is told by
+/// answerShown() to make room for it.
 class CheckRow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +24,10 @@ public:
     void check();
 
     void showAnswer(const QString& answer);
+
+Q_SIGNALS:
+    /// The answer line holds a new text, which may take more lines than the one before.
+    void answerShown();
 
 private:
     QPushButton* m_button;

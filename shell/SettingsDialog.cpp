@@ -1,6 +1,7 @@
 #include "shell/SettingsDialog.h"
 
 #include "alarms/NotifySettingsBox.h"
+#include "base/CheckRow.h"
 #include "mqtt/MqttSettingsBox.h"
 #include "session/MonitorSession.h"
 #include "shell/Prompts.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -113,7 +115,7 @@ void SettingsDialog::build(MonitorSession* session)
     m_t2Enable = addCheckBox(alarms, "ChBoxT2_en", QStringLiteral("Т2"), {72, 18});
     m_hmEnable = addCheckBox(alarms, "ChBoxHM_en", QStringLiteral("Влажности"), {136, 18});
 
-    auto* sound = new QGroupBox(QStringLiteral("Звук тревоги"), this);
+    auto* sound = m_sound = new QGroupBox(QStringLiteral("Звук тревоги"), this);
     sound->setGeometry(12, 244, 309, 77);
     m_soundFile = named(new QLineEdit(sound), "EditFileAlarmSound");
     m_soundFile->setGeometry(8, 18, 228, 22);
@@ -171,11 +173,34 @@ void SettingsDialog::build(MonitorSession* session)
 
     // Under "Да", the classic margin; without the added groups, the classic height. "Да"
     // stays in the middle.
-    auto* yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
-    yes->setGeometry((width - 75) / 2 - 1, bottom + 8, 75, 25);
-    yes->setDefault(true);
-    connect(yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
-    setFixedSize(width, yes->y() + yes->height() + 12);
+    m_yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
+    m_yes->setGeometry((width - 75) / 2 - 1, bottom + 8, 75, 25);
+    m_yes->setDefault(true);
+    connect(m_yes, &QPushButton::clicked, this, &SettingsDialog::confirm);
+    setFixedSize(width, m_yes->y() + m_yes->height() + 12);
+    for (const CheckRow* row : findChildren<CheckRow*>())
+        connect(row, &CheckRow::answerShown, this, &SettingsDialog::fitGroups);
+}
+
+// An answer of a check may take more lines than its group was made for: the group grows to
+// it, "Да" and the dialog's bottom with it.
+void SettingsDialog::fitGroups()
+{
+    const auto fit = [](QWidget* group) {
+        const int height = group->hasHeightForWidth() ? group->heightForWidth(group->width())
+                                                      : group->sizeHint().height();
+        group->resize(group->width(), std::max(group->height(), height));
+        // At once, not at the next event: the answer is to be read as soon as it is shown.
+        group->layout()->activate();
+        return group->y() + group->height();
+    };
+    int bottom = m_sound->y() + m_sound->height();
+    for (QWidget* group : {static_cast<QWidget*>(m_notify), static_cast<QWidget*>(m_mqtt)}) {
+        if (group)
+            bottom = std::max(bottom, fit(group));
+    }
+    m_yes->move(m_yes->x(), bottom + 8);
+    setFixedSize(width(), m_yes->y() + m_yes->height() + 12);
 }
 
 int SettingsDialog::buildLanguage(int x)

@@ -13,7 +13,9 @@ class NotifySettingsBox;
 class Prompts;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
@@ -58,6 +60,7 @@ private:
     /// The language's group, at the top of the column at x; its height.
     int buildLanguage(int x);
     void showValues(const DialogSettings& current);
+    void fitGroups();
 
     Prompts& m_prompts;
     Play m_play;
@@ -81,6 +84,8 @@ private:
     QToolButton* m_playAlarm = nullptr;
     QSpinBox* m_timeSound = nullptr;
     QComboBox* m_language = nullptr;
+    QGroupBox* m_sound = nullptr;
+    QPushButton* m_yes = nullptr;
     NotifySettingsBox* m_notify = nullptr;
     NotifySettings m_notifyInForce;
     MqttSettingsBox* m_mqtt = nullptr;

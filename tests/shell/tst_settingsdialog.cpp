@@ -8,6 +8,7 @@
 #include "shell/TrayIcon.h"
 #include "storage/DailyStatistics.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -168,6 +169,44 @@ private Q_SLOTS:
                              qPrintable(name + QStringLiteral(" covers ") + other->objectName()));
             }
         }
+    }
+
+    // Both phone channels and a broker that refuse: the answers are long, each is shown whole
+    // on a 1280 x 800 screen, and the key that pressed a button leaves the focus on it.
+    void checkAnswersShowWholeAndTheFocusStays()
+    {
+        auto form =
+            startWindow("[Notify]\r\nTelegramToken=1:x\r\nTelegramChat=5\r\n"
+                        "TelegramApi=http://127.0.0.1:1\r\nNtfyUrl=http://127.0.0.1:1/hatcher\r\n"
+                        "[Mqtt]\r\nHost=127.0.0.1\r\nPort=1\r\n");
+        inSettings(*form, [&](QDialog& dialog) {
+            dialog.activateWindow();
+            QTRY_VERIFY(dialog.isActiveWindow());
+            for (const char* name : {"BtnNotifyTest", "BtnMqttCheck"}) {
+                auto* button = control<QPushButton>(&dialog, name);
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Space);
+                QVERIFY2(!button->isEnabled(), name);
+            }
+            auto* phone = control<QLabel>(&dialog, "LbNotifyAnswer");
+            auto* broker = control<QLabel>(&dialog, "LbMqttAnswer");
+            QTRY_VERIFY_WITH_TIMEOUT(!phone->text().startsWith(u"Отправляю") &&
+                                         control<QPushButton>(&dialog, "BtnMqttCheck")->isEnabled(),
+                                     20000);
+            QVERIFY2(phone->text().contains(u"ntfy"), qPrintable(phone->text()));
+            QVERIFY2(QApplication::focusWidget() == control<QPushButton>(&dialog, "BtnMqttCheck"),
+                     qPrintable(QApplication::focusWidget()->objectName()));
+            for (const QLabel* answer : {phone, broker}) {
+                QVERIFY2(answer->height() >= answer->heightForWidth(answer->width()),
+                         qPrintable(answer->text()));
+                for (const QWidget* inside = answer; inside != &dialog;
+                     inside = inside->parentWidget())
+                    QVERIFY2(inside->parentWidget()->rect().contains(inside->geometry()),
+                             qPrintable(inside->objectName()));
+            }
+            QVERIFY(dialog.frameGeometry().height() <= 800 - 40);
+            QVERIFY(dialog.frameGeometry().width() <= 1280);
+        });
     }
 
     void opensWithTheValuesGiven()
