@@ -1,6 +1,7 @@
 #include "base/DiagnosticsLog.h"
 #include "base/IniFile.h"
 #include "base/SystemClock.h"
+#include "process/ProfileDoorbell.h"
 #include "process/ProfileLock.h"
 #include "process/ProgramFolders.h"
 #include "shell/CommandLine.h"
@@ -107,9 +108,14 @@ int main(int argc, char* argv[])
     // A second monitor on these files leaves them alone: not even the diagnostics log.
     ProfileLock lock(folders.settingsPath);
     if (!lock.take()) {
+        // A window monitor holds it: its window comes to the front, as a desktop program's
+        // does. The service has no window to show, and no answer: the box tells of it.
+        if (ProfileDoorbell::ring(folders.settingsPath))
+            return 0;
         prompts.message(nullptr, MainWindow::tr("Монитор инкубатора"), lock.refusal());
         return 1;
     }
+    ProfileDoorbell doorbell(folders.settingsPath);
     // From here on a request to end waits for the event loop, where the window saves first.
 #ifdef Q_OS_UNIX
     ShutdownSignals shutdown;
@@ -124,6 +130,11 @@ int main(int argc, char* argv[])
     const ShellContext context{folders.settingsPath,  folders.dataFolder, clock, prompts, {},
                                commandLine.configFile};
     MainWindow form(context);
+    QObject::connect(&doorbell, &ProfileDoorbell::rung, &form, [&form] {
+        qCInfo(shellLog) << "Shown for a second start";
+        form.trayIcon().showFromTray();
+    });
+    doorbell.listen();
 
     // Ended by the system, nobody is there to answer a question; save and store all the same.
 #ifdef Q_OS_UNIX

@@ -86,16 +86,16 @@ private Q_SLOTS:
         const QByteArray journalBefore = readFile(journal);
         const QStringList logBefore = QDir(m_dir->filePath(QStringLiteral("log"))).entryList();
 
-        // The real program, up to its box: what it did before the box is all it will do.
+        // The real program: it brings the first one's window to the front and ends.
         QProcess second;
         second.start(kMonitor, arguments);
-        QVERIFY(second.waitForStarted(5000));
-        QByteArray told;
-        QTRY_VERIFY_WITH_TIMEOUT((told += second.readAllStandardError()).contains("holds"), 10000);
-        QTest::qWait(1000);
-        QCOMPARE(second.state(), QProcess::Running); // at its box
-        second.kill();
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardError().contains("holds"));
+        QByteArray firstTold;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (firstTold += first.readAllStandardError()).contains("Shown for a second start"), 5000);
         // The same refusal, seen from here, with the box's text.
         ProfileLock lock(settings);
         QVERIFY(!lock.take());
@@ -113,6 +113,20 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished(5000));
         QVERIFY(QFile::exists(settings + QStringLiteral(".lock")));
         QVERIFY(lock.take());
+
+        // A holder without a window (the service; here the test's own lock) does not answer:
+        // the second start is at its box, up to which it touched no file.
+        const QByteArray settingsThen = readFile(settings);
+        QProcess beside;
+        beside.start(kMonitor, arguments);
+        QVERIFY(beside.waitForStarted(5000));
+        QByteArray told;
+        QTRY_VERIFY_WITH_TIMEOUT((told += beside.readAllStandardError()).contains("holds"), 10000);
+        QTest::qWait(1000);
+        QCOMPARE(beside.state(), QProcess::Running); // at its box
+        beside.kill();
+        QVERIFY(beside.waitForFinished(5000));
+        QCOMPARE(readFile(settings), settingsThen);
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
     }
