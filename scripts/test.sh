@@ -10,4 +10,5 @@ build=${1:-build}
 shift || true
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINCUBATOR_WERROR=ON "$@"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure
+# Most tests wait on processes, sockets and timers: run side by side, they end sooner.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
