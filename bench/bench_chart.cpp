@@ -84,7 +84,8 @@ void BM_RebuildAroundNextLine(benchmark::State& state)
     history.rebuildAround(log.lineCount() - 1);
     qsizetype next = log.lineCount();
     for (auto _ : state) {
-        log.appendLine(source.lineView(next++, buffer));
+        // Google Benchmark may ask for more lines than three weeks hold: they come round again.
+        log.appendLine(source.lineView(next++ % source.lineCount(), buffer));
         const Result built = history.rebuildAround(log.lineCount() - 1);
         benchmark::DoNotOptimize(built.isOk());
     }
@@ -201,7 +202,8 @@ void BM_ChartMovingOn(benchmark::State& state)
     QCoreApplication::processEvents();
     qsizetype next = log.lineCount();
     for (auto _ : state) {
-        log.appendLine(source.lineView(next++, buffer));
+        // Google Benchmark may ask for more lines than three weeks hold: they come round again.
+        log.appendLine(source.lineView(next++ % source.lineCount(), buffer));
         history.rebuildAround(log.lineCount() - 1);
         if (!onlyWhatChanged)
             chart.update();
