@@ -101,7 +101,8 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     connect(&m_watcher, &QFutureWatcher<IncubationOverview>::finished, this,
             &OverviewWindow::showOverview);
     connect(m_chart, &OverviewChart::dayDoubleClicked, this, [this](QDate day, QTime time) {
-        Q_EMIT dayFileRequested(QDir(m_logFolder).filePath(OverviewReader::fileName(day)), time);
+        Q_EMIT dayFileRequested(QDir(m_logFolder).filePath(OverviewReader::fileName(day)),
+                                QDateTime(day, time));
     });
     readPeriod();
 }

@@ -43,8 +43,8 @@ Q_SIGNALS:
     /// A reading ended and its overview is shown.
     void overviewShown();
     /// The user asked to open the daily file of a day (a double click on the day), to be
-    /// shown at the time clicked.
-    void dayFileRequested(const QString& path, QTime time);
+    /// shown at the moment clicked.
+    void dayFileRequested(const QString& path, const QDateTime& moment);
 
 private:
     void showOverview();

@@ -13,14 +13,18 @@
 
 namespace {
 
-// A daily file's lines are in the order of their times; lines without one are passed over.
-qsizetype firstLineFrom(const SampleLog& log, QTime time)
+// A daily file's lines are in the order of their times. It begins with the day before's last
+// minutes, saved at midnight, and may hold lines without a time: both are passed over.
+qsizetype lineOf(const SampleLog& log, const QDateTime& moment)
 {
     constexpr qsizetype kSampleLineBound = 100;
+    const QString day = moment.date().toString(QStringLiteral("dd.MM.yy"));
     for (qsizetype index = 0; index < log.lineCount(); ++index) {
-        const QTime at = QTime::fromString(
-            get_time(log.lineStart(index, kSampleLineBound)).trimmed(), QStringLiteral("h:mm:ss"));
-        if (at.isValid() && at >= time)
+        const QString line = log.lineStart(index, kSampleLineBound);
+        if (get_date(line) != day)
+            continue;
+        const QTime at = QTime::fromString(get_time(line).trimmed(), QStringLiteral("h:mm:ss"));
+        if (at.isValid() && at >= moment.time())
             return index;
     }
     return log.lineCount() - 1;
@@ -28,8 +32,8 @@ qsizetype firstLineFrom(const SampleLog& log, QTime time)
 
 } // namespace
 
-DayChartWindow::DayChartWindow(const QString& path, QTime time, const QString& settingsPath,
-                               Prompts& prompts, QWidget* parent)
+DayChartWindow::DayChartWindow(const QString& path, const QDateTime& moment,
+                               const QString& settingsPath, Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_log(new SampleLog(this))
     , m_chartPanel(new ChartPanel(*m_log, prompts, settingsPath, this))
@@ -45,13 +49,13 @@ DayChartWindow::DayChartWindow(const QString& path, QTime time, const QString& s
 
     new LogFileOpenProgress(*m_opener, this);
     connect(m_opener, &LogFileOpener::openFinished, this,
-            [this, time, &prompts](const Result& opened) {
+            [this, moment, &prompts](const Result& opened) {
                 if (!opened) {
                     prompts.error(parentWidget(), windowTitle(), opened.message());
                     close();
                     return;
                 }
-                const qsizetype line = firstLineFrom(*m_log, time);
+                const qsizetype line = lineOf(*m_log, moment);
                 m_chartPanel->showLine(line);
                 Q_EMIT dayShown(line);
             });

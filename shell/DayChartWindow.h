@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTime>
+#include <QDateTime>
 #include <QWidget>
 
 class ChartPanel;
@@ -18,16 +18,17 @@ class DayChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    /// Starts reading the file at path; the window is shown at the line of time once it is in.
-    DayChartWindow(const QString& path, QTime time, const QString& settingsPath, Prompts& prompts,
-                   QWidget* parent = nullptr);
+    /// Starts reading the file at path; the window is shown at the line of moment once it is
+    /// in.
+    DayChartWindow(const QString& path, const QDateTime& moment, const QString& settingsPath,
+                   Prompts& prompts, QWidget* parent = nullptr);
 
     const SampleLog& log() const { return *m_log; }
     ChartPanel& chartPanel() { return *m_chartPanel; }
 
 Q_SIGNALS:
-    /// The file is in and the chart shows the line of the time asked for (the last line when
-    /// no line is as late).
+    /// The file is in and the chart shows the line of the moment asked for: the first of its
+    /// day at or after its time (the last line when none is).
     void dayShown(qsizetype line);
 
 private:

@@ -400,8 +400,8 @@ void MainWindow::showOverview()
         m_overview->setAttribute(Qt::WA_DeleteOnClose);
         // A day of its own: the main chart keeps following the newest line meanwhile.
         connect(m_overview, &OverviewWindow::dayFileRequested, this,
-                [this](const QString& path, QTime time) {
-                    auto* day = new DayChartWindow(path, time, m_context.settingsPath,
+                [this](const QString& path, const QDateTime& moment) {
+                    auto* day = new DayChartWindow(path, moment, m_context.settingsPath,
                                                    m_context.prompts, m_overview);
                     day->setAttribute(Qt::WA_DeleteOnClose);
                     day->show();

@@ -7,8 +7,10 @@
 #include "base/IniFile.h"
 #include "base/SystemClock.h"
 #include "intake/ReadingPanel.h"
+#include "overview/OverviewChart.h"
 #include "overview/OverviewWindow.h"
 #include "samples/SampleLog.h"
+#include "shell/DayChartWindow.h"
 #include "shell/DialogPrompts.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellContext.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextStream>
 
 #include <functional>
@@ -107,6 +111,20 @@ int main(int argc, char* argv[])
         overview->resize(1100, 700);
         pause(500);
         prompts.save(*overview, QStringLiteral("overview.png"));
+
+        // A day double-clicked: its file in a chart of its own at the time clicked, 13:44 of
+        // the sixth day, the power cut's.
+        auto* chart = overview->findChild<OverviewChart*>();
+        const qint64 clicked = 5 * 86400 + 13 * 3600 + 44 * 60;
+        QTest::mouseDClick(chart, Qt::LeftButton, {},
+                           QPoint(chart->xOf(clicked), chart->height() / 3));
+        auto* day = overview->findChild<DayChartWindow*>();
+        if (day) {
+            QSignalSpy shown(day, &DayChartWindow::dayShown);
+            waitUntil([&] { return !shown.isEmpty(); }, 30'000);
+            pause(1000);
+            prompts.save(*day, QStringLiteral("day-chart.png"));
+        }
     }
 
     window.terminateQuietly();

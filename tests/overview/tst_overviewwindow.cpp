@@ -273,7 +273,8 @@ private Q_SLOTS:
         QCOMPARE(requested[0][0].toString(), QDir(dir.path()).filePath(u"2024-12-21.txt"_qs));
         // Within half a column of the moment clicked.
         const int halfColumn = 21 * 86400 / chart->width() / 2 + 60;
-        QVERIFY(qAbs(requested[0][1].toTime().secsTo(QTime(1, 0))) <= halfColumn);
+        QCOMPARE(requested[0][1].toDateTime().date(), today);
+        QVERIFY(qAbs(requested[0][1].toDateTime().time().secsTo(QTime(1, 0))) <= halfColumn);
     }
 };
 

@@ -672,6 +672,11 @@ private Q_SLOTS:
         QByteArray day;
         // Three hours: a pixel of the overview's 21 days is more than half an hour.
         constexpr int kSeconds = 3 * 3600;
+        // First the day before's last minutes, saved at midnight into this day's file.
+        constexpr int kDayBefore = 300;
+        for (int second = 0; second < kDayBefore; ++second)
+            day += "\r\n" + lineAt(QTime(23, 55).addSecs(second).toString(u"h:mm:ss").toLatin1())
+                                .replace("21.12.24", "20.12.24");
         for (int second = 0; second < kSeconds; ++second)
             day += "\r\n" + lineAt(QTime(8, 0).addSecs(second).toString(u"h:mm:ss").toLatin1());
         auto form = startWindow();
@@ -696,10 +701,11 @@ private Q_SLOTS:
         QSignalSpy shown(dayWindow, &DayChartWindow::dayShown);
         QVERIFY(shown.wait());
         QVERIFY(QTest::qWaitForWindowExposed(dayWindow));
-        QCOMPARE(dayWindow->log().lineCount(), kSeconds + 1);
-        const qsizetype clicked = 1 + QTime(8, 0).secsTo(requested[0][1].toTime());
-        QVERIFY2(clicked > 1 && clicked < kSeconds,
-                 qPrintable(requested[0][1].toTime().toString()));
+        QCOMPARE(dayWindow->log().lineCount(), 1 + kDayBefore + kSeconds);
+        const QTime time = requested[0][1].toDateTime().time();
+        const qsizetype clicked = 1 + kDayBefore + QTime(8, 0).secsTo(time);
+        QVERIFY2(clicked > 1 + kDayBefore && clicked < kDayBefore + kSeconds,
+                 qPrintable(time.toString()));
         QCOMPARE(shown[0][0].value<qsizetype>(), clicked);
 
         if (dataArriving) {
