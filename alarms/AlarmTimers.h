@@ -64,6 +64,9 @@ Q_SIGNALS:
     /// A balloon to show with the warning icon: once when a channel begins to be signalled
     /// (raised and enabled), again only after it was reset or disabled and is signalled anew.
     void balloonRequested(const QString& title, const QString& text, int seconds);
+    /// The same balloon at each later blink while its channel is signalled: for what shows it
+    /// in place without a message (the window's own line), never for a notification.
+    void balloonRepeated(const QString& title, const QString& text, int seconds);
     /// The taskbar button was flashed.
     void flashed();
     /// The user double-clicked the channel's panel.

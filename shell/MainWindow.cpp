@@ -127,6 +127,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     connectSession();
 
     connect(m_alarmTimers, &AlarmTimers::balloonRequested, m_trayIcon, &TrayIcon::showWarning);
+    connect(m_alarmTimers, &AlarmTimers::balloonRepeated, m_trayIcon, &TrayIcon::repeatWarning);
     connect(m_alarmSound, &AlarmSound::problemChanged, this,
             [this](const QString& previous, const QString& problem) {
                 m_notice->withdraw(previous);

@@ -120,21 +120,25 @@ void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonIco
 }
 
 void TrayIcon::show(const QString& title, const QString& text, BalloonIcon icon, int seconds,
-                    bool urgent)
+                    bool urgent, Delivery delivery)
 {
     const QString shownTitle =
         (m_incubatorName.isEmpty() ? title : m_incubatorName + QStringLiteral(": ") + title)
             .left(kTitleLength);
     const QString shownText = text.left(kTextLength);
-    // A new message replaces the one on screen on every notification host Qt talks to.
-    if (balloonsVisible() && m_icon.isVisible()) {
-        m_icon.showMessage(shownTitle, shownText, messageIcon(icon), seconds * 1000);
-    } else {
-        // One cause, one notification: an alarm shown again at every blink replaces itself.
-        m_desktop->show(shownTitle + u'\n' + shownText, shownTitle, shownText,
-                        urgent ? DesktopNotifications::Urgency::Critical
-                               : DesktopNotifications::Urgency::Normal,
-                        seconds);
+    // A repeat was delivered already: sent again, it would reach a notification service as a
+    // new message.
+    if (delivery == Delivery::Shown) {
+        // A new message replaces the one on screen on every notification host Qt talks to.
+        if (balloonsVisible() && m_icon.isVisible()) {
+            m_icon.showMessage(shownTitle, shownText, messageIcon(icon), seconds * 1000);
+        } else {
+            // One cause, one notification: the same cause again replaces its notification.
+            m_desktop->show(shownTitle + u'\n' + shownText, shownTitle, shownText,
+                            urgent ? DesktopNotifications::Urgency::Critical
+                                   : DesktopNotifications::Urgency::Normal,
+                            seconds);
+        }
     }
     Q_EMIT balloonShown(shownTitle, shownText, icon, seconds);
 }
@@ -163,4 +167,9 @@ bool TrayIcon::startsInTray(const IniFile& settings)
 void TrayIcon::showWarning(const QString& title, const QString& text, int seconds)
 {
     show(title, text, BalloonIcon::Warning, seconds, true);
+}
+
+void TrayIcon::repeatWarning(const QString& title, const QString& text, int seconds)
+{
+    show(title, text, BalloonIcon::Warning, seconds, true, Delivery::Repeated);
 }

@@ -81,6 +81,11 @@ public:
     /// data): as a desktop notification it is critical.
     void showWarning(const QString& title, const QString& text, int seconds);
 
+    /// A warning shown before, asked for again (an alarm at each blink): announced by
+    /// balloonShown() alone, so that the window's line keeps it, while neither the tray nor
+    /// the desktop's notifications get it again.
+    void repeatWarning(const QString& title, const QString& text, int seconds);
+
     /// Whether this desktop has a tray to show the icon in.
     static bool trayAvailable();
 
@@ -97,8 +102,9 @@ Q_SIGNALS:
     void balloonClicked();
 
 private:
-    void show(const QString& title, const QString& text, BalloonIcon icon, int seconds,
-              bool urgent);
+    enum class Delivery { Shown, Repeated };
+    void show(const QString& title, const QString& text, BalloonIcon icon, int seconds, bool urgent,
+              Delivery delivery = Delivery::Shown);
 
     QSystemTrayIcon m_icon;
     DesktopNotifications* m_desktop;

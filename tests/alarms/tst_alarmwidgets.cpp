@@ -401,10 +401,13 @@ private Q_SLOTS:
         QVERIFY(!f.panels.t1()->hasAlarmColour());
         QVERIFY(!f.panels.t2()->hasAlarmColour());
         QCOMPARE(f.flashes.count(), 1);
-        // A minute of blinking asks for no balloon again.
+        // A minute of blinking asks for no balloon again, only repeats the two.
+        QSignalSpy repeats(&f.signalling, &AlarmTimers::balloonRepeated);
         for (int tick = 0; tick < 60000 / AlarmTimers::kBlinkIntervalMs; ++tick)
             f.signalling.blinkTick();
         QCOMPARE(f.balloons.count(), 2);
+        QCOMPARE(repeats.count(), 2 * (60000 / AlarmTimers::kBlinkIntervalMs));
+        QCOMPARE(repeats.last().at(0).toString(), QStringLiteral("Температура T1"));
     }
 
     void balloonAgainOnlyWhenTheChannelIsSignalledAnew_data()

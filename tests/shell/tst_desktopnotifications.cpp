@@ -168,6 +168,8 @@ private Q_SLOTS:
         ReadingPanels panels(&window);
         AlarmTimers signalling(state, watchdog, sound, panels, &window);
         connect(&signalling, &AlarmTimers::balloonRequested, &tray, &TrayIcon::showWarning);
+        connect(&signalling, &AlarmTimers::balloonRepeated, &tray, &TrayIcon::repeatWarning);
+        QSignalSpy shown(&tray, &TrayIcon::balloonShown);
         AlarmTrips trips;
         trips.t1 = true;
         state.latch(trips);
@@ -179,6 +181,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(m_service.received.size(), 1);
         QCOMPARE(m_service.received.first().summary, QStringLiteral("Температура T1"));
+        // The window's own line is told at every blink, so it keeps the alarm shown.
+        QCOMPARE(shown.size(), 60000 / AlarmTimers::kBlinkIntervalMs);
     }
 
     void aNamedIncubatorIsInTheTitle()
