@@ -1,6 +1,6 @@
 #include "shell/AboutBox.h"
 
-#include "shell/BuildInfo.h"
+#include "process/BuildInfo.h"
 
 #include <QDate>
 #include <QLabel>

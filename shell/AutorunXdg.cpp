@@ -1,7 +1,7 @@
 #include "shell/Autorun.h"
 
 #include "base/XdgFolders.h"
-#include "shell/BuildInfo.h"
+#include "process/BuildInfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "process/ProgramFolders.h"
-#include "shell/BuildInfo.h"
+#include "process/BuildInfo.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

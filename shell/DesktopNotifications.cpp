@@ -1,7 +1,7 @@
 #include "shell/DesktopNotifications.h"
 
 #include "base/AppIcon.h"
-#include "shell/BuildInfo.h"
+#include "process/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

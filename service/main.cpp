@@ -1,0 +1,66 @@
+#include "base/DiagnosticsLog.h"
+#include "base/SystemClock.h"
+#include "process/ProfileLock.h"
+#include "process/ProgramFolders.h"
+#include "process/ShutdownSignals.h"
+#include "service/MonitorService.h"
+#include "service/ServiceCommandLine.h"
+#include "service/ServiceLog.h"
+#include "service/SystemdLink.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const ServiceCommandLine commandLine = ServiceCommandLine::parse(QCoreApplication::arguments());
+    switch (commandLine.action) {
+    case ServiceCommandLine::Action::ShowHelp:
+        QTextStream(stdout) << ServiceCommandLine::helpText();
+        return 0;
+    case ServiceCommandLine::Action::ShowVersion:
+        QTextStream(stdout) << ServiceCommandLine::versionText();
+        return 0;
+    case ServiceCommandLine::Action::Fail:
+        QTextStream(stderr) << "incubator-monitord: " << commandLine.error << u'\n';
+        return 2;
+    case ServiceCommandLine::Action::Run:
+        break;
+    }
+    DiagnosticsLog::setVerbose(commandLine.verbose);
+
+    const ProgramFolders folders = ProgramFolders::forConfigFile(commandLine.configFile);
+    folders.makeFolders();
+    // A window monitor or another service on these files leaves them alone: not even the
+    // diagnostics log.
+    ProfileLock lock(folders.settingsPath);
+    if (!lock.take()) {
+        QTextStream(stderr) << "incubator-monitord: " << lock.refusal() << u'\n';
+        return 1;
+    }
+    ShutdownSignals requests(ShutdownSignals::HangUp::Reloads);
+    DiagnosticsLog diagnostics(folders.dataFolder + QStringLiteral("/log/monitor.log"));
+    diagnostics.install();
+    // A start with no end before it in the log was a crash, a kill or a power cut.
+    qCInfo(serviceLog).noquote() << "Started" << ServiceCommandLine::versionText().trimmed() << "on"
+                                 << folders.settingsPath;
+
+    SystemClock clock;
+    SystemdLink systemd;
+    MonitorService service(folders.settingsPath, folders.dataFolder, clock, {});
+    QObject::connect(&service, &MonitorService::statusChanged, &systemd, &SystemdLink::setStatus);
+    QObject::connect(&requests, &ShutdownSignals::reloadRequested, &service,
+                     &MonitorService::reload);
+    QObject::connect(&requests, &ShutdownSignals::terminationRequested, &service, [&] {
+        systemd.stopping();
+        service.stop();
+    });
+    QObject::connect(&service, &MonitorService::stopped, &app, &QCoreApplication::quit);
+
+    service.start();
+    systemd.ready(service.status());
+    const int exitCode = QCoreApplication::exec();
+    qCInfo(serviceLog) << "Ended";
+    return exitCode;
+}
