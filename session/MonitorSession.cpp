@@ -209,7 +209,9 @@ Result MonitorSession::applySettings(const IniFile& settings)
                                QStringLiteral(": ") + file.errorString());
     for (const SettingKey<int>* key :
          {&PacketReceiver::kSkipCountKey, &DailyStatistics::kSaveIntervalKey}) {
-        if (const int value = settings.read(*key); value < key->minimum || value > key->maximum)
+        // The default is what a missing key means, in the range or not.
+        if (const int value = settings.read(*key);
+            value != key->defaultValue && (value < key->minimum || value > key->maximum))
             return Result::failure(QStringLiteral("[%1] %2=%3 is outside %4..%5")
                                        .arg(key->section, key->key)
                                        .arg(value)

@@ -201,6 +201,8 @@ private Q_SLOTS:
             << "[Form]\r\nSkipData=5\r\n[LogFile]\r\nTime=61\r\n" + rest
             << u"[LogFile] Time=61 is outside 0..60"_s;
         QTest::newRow("no file") << QByteArray() << u"Cannot read "_s;
+        // SkipData missing reads as 0, below the dialog's range: what a missing key means.
+        QTest::newRow("skip count missing") << "[LogFile]\r\nTime=7\r\n" + rest << QString();
     }
 
     // The file read again while running: taken whole, or refused with the reason and nothing
@@ -220,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(bool(applied), refusal.isEmpty());
         QVERIFY(applied.message().startsWith(refusal));
         QCOMPARE(session->statistics().saveInterval(), applied ? 7 : 0);
-        QCOMPARE(session->receiver().skipCount(), applied ? 5 : 0);
+        QCOMPARE(session->receiver().skipCount(), applied && sections.contains("SkipData") ? 5 : 0);
         QCOMPARE(session->alarms().enables().t1, !applied);
         QCOMPARE(session->watchdog().warns(), bool(applied));
     }
