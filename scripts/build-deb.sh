@@ -13,7 +13,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/nul
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINCUBATOR_BENCHMARKS=OFF
 # What the package holds, without the tests.
-cmake --build "$build" --target incubator-monitor incubator-sim incubator-report icons changelog \
-    manual_pages
+cmake --build "$build" --target incubator-monitor incubator-monitord incubator-sim incubator-report \
+    icons changelog manual_pages
 rm -f "$build"/incubator-monitor_*.deb
 (cd "$build" && cpack -G DEB)

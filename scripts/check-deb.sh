@@ -41,4 +41,29 @@ done
     echo "$warnings" >&2
     exit 1
 }
+echo "== systemd-analyze verify"
+# The units name the program and its manual page as installed. Both are laid over the
+# system's own folders in a mount namespace of this script's own: nothing is installed.
+units=$(mktemp -d)
+runtime=$(mktemp -d)
+trap 'rm -rf "$contents" "$units" "$runtime"' EXIT
+mkdir "$units/user"
+cp "$contents/usr/lib/systemd/system/incubator-monitord@.service" \
+    "$units/incubator-monitord@hatcher.service"
+cp "$contents/usr/lib/systemd/user/incubator-monitord@.service" \
+    "$units/user/incubator-monitord@hatcher.service"
+namespace=(unshare --mount --propagation private)
+[ "$(id -u)" -eq 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
+# systemd-analyze exits 0 on an unknown key too: any word from it is a failure here.
+verification=$("${namespace[@]}" bash -c '
+    set -e
+    mount -t overlay overlay -o "lowerdir=$1/usr/bin:/usr/bin" /usr/bin
+    mount -t overlay overlay -o "lowerdir=$1/usr/share/man:/usr/share/man" /usr/share/man
+    systemd-analyze verify "$2/incubator-monitord@hatcher.service"
+    XDG_RUNTIME_DIR=$3 systemd-analyze --user verify "$2/user/incubator-monitord@hatcher.service"
+' verify "$contents" "$units" "$runtime" 2>&1)
+[ -z "$verification" ] || {
+    echo "$verification" >&2
+    exit 1
+}
 echo "Package checks passed: $deb"

@@ -7,6 +7,7 @@ INCUBATOR_PACKAGES=(
     dbus-daemon
     libbenchmark-dev libqcustomplot-dev procps
     libmosquitto-dev mosquitto mosquitto-clients openssl
+    libsystemd-dev
 )
 
 # Installs whichever of the packages are missing (as root, or through sudo).
@@ -25,4 +26,4 @@ incubator_install_missing() {
 }
 
 # What checks the Debian package (scripts/check-deb.sh, CI); not needed to build or test.
-INCUBATOR_PACKAGE_TOOLS=(lintian appstream desktop-file-utils man-db)
+INCUBATOR_PACKAGE_TOOLS=(lintian appstream desktop-file-utils man-db systemd util-linux)
