@@ -1,10 +1,10 @@
 #include "base/DiagnosticsLog.h"
 #include "base/SystemClock.h"
+#include "process/CommandLine.h"
 #include "process/ProfileLock.h"
 #include "process/ProgramFolders.h"
 #include "process/ShutdownSignals.h"
 #include "service/MonitorService.h"
-#include "service/ServiceCommandLine.h"
 #include "service/ServiceLog.h"
 #include "service/SystemdLink.h"
 
@@ -14,18 +14,19 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const ServiceCommandLine commandLine = ServiceCommandLine::parse(QCoreApplication::arguments());
+    constexpr CommandLine::Program kService = CommandLine::Program::Service;
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments(), kService);
     switch (commandLine.action) {
-    case ServiceCommandLine::Action::ShowHelp:
-        QTextStream(stdout) << ServiceCommandLine::helpText();
+    case CommandLine::Action::ShowHelp:
+        QTextStream(stdout) << CommandLine::serviceHelpText();
         return 0;
-    case ServiceCommandLine::Action::ShowVersion:
-        QTextStream(stdout) << ServiceCommandLine::versionText();
+    case CommandLine::Action::ShowVersion:
+        QTextStream(stdout) << CommandLine::versionText(kService);
         return 0;
-    case ServiceCommandLine::Action::Fail:
+    case CommandLine::Action::Fail:
         QTextStream(stderr) << "incubator-monitord: " << commandLine.error << u'\n';
         return 2;
-    case ServiceCommandLine::Action::Run:
+    case CommandLine::Action::Run:
         break;
     }
     DiagnosticsLog::setVerbose(commandLine.verbose);
@@ -43,8 +44,8 @@ int main(int argc, char* argv[])
     DiagnosticsLog diagnostics(folders.dataFolder + QStringLiteral("/log/monitor.log"));
     diagnostics.install();
     // A start with no end before it in the log was a crash, a kill or a power cut.
-    qCInfo(serviceLog).noquote() << "Started" << ServiceCommandLine::versionText().trimmed() << "on"
-                                 << folders.settingsPath;
+    qCInfo(serviceLog).noquote() << "Started" << CommandLine::versionText(kService).trimmed()
+                                 << "on" << folders.settingsPath;
 
     SystemClock clock;
     SystemdLink systemd;

@@ -4,7 +4,7 @@
 #include "process/ProfileDoorbell.h"
 #include "process/ProfileLock.h"
 #include "process/ProgramFolders.h"
-#include "shell/CommandLine.h"
+#include "process/CommandLine.h"
 #include "shell/DialogPrompts.h"
 #include "shell/LogFileCommands.h"
 #include "shell/MainWindow.h"

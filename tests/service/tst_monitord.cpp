@@ -200,7 +200,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("told");
-        QTest::newRow("nothing") << QStringList() << 2 << QByteArray("--config FILE is needed");
+        QTest::newRow("nothing") << QStringList() << 2
+                                 << QByteArray("a settings file is needed: --config FILE");
         QTest::newRow("unknown option")
             << QStringList{u"--tray"_s} << 2 << QByteArray("unknown option: --tray");
         QTest::newRow("an argument") << QStringList{u"--config"_s, u"a.ini"_s, u"day.txt"_s} << 2

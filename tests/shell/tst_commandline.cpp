@@ -1,5 +1,5 @@
 #include "process/ProgramFolders.h"
-#include "shell/CommandLine.h"
+#include "process/CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,6 +115,45 @@ private Q_SLOTS:
         QCOMPARE(parsed.configFile, configFile);
         QCOMPARE(parsed.verbose, verbose);
         QCOMPARE(parsed.error, error);
+    }
+
+    void parseForTheService_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("error");
+        const auto args = [](std::initializer_list<QString> list) {
+            return QStringList{QStringLiteral("incubator-monitord")} + QStringList(list);
+        };
+        const QString config = m_dir.filePath(QStringLiteral("hatcher.ini"));
+        QTest::newRow("config") << args({QStringLiteral("--config"), config}) << Action::Run
+                                << QString();
+        QTest::newRow("help without a config") << args({QStringLiteral("--help")})
+                                               << Action::ShowHelp << QString();
+        QTest::newRow("no config")
+            << args({QStringLiteral("--verbose")}) << Action::Fail
+            << QStringLiteral("Нужен файл настроек / a settings file is needed: --config FILE "
+                              "(see --help)");
+        QTest::newRow("a file")
+            << args({QStringLiteral("--config"), config, QStringLiteral("a.txt")}) << Action::Fail
+            << QStringLiteral("Лишний параметр / unexpected argument: a.txt (see --help)");
+        // No window system to take its options.
+        QTest::newRow("a window system's option")
+            << args({QStringLiteral("--config"), config, QStringLiteral("-platform"),
+                     QStringLiteral("offscreen")})
+            << Action::Fail
+            << QStringLiteral("Неизвестный параметр / unknown option: -p (see --help)");
+    }
+
+    void parseForTheService()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, error);
+        const CommandLine parsed = CommandLine::parse(arguments, CommandLine::Program::Service);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.error, error);
+        QVERIFY(parsed.file.isEmpty());
     }
 
     void helpNamesTheFoldersInUse()

@@ -5,10 +5,12 @@
 
 struct ProgramFolders;
 
-/// What the program was asked on its command line:
-/// `incubator-monitor [--help] [--version] [--config FILE] [--verbose] [FILE]`.
+/// What a program was asked on its command line: the window's
+/// `incubator-monitor [--help] [--version] [--config FILE] [--verbose] [FILE]`, or the
+/// service's `incubator-monitord --config FILE [--verbose] [--help] [--version]`.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
+    enum class Program { Window, Service };
 
     Action action = Action::Run;
     /// The log file to open at the end of start-up; empty for none.
@@ -24,14 +26,17 @@ struct CommandLine {
     /// Reads the arguments (the program's name first, as QCoreApplication::arguments()
     /// gives them). "--help" or "-h" and "--version" win over anything else; an unknown
     /// option, --config without a file or with a file in a folder that does not exist, or a
-    /// second file fails. The window system's options that QApplication takes (-platform
-    /// NAME, -style NAME, ...) pass unread. Reads nothing from the disk but whether that
-    /// folder exists.
-    static CommandLine parse(const QStringList& arguments);
+    /// second file fails. The window's: the window system's options that QApplication
+    /// takes (-platform NAME, -style NAME, ...) pass unread. The service's: --config is
+    /// needed, and no file is taken. Reads nothing from the disk but whether that folder
+    /// exists.
+    static CommandLine parse(const QStringList& arguments, Program program = Program::Window);
 
-    /// The help, in Russian and English, naming the folders in use.
+    /// The window's help, in Russian and English, naming the folders in use.
     static QString helpText(const ProgramFolders& folders);
+    /// The service's help, in English: it is read on a server's console.
+    static QString serviceHelpText();
 
     /// The program's name, version and build date.
-    static QString versionText();
+    static QString versionText(Program program = Program::Window);
 };

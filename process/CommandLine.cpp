@@ -1,7 +1,7 @@
-#include "shell/CommandLine.h"
+#include "process/CommandLine.h"
 
-#include "process/ProgramFolders.h"
 #include "process/BuildInfo.h"
+#include "process/ProgramFolders.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -38,14 +38,15 @@ CommandLine failure(const QString& error)
 
 } // namespace
 
-CommandLine CommandLine::parse(const QStringList& arguments)
+CommandLine CommandLine::parse(const QStringList& arguments, Program program)
 {
     QCommandLineParser parser;
-    // "-platform offscreen", as Qt spells its own options.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({kHelp, kVersion, kConfig, kVerbose});
-    parser.addOptions(windowSystemOptions());
-    parser.addPositionalArgument(QStringLiteral("FILE"), QString());
+    if (program == Program::Window) {
+        // "-platform offscreen", as Qt spells its own options.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions(windowSystemOptions());
+    }
     const bool parsed = parser.parse(arguments);
 
     CommandLine result;
@@ -69,10 +70,15 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     if (!parsed)
         return failure(parser.errorText());
     const QStringList files = parser.positionalArguments();
+    if (program == Program::Service && !files.isEmpty())
+        return failure(QStringLiteral("Лишний параметр / unexpected argument: ") + files[0]);
     if (files.size() > 1)
         return failure(QStringLiteral("Можно открыть только один файл / only one file can "
                                       "be opened: ") +
                        files[1]);
+    if (program == Program::Service && !parser.isSet(kConfig))
+        return failure(QStringLiteral("Нужен файл настроек / a settings file is needed: "
+                                      "--config FILE"));
     if (parser.isSet(kConfig)) {
         const QFileInfo config(parser.value(kConfig));
         if (config.fileName().isEmpty())
@@ -114,8 +120,28 @@ QString CommandLine::helpText(const ProgramFolders& folders)
         .arg(folders.settingsPath, folders.dataFolder);
 }
 
-QString CommandLine::versionText()
+QString CommandLine::serviceHelpText()
 {
-    return QStringLiteral("incubator-monitor %1 (%2)\n")
-        .arg(QStringLiteral(INCUBATOR_VERSION), QStringLiteral(INCUBATOR_BUILD_DATE));
+    return QStringLiteral(
+        "Usage: incubator-monitord --config FILE [--verbose]\n"
+        "       incubator-monitord --help | --version\n"
+        "\n"
+        "The incubator monitor without a window: receives the controller's packets on the\n"
+        "serial port the settings file names, keeps the daily statistics files and their\n"
+        "journal, and sends the alarms to the phone and the MQTT broker. SIGHUP reads the\n"
+        "settings file again; SIGTERM and SIGINT save what no file holds yet and end it.\n"
+        "\n"
+        "  --config FILE     the settings file; the daily files go to the folder log\n"
+        "                    beside it, the diagnostics log to log/monitor.log\n"
+        "  --verbose         debug messages in the diagnostics log\n"
+        "  -h, --help        this help\n"
+        "  --version         the version\n");
+}
+
+QString CommandLine::versionText(Program program)
+{
+    return QStringLiteral("%1 %2 (%3)\n")
+        .arg(program == Program::Window ? QStringLiteral("incubator-monitor")
+                                        : QStringLiteral("incubator-monitord"),
+             QStringLiteral(INCUBATOR_VERSION), QStringLiteral(INCUBATOR_BUILD_DATE));
 }
