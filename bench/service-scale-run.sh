@@ -31,6 +31,9 @@ done
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rssKb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# The resident set with each shared page divided among the processes that map it: what one
+# more service costs, the libraries' pages being the same for all.
+pssKb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 hz=$(getconf CLK_TCK)
 
 # Profile i: its simulator, then its settings; 0 is the window's.
@@ -69,15 +72,18 @@ from=$(date +%s.%N)
 sleep $((packets - 65))
 to=$(date +%s.%N)
 serviceRss=()
+servicePss=()
 serviceCpu=()
 for pid in "${servicePids[@]}" "$window"; do
     cpu=$(awk -v a="${before[$pid]}" -v b="$(ticks "$pid")" -v c="$hz" -v f="$from" -v t="$to" \
         'BEGIN { printf "%.3f", 100 * (b - a) / c / (t - f) }')
     if [ "$pid" = "$window" ]; then
         windowRss=$(rssKb "$pid")
+        windowPss=$(pssKb "$pid")
         windowCpu=$cpu
     else
         serviceRss+=("$(rssKb "$pid")")
+        servicePss+=("$(pssKb "$pid")")
         serviceCpu+=("$cpu")
     fi
 done
@@ -100,5 +106,6 @@ stats() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1; s += $1 } END { printf "min
 echo "$services services and one window, $packets packets each at 1/s, one broker"
 echo "services kept every sample once: $kept of $services"
 echo "service resident memory (kB): $(echo "${serviceRss[*]}" | stats)"
+echo "service proportional set (kB): $(echo "${servicePss[*]}" | stats)"
 echo "service CPU (% of a core): $(echo "${serviceCpu[*]}" | stats)"
-echo "window monitor: resident memory $windowRss kB, CPU $windowCpu % of a core"
+echo "window monitor: resident memory $windowRss kB, proportional set $windowPss kB, CPU $windowCpu % of a core"
