@@ -77,8 +77,16 @@ void MonitorService::connectSession()
                 m_noData = true;
                 tellStatus();
             });
-    connect(session, &MonitorSession::samplesRecovered, this, [](int count) {
-        qCInfo(serviceLog) << "Recovered after a crash:" << count << "samples";
+    connect(session, &MonitorSession::samplesRecovered, this, [](const JournalRecovery& recovery) {
+        qCInfo(serviceLog) << "Recovered after a crash:" << recovery.recovered << "samples";
+        if (recovery.rejected > 0)
+            qCWarning(serviceLog).noquote()
+                << "Journal lines that are no samples, not recovered:" << recovery.rejected
+                << (recovery.rejectedFile.isEmpty()
+                        ? QString()
+                        : QStringLiteral("- set aside in ") + recovery.rejectedFile);
+        if (recovery.cutLineDropped)
+            qCWarning(serviceLog) << "The journal's cut last line was dropped";
     });
     connect(session, &MonitorSession::unsavedLogsFound, this, [](const QStringList& files) {
         qCInfo(serviceLog).noquote()

@@ -1,4 +1,5 @@
 #include "base/DiagnosticsLog.h"
+#include "base/IniFile.h"
 #include "base/SystemClock.h"
 #include "process/CommandLine.h"
 #include "process/ProfileLock.h"
@@ -28,6 +29,12 @@ int main(int argc, char* argv[])
         return 2;
     case CommandLine::Action::Run:
         break;
+    }
+    // Before any folder, lock or log is made, as the window does: a settings path that is a
+    // folder, a FIFO, a device or a huge file would hang the start or end it.
+    if (const Result readable = IniFile::checkReadable(commandLine.configFile); !readable) {
+        QTextStream(stderr) << "incubator-monitord: " << readable.message() << u'\n';
+        return 2;
     }
     DiagnosticsLog::setVerbose(commandLine.verbose);
 

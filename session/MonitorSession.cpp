@@ -6,7 +6,7 @@
 #include "intake/ControllerPacket.h"
 #include "storage/UnsavedLog.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <array>
@@ -204,9 +204,12 @@ void MonitorSession::tellAlarmsChanged()
 
 Result MonitorSession::applySettings(const IniFile& settings)
 {
-    if (QFile file(settings.path()); !file.open(QIODevice::ReadOnly))
+    // Missing, the file would read as all the defaults: a start's file, not a changed one.
+    if (!QFileInfo::exists(settings.path()))
         return Result::failure(QStringLiteral("Cannot read ") + settings.path() +
-                               QStringLiteral(": ") + file.errorString());
+                               QStringLiteral(": no such file"));
+    if (const Result readable = IniFile::checkReadable(settings.path()); !readable)
+        return readable;
     for (const SettingKey<int>* key :
          {&PacketReceiver::kSkipCountKey, &DailyStatistics::kSaveIntervalKey}) {
         // The default is what a missing key means, in the range or not.

@@ -210,6 +210,8 @@ private Q_SLOTS:
             << QStringList{u"--config"_s} << 2 << QByteArray("Missing value after '--config'");
         QTest::newRow("folder missing") << QStringList{u"--config"_s, u"/nonexistent/a.ini"_s} << 2
                                         << QByteArray("no such folder: /nonexistent");
+        QTest::newRow("settings file a folder")
+            << QStringList{u"--config"_s, u"hatcher"_s} << 2 << QByteArray("hatcher");
         QTest::newRow("help") << QStringList{u"--help"_s} << 0
                               << QByteArray("Usage: incubator-monitord --config FILE");
         QTest::newRow("version") << QStringList{u"--version"_s} << 0
