@@ -8,6 +8,7 @@
 #include "service/MonitorService.h"
 #include "service/ServiceLog.h"
 #include "service/SystemdLink.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,6 +40,9 @@ int main(int argc, char* argv[])
     DiagnosticsLog::setVerbose(commandLine.verbose);
 
     const ProgramFolders folders = ProgramFolders::forConfigFile(commandLine.configFile);
+    // The language of the phone's messages and of the broker's events, as the window's; for
+    // the whole run, as there.
+    const InterfaceLanguage language(InterfaceLanguage::load(IniFile(folders.settingsPath)));
     folders.makeFolders();
     // A window monitor or another service on these files leaves them alone: not even the
     // diagnostics log.
