@@ -28,7 +28,7 @@ public:
     /// no parity, no flow control.
     explicit ComPort(QObject* parent = nullptr);
 
-    static constexpr int kReconnectInterval = 5000; ///< ms between two tries after a loss
+    static constexpr int kReconnectInterval = 1000; ///< ms between two tries after a loss
 
     // The keys of section "ComPort1". A missing line key keeps the current value, so only the
     // switches declare a default.
