@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <signal.h>
+
 namespace {
 
 constexpr int kStartMs = 10000;
@@ -41,6 +43,12 @@ bool waitUntil(const std::function<bool()>& condition)
 
 NullSink::~NullSink()
 {
+    // A stopped server takes no signal to end until it goes on.
+    if (m_resumer.state() != QProcess::NotRunning) {
+        m_resumer.kill();
+        m_resumer.waitForFinished(1000);
+        ::kill(pid_t(m_server.processId()), SIGCONT);
+    }
     for (QProcess* process : {&m_recorder, &m_silence, &m_server}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -58,6 +66,32 @@ void NullSink::killServer()
     m_server.waitForFinished(5000);
     // Its clients lose the server too; they are ended rather than left to notice.
     stopRecording();
+}
+
+void NullSink::stopServerFor(int ms)
+{
+    const QString pid = QString::number(m_server.processId());
+    ::kill(pid_t(m_server.processId()), SIGSTOP);
+    m_resumer.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("sleep %1; kill -CONT %2").arg(ms / 1000.0).arg(pid)});
+    m_resumer.waitForStarted(kStartMs);
+}
+
+bool NullSink::waitResumed()
+{
+    return m_resumer.waitForFinished(-1) && !serverStopped();
+}
+
+bool NullSink::serverStopped() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_server.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the command's name, which is in parentheses.
+    const QByteArray fields = stat.readAll();
+    const qsizetype end = fields.lastIndexOf(')');
+    return end >= 0 && fields.mid(end + 2, 1) == "T";
 }
 
 bool NullSink::startClient(QProcess& process, const QStringList& arguments)

@@ -29,6 +29,14 @@ public:
     /// back, on the same socket, with a recording that begins anew.
     void killServer();
 
+    /// Stops the server as a hung one is, and lets it go on after the milliseconds by a
+    /// process of its own, so that it goes on even while the test's thread is held up.
+    /// waitResumed() waits for that.
+    void stopServerFor(int ms);
+    bool waitResumed();
+    /// Whether the server is stopped now.
+    bool serverStopped() const;
+
     /// Takes the null sink away, as a device unplugged, and the recording with it; addSink()
     /// brings both back. False, with the reason in error(), when pactl fails.
     bool removeSink();
@@ -61,6 +69,7 @@ private:
     QProcess m_server;
     QProcess m_silence;
     QProcess m_recorder;
+    QProcess m_resumer;
     QString m_recording;
     QString m_error;
 };
