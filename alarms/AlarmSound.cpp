@@ -1,40 +1,70 @@
 #include "alarms/AlarmSound.h"
+#include "alarms/SoundStream.h"
 
 #include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
 const QString kNoDevice = QStringLiteral("Нет звукового устройства: звук тревоги не слышен.");
 const QString kStreamFailed =
     QStringLiteral("Звуковое устройство не принимает звук: звук тревоги не слышен.");
+// How long the program's exit waits for a stream held by a hung sound server.
+constexpr int kExitWaitMs = 500;
+
+// Qt 6.4's PulseAudio layer is one per process and runs on the thread that opened its first
+// stream, a thread that must outlive every later stream; so the streams' thread is one per
+// process too, and lasts to its end.
+QThread* streamThread()
+{
+    static QThread* const thread = [] {
+        auto* started = new QThread;
+        started->setObjectName(QStringLiteral("AlarmSound"));
+        started->start();
+        return started;
+    }();
+    return thread;
+}
 
 } // namespace
 
 AlarmSound::AlarmSound(QObject* parent)
     : QObject(parent)
     , m_tone(WavPcm::read(QStringLiteral(":/alarms/alarm-tone.wav")).value())
+    , m_stream(new SoundStream)
 {
     // Qt 6.4 signals no device that goes, so the plays find out; this is the first look.
     if (!hasAudioOutput())
         m_problem = kNoDevice;
+    m_stream->moveToThread(streamThread());
+    connect(m_stream, &SoundStream::played, this, &AlarmSound::onPlayed);
+    connect(m_stream, &SoundStream::failed, this, &AlarmSound::onFailed);
 }
 
-// A stream deleted while it plays runs its own queued feed on a closed stream (Qt 6.4 aborts
-// in libpulse); a stopped one ignores it.
+// The stream is closed on its own thread: Qt 6.4 aborts when a stream that plays is deleted.
+// A hung server keeps it there, to be closed when the server goes on, rather than the exit
+// waiting for it.
 AlarmSound::~AlarmSound()
 {
-    stopSink();
+    m_stream->disconnect(this);
+    const auto closed = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(m_stream, [stream = m_stream, closed] {
+        stream->stop();
+        stream->deleteLater();
+        closed->release();
+    });
+    (void)closed->tryAcquire(1, kExitWaitMs);
 }
 
 void AlarmSound::play(const QString& name)
 {
-    stopSink();
     const QString path = findSoundFile(name, searchFolders());
     const std::optional<WavPcm> file = path.isEmpty() ? std::nullopt : WavPcm::read(path);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -44,43 +74,26 @@ void AlarmSound::play(const QString& name)
         setProblem(kNoDevice);
         return;
     }
-    start(device, fileFits ? *file : m_tone);
-}
-
-void AlarmSound::start(const QAudioDevice& device, const WavPcm& sound)
-{
-    m_sink = new QAudioSink(device, sound.format, this);
-    auto* samples = new QBuffer(m_sink);
-    samples->setData(sound.samples);
-    samples->open(QIODevice::ReadOnly);
-    m_sink->start(samples);
-    if (m_sink->error() != QAudio::NoError) {
-        stopSink();
+    // The play before is still held up by the server: this one would only wait behind it.
+    if (m_playing) {
         setProblem(kStreamFailed);
         return;
     }
-    // Only now: a stream that fails to open says so inside start().
-    connect(m_sink, &QAudioSink::stateChanged, this, &AlarmSound::onSinkStateChanged);
-    setProblem({});
+    m_playing = true;
+    QMetaObject::invokeMethod(m_stream,
+                              [stream = m_stream, device, sound = fileFits ? *file : m_tone] {
+                                  stream->play(device, sound);
+                              });
 }
 
-// The stream stays open after its sound has played out, so that the server plays what it
-// holds to the end; the next play or a failure closes it.
-void AlarmSound::stopSink()
+void AlarmSound::onPlayed(bool started)
 {
-    if (!m_sink)
-        return;
-    m_sink->disconnect(this);
-    m_sink->stop();
-    m_sink->deleteLater();
-    m_sink = nullptr;
+    m_playing = false;
+    setProblem(started ? QString() : kStreamFailed);
 }
 
-void AlarmSound::onSinkStateChanged()
+void AlarmSound::onFailed()
 {
-    if (m_sink->state() != QAudio::StoppedState || m_sink->error() == QAudio::NoError)
-        return;
-    stopSink();
     setProblem(hasAudioOutput() ? kStreamFailed : kNoDevice);
 }
 

@@ -6,8 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-class QAudioDevice;
-class QAudioSink;
+class SoundStream;
 
 /// The alarm sound: plays a .wav file by name, asynchronously; a new play cuts a sound still
 /// playing.
@@ -17,10 +16,13 @@ class QAudioSink;
 /// program's own alarm tone instead, so an alarm is never silent for want of a file.
 ///
 /// Every play opens a stream of its own on the default output, fed the file's samples, so
-/// that no stream's state outlives its sound. Where nothing can be heard (no output, or the
-/// stream fails or goes with its sound server) problem() tells; the next play tries again,
-/// and a sound that starts takes the problem back. (Qt 6.4 connects to a lost PulseAudio
-/// server again three seconds after losing it, and not later.)
+/// that no stream's state outlives its sound. The streams live on a thread of their own, so that
+/// a sound server that hangs holds up no caller: play() never waits for it, and the end of
+/// the object waits for it a moment at most. Where nothing can be heard (no output, the
+/// stream fails or goes with its sound server, or the play before has not returned yet)
+/// problem() tells; the next play tries again, and a sound that starts takes the problem
+/// back. (Qt 6.4 connects to a lost PulseAudio server again three seconds after losing it,
+/// and not later.)
 class AlarmSound : public QObject {
     Q_OBJECT
 public:
@@ -55,12 +57,13 @@ Q_SIGNALS:
     void problemChanged(const QString& previous, const QString& problem);
 
 private:
-    void start(const QAudioDevice& device, const WavPcm& sound);
-    void stopSink();
-    void onSinkStateChanged();
+    void onPlayed(bool started);
+    void onFailed();
     void setProblem(const QString& problem);
 
     WavPcm m_tone;
-    QAudioSink* m_sink = nullptr;
+    // No child: it goes on its own thread, after this object while a hung server holds it.
+    SoundStream* m_stream = nullptr;
+    bool m_playing = false;
     QString m_problem;
 };

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -23,6 +24,9 @@ constexpr double kTolerance = 0.05;
 constexpr int kHearMs = 1500;
 // Qt's audio layer connects to a lost server again three seconds after losing it.
 constexpr int kTicksToReconnect = 6;
+// The sound timer's tick in the test of a hung server, and how long the server hangs.
+constexpr int kTickMs = 500;
+constexpr int kHangMs = 4000;
 
 QByteArray le(quint32 value, int bytes)
 {
@@ -259,6 +263,39 @@ private Q_SLOTS:
         QTRY_VERIFY(AlarmSound::hasAudioOutput());
         QVERIFY(qAbs(hear(sound, name) - kTonePeak) < kTolerance);
         QVERIFY(sound.problem().isEmpty());
+    }
+
+    // A server that hangs holds up no tick: the ticks go on while it is stopped and tell that
+    // nothing is heard, and the tick after it goes on is heard.
+    void hungServerHoldsUpNoTick()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("missing.wav"));
+        AlarmSound sound;
+        QVERIFY(qAbs(hear(sound, name) - kTonePeak) < kTolerance);
+
+        int ticksWhileStopped = 0;
+        QTimer tick;
+        tick.setInterval(kTickMs);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            ticksWhileStopped += m_sink->serverStopped();
+            sound.play(name);
+        });
+        m_sink->stopServerFor(kHangMs);
+        tick.start();
+        QTest::qWait(kHangMs / 2);
+        QVERIFY2(m_sink->serverStopped(), "the thread was held up until the server went on");
+        QVERIFY2(ticksWhileStopped >= kHangMs / 2 / kTickMs - 1,
+                 qPrintable(QStringLiteral("%1 ticks").arg(ticksWhileStopped)));
+        QCOMPARE(sound.problem(),
+                 QStringLiteral("Звуковое устройство не принимает звук: звук тревоги не слышен."));
+
+        QVERIFY(m_sink->waitResumed());
+        const qint64 mark = m_sink->mark();
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_sink->peakSince(mark) - kTonePeak) < kTolerance,
+                                 2 * kTickMs + kHearMs);
+        QTRY_VERIFY(sound.problem().isEmpty());
+        tick.stop();
+        QTest::qWait(kHearMs);
     }
 
     // Last of all: the audio layer is one per process, and this takes its server away.

@@ -43,6 +43,9 @@ constexpr int kTimeSound = 3;
 constexpr int kMinuteOfTicks = 20;
 // How far a sound may stray from its tick on a loaded machine.
 constexpr double kTickSlackS = 0.5;
+// How long the sound server hangs, and the packets the simulator sends in half of that.
+constexpr int kHangMs = 4000;
+constexpr int kPacketsInHalfTheHang = 10;
 
 QString timesOf(const QList<NullSink::Sound>& sounds)
 {
@@ -372,6 +375,35 @@ private Q_SLOTS:
         // Qt's audio layer takes the server back three seconds after it went.
         QVERIFY(qAbs(hear(kTonePeak, 3000 + kHearMs) - kTonePeak) < kTolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(silent), kSoundTickMs);
+    }
+
+    // The sound server hangs while an alarm sounds: the packets are logged all along, the
+    // status line tells, and the tone is heard once the server goes on.
+    void hungSoundServerHoldsUpNoPacket()
+    {
+        const QByteArray port = startSimulator({});
+        QVERIFY(!port.isEmpty());
+        auto form = startWindow(port, {},
+                                "[Alarm]\r\nT1_HI=300\r\nTimeSound=1\r\nSound=" +
+                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                                    "\r\n");
+        QVERIFY(form);
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
+        QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
+
+        const qsizetype lines = form->session().sampleLog().lineCount();
+        m_sink->stopServerFor(kHangMs);
+        QTest::qWait(kHangMs / 2);
+        QVERIFY2(m_sink->serverStopped(), "the window was held up until the server went on");
+        // Half of the packets at the least: the log may lag a packet or two.
+        QVERIFY2(form->session().sampleLog().lineCount() >= lines + kPacketsInHalfTheHang / 2,
+                 qPrintable(QString::number(form->session().sampleLog().lineCount() - lines)));
+        QVERIFY(notice->text().contains(QStringLiteral("звук тревоги не слышен")));
+
+        QVERIFY(m_sink->waitResumed());
+        QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(QStringLiteral("звук тревоги не слышен")),
+                                 kSoundTickMs);
     }
 
 private:
