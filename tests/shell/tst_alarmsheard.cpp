@@ -46,6 +46,8 @@ constexpr double kTickSlackS = 0.5;
 // How long the sound server hangs, and the packets the simulator sends in half of that.
 constexpr int kHangMs = 4000;
 constexpr int kPacketsInHalfTheHang = 10;
+// What the status line says while the alarm cannot be heard.
+const QString kSilent = QStringLiteral("звук тревоги не слышен");
 
 QString timesOf(const QList<NullSink::Sound>& sounds)
 {
@@ -112,6 +114,19 @@ private:
             port, "SignalOffData=1\r\nSignalOffDataSound=1\r\n",
             "[Alarm]\r\nSound=" + m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
                 "\r\n" + alarmLines);
+    }
+
+    // The window on the simulator with T1 above its limit from the first packet, our tone
+    // every second.
+    std::unique_ptr<MainWindow> startSoundingWindow()
+    {
+        const QByteArray port = startSimulator({});
+        if (port.isEmpty())
+            return {};
+        return startWindow(port, {},
+                           "[Alarm]\r\nT1_HI=300\r\nTimeSound=1\r\nSound=" +
+                               m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
+                               "\r\n");
     }
 
     // The loudest sound in the next milliseconds.
@@ -357,36 +372,25 @@ private Q_SLOTS:
     // server is back and the alarm heard again.
     void lostSoundServerIsNoticedUntilHeardAgain()
     {
-        const QByteArray port = startSimulator({});
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(port, {},
-                                "[Alarm]\r\nT1_HI=300\r\nTimeSound=1\r\nSound=" +
-                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
-                                    "\r\n");
+        auto form = startSoundingWindow();
         QVERIFY(form);
         auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
         QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
-        const QString silent = QStringLiteral("звук тревоги не слышен");
-        QVERIFY(!notice->text().contains(silent));
+        QVERIFY(!notice->text().contains(kSilent));
 
         m_sink->killServer();
-        QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(silent), kHearMs);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(kSilent), kHearMs);
         QVERIFY2(m_sink->start(), qPrintable(m_sink->error()));
         // Qt's audio layer takes the server back three seconds after it went.
         QVERIFY(qAbs(hear(kTonePeak, 3000 + kHearMs) - kTonePeak) < kTolerance);
-        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(silent), kSoundTickMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(kSilent), kSoundTickMs);
     }
 
     // The sound server hangs while an alarm sounds: the packets are logged all along, the
     // status line tells, and the tone is heard once the server goes on.
     void hungSoundServerHoldsUpNoPacket()
     {
-        const QByteArray port = startSimulator({});
-        QVERIFY(!port.isEmpty());
-        auto form = startWindow(port, {},
-                                "[Alarm]\r\nT1_HI=300\r\nTimeSound=1\r\nSound=" +
-                                    m_f->dir.filePath(QStringLiteral("missing.wav")).toLocal8Bit() +
-                                    "\r\n");
+        auto form = startSoundingWindow();
         QVERIFY(form);
         auto* notice = form->findChild<QLabel*>(QStringLiteral("Notice"));
         QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
@@ -398,12 +402,11 @@ private Q_SLOTS:
         // Half of the packets at the least: the log may lag a packet or two.
         QVERIFY2(form->session().sampleLog().lineCount() >= lines + kPacketsInHalfTheHang / 2,
                  qPrintable(QString::number(form->session().sampleLog().lineCount() - lines)));
-        QVERIFY(notice->text().contains(QStringLiteral("звук тревоги не слышен")));
+        QVERIFY(notice->text().contains(kSilent));
 
         QVERIFY(m_sink->waitResumed());
         QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
-        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(QStringLiteral("звук тревоги не слышен")),
-                                 kSoundTickMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(kSilent), kSoundTickMs);
     }
 
 private:
