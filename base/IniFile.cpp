@@ -245,6 +245,10 @@ bool writeValue(const QString& path, QStringView section, QStringView key, const
     }
 
     const QByteArray bytes = encode(TextLines::joinWithCrLf(lines), before.encoding);
+    // The owners write their keys at every exit, mostly unchanged: each replacement would wait
+    // for its own sync, seconds in all on a slow card.
+    if (contents.access == Contents::Access::Read && bytes == contents.bytes)
+        return true;
     QSaveFile file(path);
     // A writable file in a read-only folder is written in place, as Windows would.
     file.setDirectWriteFallback(true);

@@ -51,7 +51,8 @@ public:
 
     /// Writes the value as text: replaces the key's value in the section, or adds the key at
     /// the end of the section, or adds the section at the end of the file. Line breaks in the
-    /// value become blanks. When the system refuses the write, the file stays as it was and
+    /// value become blanks. A write that leaves the file's bytes as they are does not touch
+    /// it. When the system refuses the write, the file stays as it was and
     /// the failure says "Unable to write to " and the path. After a refused write, this
     /// object writes nothing more and answers every later write with the same failure, so a
     /// run of writes stops at the first refusal and is checked once, by writeStatus().

@@ -2,6 +2,7 @@
 #include "base/IniFile.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -462,6 +463,38 @@ private Q_SLOTS:
         QCOMPARE(reader.readInteger(u"Form", u"Top", -1), -1);
         writer.writeInteger(u"Form", u"Width", 3);
         QCOMPARE(readRaw(), QByteArray("[Form]\r\nWidth=3\r\n"));
+    }
+
+    void unchangedFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("the value it holds") << QByteArray("[Form]\r\nTop=3\r\n") << false;
+        QTest::newRow("the value under the file's spelling")
+            << QByteArray("[form]\r\ntop=3\r\n") << false;
+        QTest::newRow("another value") << QByteArray("[Form]\r\nTop=4\r\n") << true;
+        QTest::newRow("the value with blanks") << QByteArray("[Form]\r\nTop = 3\r\n") << true;
+        QTest::newRow("LF line breaks") << QByteArray("[Form]\nTop=3\n") << true;
+    }
+
+    // Every owner writes its keys at the exit; on a slow disk each needless replacement waits
+    // for its own sync while the window is held.
+    void unchangedFileIsLeftAlone()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, replaced);
+        writeRaw(before);
+        const QDateTime longAgo =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 100 * 86400);
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        IniFile ini(iniPath());
+        QVERIFY(ini.writeInteger(u"Form", u"Top", 3).isOk());
+        QCOMPARE(QFileInfo(iniPath()).lastModified() != longAgo, replaced);
+        QCOMPARE(ini.readInteger(u"Form", u"Top", 0), 3);
     }
 
     void refusedWrite_data()
