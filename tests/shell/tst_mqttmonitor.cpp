@@ -650,8 +650,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(::kill(pid_t(monitor->processId()), signal), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("setter/status"), QByteArray("offline"),
-                                  withinMs);
+        // The broker's log tells a will that came late from one that never came.
+        QTRY_VERIFY2_WITH_TIMEOUT(subscriber.last("setter/status") == "offline",
+                                  qPrintable(m_broker->log()), withinMs);
         QVERIFY2(clock.elapsed() >= notBeforeMs, qPrintable(QString::number(clock.elapsed())));
         if (signal == SIGTERM) {
             // Its goodbye said, it may have ended already.
