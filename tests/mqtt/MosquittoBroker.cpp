@@ -78,6 +78,10 @@ MosquittoBroker::~MosquittoBroker()
 
 bool MosquittoBroker::start()
 {
+    // The port was free when it was chosen; a broker of another test run beside this one may
+    // have taken it since, and would then answer on it. Only this broker's own "running",
+    // logged once all its listeners are open, tells that the port is its own.
+    const qsizetype logged = log().size();
     m_process.start(program(),
                     {QStringLiteral("-c"), m_folder + QStringLiteral("/mosquitto.conf")});
     if (!m_process.waitForStarted())
@@ -86,7 +90,8 @@ bool MosquittoBroker::start()
     while (!deadline.hasExpired()) {
         if (m_process.state() != QProcess::Running)
             return false;
-        if (listens(m_port) && (m_tlsPort == 0 || listens(m_tlsPort)))
+        if (log().mid(logged).contains(QStringLiteral(" running")) && listens(m_port) &&
+            (m_tlsPort == 0 || listens(m_tlsPort)))
             return true;
         QThread::msleep(20);
     }
