@@ -402,7 +402,11 @@ private Q_SLOTS:
         // Half of the packets at the least: the log may lag a packet or two.
         QVERIFY2(form->session().sampleLog().lineCount() >= lines + kPacketsInHalfTheHang / 2,
                  qPrintable(QString::number(form->session().sampleLog().lineCount() - lines)));
-        QVERIFY(notice->text().contains(kSilent));
+        // Told at the first tick that finds the play before it still stuck: on a busy machine
+        // that may be a tick later. A stuck play alone shows it, so it shows while the server
+        // is stopped.
+        QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(kSilent), kHangMs / 2 - 300);
+        QVERIFY(m_sink->serverStopped());
 
         QVERIFY(m_sink->waitResumed());
         QVERIFY(qAbs(hear(kTonePeak, kHearMs) - kTonePeak) < kTolerance);
