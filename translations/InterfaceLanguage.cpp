@@ -22,10 +22,13 @@ QString translationPath(const QString& code)
 QStringList InterfaceLanguage::available()
 {
     QStringList codes{kSourceLanguage};
-    const QStringList files =
-        QDir(kFolder).entryList({kPrefix + u'*' + kSuffix}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        codes.append(file.mid(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size()));
+    // Matched by hand: a name filter would compile a regular expression, and the memory its
+    // engine takes stays with a service for the whole of its run.
+    const QStringList files = QDir(kFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        if (file.startsWith(kPrefix) && file.endsWith(kSuffix))
+            codes.append(file.mid(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size()));
+    }
     return codes;
 }
 
