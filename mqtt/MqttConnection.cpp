@@ -170,28 +170,27 @@ MqttConnection::MqttConnection(const MqttSettings& settings, const MqttTiming& t
         if (const int code =
                 mosquitto_username_pw_set(link.client, user.constData(), pointer(password));
             code != MOSQ_ERR_SUCCESS)
-            link.setupFailure = QStringLiteral("имя пользователя не принято: ") +
-                                MqttReasons::failure(code, 0, 0, {});
+            link.setupFailure =
+                tr("имя пользователя не принято: %1").arg(MqttReasons::failure(code, 0, 0, {}));
     }
     if (will) {
         if (const int code =
                 mosquitto_will_set(link.client, will->topic.constData(), int(will->payload.size()),
                                    will->payload.constData(), will->qos, will->retain);
             code != MOSQ_ERR_SUCCESS)
-            link.setupFailure = QStringLiteral("последняя воля не принята: ") +
-                                MqttReasons::failure(code, 0, 0, {});
+            link.setupFailure =
+                tr("последняя воля не принята: %1").arg(MqttReasons::failure(code, 0, 0, {}));
     }
     if (settings.tls && link.setupFailure.isEmpty()) {
         if (settings.caFile.isEmpty()) {
             mosquitto_int_option(link.client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         } else if (!QFile::exists(settings.caFile)) {
-            link.setupFailure = QStringLiteral("нет файла сертификата CA ") + settings.caFile;
+            link.setupFailure = tr("нет файла сертификата CA %1").arg(settings.caFile);
         } else {
             const QByteArray caFile = QFile::encodeName(settings.caFile);
             if (mosquitto_tls_set(link.client, caFile.constData(), nullptr, nullptr, nullptr,
                                   nullptr) != MOSQ_ERR_SUCCESS)
-                link.setupFailure =
-                    QStringLiteral("файл сертификата CA не читается: ") + settings.caFile;
+                link.setupFailure = tr("файл сертификата CA не читается: %1").arg(settings.caFile);
         }
         // The broker's certificate and its name are checked, the library's default.
         mosquitto_tls_opts_set(link.client, 1, nullptr, nullptr);
@@ -283,9 +282,11 @@ void MqttConnection::Link::onConnect(mosquitto*, void* self, int code)
     if (!link->commands.topic.isEmpty()) {
         if (const int failed = mosquitto_subscribe(link->client, &link->subscription,
                                                    link->commands.topic.constData(), 1);
-            failed != MOSQ_ERR_SUCCESS)
-            link->fault = QStringLiteral("подписка на команды не отправлена: ") +
-                          MqttReasons::failure(failed, errno, 0, link->lastError);
+            failed != MOSQ_ERR_SUCCESS) {
+            // Read before anything else can set errno.
+            const QString reason = MqttReasons::failure(failed, errno, 0, link->lastError);
+            link->fault = MqttConnection::tr("подписка на команды не отправлена: %1").arg(reason);
+        }
     }
     link->tellOwner([](MqttConnection* owner) { Q_EMIT owner->connected(); });
 }
@@ -306,8 +307,9 @@ void MqttConnection::Link::onSubscribe(mosquitto*, void* self, int id, int count
         return;
     const QString topic = QString::fromUtf8(link->commands.topic);
     link->tellOwner([topic](MqttConnection* owner) {
-        Q_EMIT owner->troubled(QStringLiteral("брокер не дал подписаться на тему ") + topic +
-                               QStringLiteral(": команды не приходят"));
+        Q_EMIT owner->troubled(
+            MqttConnection::tr("брокер не дал подписаться на тему %1: команды не приходят")
+                .arg(topic));
     });
 }
 
@@ -316,9 +318,9 @@ void MqttConnection::Link::onMessage(mosquitto*, void* self, const mosquitto_mes
     auto* link = static_cast<Link*>(self);
     const QByteArray topic(message->topic);
     if (link->commands.topic.isEmpty() || topic != link->commands.topic) {
-        link->fault = QStringLiteral("брокер прислал сообщение на тему, на которую никто не "
-                                     "подписывался: ") +
-                      QString::fromUtf8(topic.left(kIgnoredShown));
+        link->fault = MqttConnection::tr("брокер прислал сообщение на тему, на которую никто не "
+                                         "подписывался: %1")
+                          .arg(QString::fromUtf8(topic.left(kIgnoredShown)));
         return;
     }
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
@@ -395,11 +397,12 @@ void MqttConnection::Link::send(const QList<MqttMessage>& messages)
         const int code =
             mosquitto_publish(client, &id, message.topic.constData(), int(message.payload.size()),
                               message.payload.constData(), message.qos, message.retain);
-        if (code != MOSQ_ERR_SUCCESS && fault.isEmpty())
-            fault = QStringLiteral("сообщение на тему ") +
-                    QString::fromUtf8(message.topic.left(kIgnoredShown)) +
-                    QStringLiteral(" не отправлено: ") +
-                    MqttReasons::failure(code, errno, 0, lastError);
+        if (code != MOSQ_ERR_SUCCESS && fault.isEmpty()) {
+            // Read before anything else can set errno.
+            const QString reason = MqttReasons::failure(code, errno, 0, lastError);
+            fault = MqttConnection::tr("сообщение на тему %1 не отправлено: %2")
+                        .arg(QString::fromUtf8(message.topic.left(kIgnoredShown)), reason);
+        }
         lastId = id;
     }
     if (corked)
@@ -419,7 +422,7 @@ bool MqttConnection::Link::countInbound(int socket)
     inbound += waiting;
     if (inbound <= kInboundPerSecond)
         return true;
-    fault = QStringLiteral("брокер шлёт больше, чем у него просили: %1 КБ за секунду")
+    fault = MqttConnection::tr("брокер шлёт больше, чем у него просили: %1 КБ за секунду")
                 .arg(inbound / 1024);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "intake/Outputs.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,13 @@
 #include <cstdlib>
 
 namespace {
+
+// A name Home Assistant shows, in the interface's language; its source text is the Russian
+// one.
+QString shown(const char* name)
+{
+    return QCoreApplication::translate("MqttPayloads", name);
+}
 
 QByteArray compact(const QJsonObject& object)
 {
@@ -148,7 +156,8 @@ QList<Entity> entities(const QString& topic)
         {"t1", QStringLiteral("T1"), "temperature", QStringLiteral("°C")},
         {"t2", QStringLiteral("T2"), "temperature", QStringLiteral("°C")},
         {"t3", QStringLiteral("T3"), "temperature", QStringLiteral("°C")},
-        {"humidity", QStringLiteral("Влажность"), "humidity", QStringLiteral("%")},
+        {"humidity", shown(QT_TRANSLATE_NOOP("MqttPayloads", "Влажность")), "humidity",
+         QStringLiteral("%")},
     };
     for (const Reading& reading : readings) {
         list.append({"sensor", key(reading.object),
@@ -166,7 +175,9 @@ QList<Entity> entities(const QString& topic)
     for (const Output output : Outputs::all) {
         const int position = Outputs::position(output);
         QJsonObject config{
-            {key("name"), Outputs::name(output)},
+            // The name the window's help shows, not the one files keep.
+            {key("name"),
+             QCoreApplication::translate("Outputs", Outputs::name(output).toUtf8().constData())},
             {key("state_topic"), state},
             {key("value_template"), onOffTemplate(QStringLiteral("outputs[%1]").arg(position - 1))},
         };
@@ -180,10 +191,11 @@ QList<Entity> entities(const QString& topic)
         const char* valueKey;
     };
     const Alarm alarms[] = {
-        {"alarm_t1", QStringLiteral("Тревога T1"), "t1"},
-        {"alarm_t2", QStringLiteral("Тревога T2"), "t2"},
-        {"alarm_humidity", QStringLiteral("Тревога влажности"), "humidity"},
-        {"alarm_no_data", QStringLiteral("Нет данных"), "no_data"},
+        {"alarm_t1", shown(QT_TRANSLATE_NOOP("MqttPayloads", "Тревога T1")), "t1"},
+        {"alarm_t2", shown(QT_TRANSLATE_NOOP("MqttPayloads", "Тревога T2")), "t2"},
+        {"alarm_humidity", shown(QT_TRANSLATE_NOOP("MqttPayloads", "Тревога влажности")),
+         "humidity"},
+        {"alarm_no_data", shown(QT_TRANSLATE_NOOP("MqttPayloads", "Нет данных")), "no_data"},
     };
     for (const Alarm& entry : alarms) {
         list.append({"binary_sensor", key(entry.object),
@@ -198,7 +210,7 @@ QList<Entity> entities(const QString& topic)
     const QString diagnostic = QStringLiteral("diagnostic");
     list.append({"binary_sensor", key("link"),
                  QJsonObject{
-                     {key("name"), QStringLiteral("Связь с инкубатором")},
+                     {key("name"), shown(QT_TRANSLATE_NOOP("MqttPayloads", "Связь с инкубатором"))},
                      {key("state_topic"), topic + QStringLiteral("/link")},
                      {key("payload_on"), key("online")},
                      {key("payload_off"), key("offline")},
@@ -208,25 +220,26 @@ QList<Entity> entities(const QString& topic)
                  false});
     list.append({"sensor", key("last_packet"),
                  QJsonObject{
-                     {key("name"), QStringLiteral("Последний пакет")},
+                     {key("name"), shown(QT_TRANSLATE_NOOP("MqttPayloads", "Последний пакет"))},
                      {key("state_topic"), state},
                      {key("value_template"), QStringLiteral("{{ value_json.time }}")},
                      {key("device_class"), key("timestamp")},
                      {key("entity_category"), diagnostic},
                  },
                  false});
-    list.append({"sensor", key("checksum_errors"),
-                 QJsonObject{
-                     {key("name"), QStringLiteral("Ошибки контрольной суммы")},
-                     {key("state_topic"), state},
-                     {key("value_template"), QStringLiteral("{{ value_json.checksum_errors }}")},
-                     {key("state_class"), key("total_increasing")},
-                     {key("entity_category"), diagnostic},
-                 },
-                 false});
+    list.append(
+        {"sensor", key("checksum_errors"),
+         QJsonObject{
+             {key("name"), shown(QT_TRANSLATE_NOOP("MqttPayloads", "Ошибки контрольной суммы"))},
+             {key("state_topic"), state},
+             {key("value_template"), QStringLiteral("{{ value_json.checksum_errors }}")},
+             {key("state_class"), key("total_increasing")},
+             {key("entity_category"), diagnostic},
+         },
+         false});
     list.append({"button", key("reset_alarms"),
                  QJsonObject{
-                     {key("name"), QStringLiteral("Сброс тревоги")},
+                     {key("name"), shown(QT_TRANSLATE_NOOP("MqttPayloads", "Сброс тревоги"))},
                      {key("command_topic"), topic + QStringLiteral("/command")},
                      {key("payload_press"), QString::fromLatin1(MqttPayloads::kResetAlarms)},
                  },
@@ -328,7 +341,7 @@ QList<MqttMessage> discovery(const MqttSettings& settings, const QString& incuba
     const QJsonObject device{
         {QStringLiteral("identifiers"), QJsonArray{nodeId}},
         {QStringLiteral("name"), incubatorName},
-        {QStringLiteral("model"), QStringLiteral("Монитор инкубатора")},
+        {QStringLiteral("model"), shown(QT_TRANSLATE_NOOP("MqttPayloads", "Монитор инкубатора"))},
         {QStringLiteral("sw_version"), QStringLiteral(INCUBATOR_VERSION)},
     };
     const QJsonObject origin{

@@ -40,7 +40,10 @@ QString earlierNode(const QString& topic);
 /// data link, the time of the last packet, the checksum errors; and the button "Сброс тревоги"
 /// on "<topic>/command" with Commands, an empty payload in its place without them. The
 /// readings and the outputs are available while both "<topic>/status" and "<topic>/link" say
-/// "online", the rest while "<topic>/status" does. Each names its origin, this program.
+/// "online", the rest while "<topic>/status" does. Each names its origin, this program. The
+/// names Home Assistant shows (the entities', the device's model) are in the interface's
+/// language; topics, ids and everything else a config says are the same in every language,
+/// so that a device published in one language is the same device in another.
 QList<MqttMessage> discovery(const MqttSettings& settings, const QString& incubatorName);
 
 /// The empty retained payloads that remove what a node left on the broker: with a prefix,

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kNoticePrefix = QStringLiteral("MQTT: нет связи с брокером: ");
 // Events made while there is no connection, beyond which the oldest are dropped.
 constexpr qsizetype kEventsKept = 20;
 constexpr std::chrono::milliseconds kGoodbyeBound{2000};
@@ -48,10 +47,10 @@ constexpr SettingKey<QStringView> kPublishedPrefixKey{u"Mqtt", u"PublishedPrefix
 
 Result MqttPublisher::checkTopics(const MqttSettings& settings)
 {
-    if (const Result topic = MqttTopic::check(QStringLiteral("Тема"), settings.topic); !topic)
+    if (const Result topic = MqttTopic::check(tr("Тема"), settings.topic); !topic)
         return topic;
     if (settings.discovery)
-        return MqttTopic::check(QStringLiteral("Префикс обнаружения"), settings.discoveryPrefix);
+        return MqttTopic::check(tr("Префикс обнаружения"), settings.discoveryPrefix);
     return {};
 }
 
@@ -61,7 +60,7 @@ MqttPublisher::MqttPublisher(QObject* parent)
     m_checkTimer.setSingleShot(true);
     m_checkTimer.setInterval(kCheckBound);
     connect(&m_checkTimer, &QTimer::timeout, this,
-            [this] { answerCheck(QStringLiteral("Нет связи с брокером: нет ответа")); });
+            [this] { answerCheck(tr("Нет связи с брокером: нет ответа")); });
     m_clearTimer.setSingleShot(true);
     m_clearTimer.setInterval(kClearedAfter);
     connect(&m_clearTimer, &QTimer::timeout, this, [this] {
@@ -246,7 +245,7 @@ void MqttPublisher::publishEvent(const QString& text)
 void MqttPublisher::check(const MqttSettings& settings)
 {
     if (!settings.on()) {
-        Q_EMIT checkAnswered(QStringLiteral("Не указан адрес брокера."));
+        Q_EMIT checkAnswered(tr("Не указан адрес брокера."));
         return;
     }
     if (const Result topics = checkTopics(settings); !topics) {
@@ -255,9 +254,9 @@ void MqttPublisher::check(const MqttSettings& settings)
     }
     m_check = std::make_unique<MqttConnection>(settings, MqttTiming{}, std::nullopt);
     connect(m_check.get(), &MqttConnection::connected, this,
-            [this] { answerCheck(QStringLiteral("Соединение с брокером установлено.")); });
+            [this] { answerCheck(tr("Соединение с брокером установлено.")); });
     connect(m_check.get(), &MqttConnection::attemptFailed, this, [this](const QString& reason) {
-        answerCheck(QStringLiteral("Нет связи с брокером: ") + reason);
+        answerCheck(tr("Нет связи с брокером: %1").arg(reason));
     });
     m_checkTimer.start();
 }
@@ -294,7 +293,7 @@ void MqttPublisher::onAttemptFailed(const QString& reason)
     m_clearTimer.stop();
     // The notice shows the first failure; the log keeps every one.
     qCWarning(mqttLog).noquote() << "MQTT not connected:" << reason;
-    notice(kNoticePrefix + reason);
+    notice(tr("MQTT: нет связи с брокером: %1").arg(reason));
 }
 
 void MqttPublisher::onCommand(int dropped)

@@ -110,7 +110,8 @@ public:
 Q_SIGNALS:
     /// The first failed attempt after a connection (or since start): "MQTT: нет связи с
     /// брокером: " and the reason; or "MQTT: " and why the topics cannot be published or the
-    /// broker refused the command topic. Further failures stay quiet until failureCleared().
+    /// broker refused the command topic; in the interface's language. Further failures stay
+    /// quiet until failureCleared().
     void failureNoticed(const QString& notice);
     /// The broker accepted the connection again after a failure was noticed, and it has held
     /// for two seconds.

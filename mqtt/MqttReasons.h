@@ -2,7 +2,8 @@
 
 #include <QString>
 
-/// The Russian words for what libmosquitto reports, since its own reasons are English.
+/// The program's own words, in the interface's language, for what libmosquitto reports: its
+/// own reasons are English, and its wording is not the user's.
 namespace MqttReasons {
 
 /// The reason of a failed call into the library or a lost connection: the library's code, the

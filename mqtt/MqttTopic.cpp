@@ -1,11 +1,21 @@
 #include "mqtt/MqttTopic.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The context of the reasons in the translations.
+constexpr const char* kContext = "MqttTopic";
 
 // The longest part the monitor puts after a root: a discovery config's component, node id and
 // object ("/binary_sensor/<node>/alarm_humidity/config"), with room to spare.
 constexpr qsizetype kLongestSuffix = 160;
 constexpr qsizetype kShown = 40;
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
 
 } // namespace
 
@@ -17,19 +27,23 @@ Result check(const QString& what, const QString& topic)
     QString shown = topic.size() > kShown ? topic.left(kShown) + u'…' : topic;
     shown.replace(QChar(0), u'?');
     const auto refused = [&](const QString& why) {
-        return Result::failure(what + QStringLiteral(" «") + shown +
-                               QStringLiteral("» не годится: ") + why);
+        return Result::failure(translated(QT_TRANSLATE_NOOP("MqttTopic", "%1 «%2» не годится: %3"))
+                                   .arg(what, shown, why));
     };
     if (topic.isEmpty())
-        return Result::failure(what + QStringLiteral(" не указана"));
+        return Result::failure(
+            translated(QT_TRANSLATE_NOOP("MqttTopic", "%1 не указана")).arg(what));
     if (topic.contains(u'+') || topic.contains(u'#'))
-        return refused(QStringLiteral("знаки «+» и «#» бывают только в подписке"));
+        return refused(
+            translated(QT_TRANSLATE_NOOP("MqttTopic", "знаки «+» и «#» бывают только в подписке")));
     if (topic.contains(QChar(0)))
-        return refused(QStringLiteral("в ней нулевой символ"));
+        return refused(translated(QT_TRANSLATE_NOOP("MqttTopic", "в ней нулевой символ")));
     if (topic.startsWith(u'$'))
-        return refused(QStringLiteral("темы на «$» принадлежат брокеру"));
+        return refused(
+            translated(QT_TRANSLATE_NOOP("MqttTopic", "темы на «$» принадлежат брокеру")));
     if (topic.toUtf8().size() + kLongestSuffix > kMaxBytes)
-        return refused(QStringLiteral("она длиннее %1 байт").arg(kMaxBytes - kLongestSuffix));
+        return refused(translated(QT_TRANSLATE_NOOP("MqttTopic", "она длиннее %1 байт"))
+                           .arg(kMaxBytes - kLongestSuffix));
     return {};
 }
 

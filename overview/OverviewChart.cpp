@@ -63,14 +63,14 @@ void paintAxis(QPainter& painter, double low, double high, const QRect& area, do
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-const QString kTemperatureLegend =
-    QStringLiteral("Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. "
-                   "за столбец, линия — средняя, красным — за пределами");
-const QString kHumidityLegend =
-    QStringLiteral("Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, "
-                   "красным — за пределами");
-// The one hint of the chart, at the end of its readout rather than in a tooltip beside it.
-const QString kOpenHint = QStringLiteral("\n\nДвойной щелчок открывает файл этого дня");
+// Marked for the translations, translated where painted.
+const char* const kTemperatureLegend =
+    QT_TRANSLATE_NOOP("OverviewChart", "Температура, °C: T1 — красный, T2 — синий; полоса — от "
+                                       "мин. до макс. за столбец, линия — средняя, красным — за "
+                                       "пределами");
+const char* const kHumidityLegend =
+    QT_TRANSLATE_NOOP("OverviewChart", "Влажность, %: полоса — от мин. до макс. за столбец, "
+                                       "линия — средняя, красным — за пределами");
 constexpr int kLegendFlags = Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
 
 QRect legendRoom(const QRect& area)
@@ -210,23 +210,24 @@ QString OverviewChart::readoutAt(int x) const
                                                         ? QStringLiteral("hh:mm")
                                                         : QStringLiteral("dd.MM.yyyy hh:mm"));
     const MinuteSummary& m = column.summary;
+    // The one hint of the chart, at the end of its readout rather than in a tooltip beside it.
+    const QString openHint = QStringLiteral("\n\n") + tr("Двойной щелчок открывает файл этого дня");
     if (m.isEmpty())
-        return text + QStringLiteral("\nнет данных") + kOpenHint;
+        return text + u'\n' + tr("нет данных") + openHint;
     const auto range = [](int low, int high, double mean) {
-        return QStringLiteral("%1 … %2 °C, среднее %3")
-            .arg(tenths(low), tenths(high), tenths(mean));
+        return tr("%1 … %2 °C, среднее %3").arg(tenths(low), tenths(high), tenths(mean));
     };
     text += QStringLiteral("\nT1: ") + range(m.t1Min, m.t1Max, m.t1Mean());
     text += QStringLiteral("\nT2: ") + range(m.t2Min, m.t2Max, m.t2Mean());
-    text += QStringLiteral("\nВлажность: ");
-    text += m.hasHumidity() ? QStringLiteral("%1 … %2 %, среднее %3 %")
-                                  .arg(m.hmMin)
-                                  .arg(m.hmMax)
-                                  .arg(std::lround(m.hmMean()))
-                            : QStringLiteral("нет");
-    text += QStringLiteral("\nНагрев: %1 % времени")
-                .arg(std::lround(100.0 * m.heatingSamples / m.samples));
-    return text + kOpenHint;
+    text += u'\n' + tr("Влажность: %1")
+                        .arg(m.hasHumidity() ? tr("%1 … %2 %, среднее %3 %")
+                                                   .arg(m.hmMin)
+                                                   .arg(m.hmMax)
+                                                   .arg(std::lround(m.hmMean()))
+                                             : tr("нет"));
+    text +=
+        u'\n' + tr("Нагрев: %1 % времени").arg(std::lround(100.0 * m.heatingSamples / m.samples));
+    return text + openHint;
 }
 
 void OverviewChart::paintEvent(QPaintEvent*)
@@ -236,7 +237,7 @@ void OverviewChart::paintEvent(QPaintEvent*)
     const QRect area = plotArea();
     if (!m_overview || m_columns.empty()) {
         painter.setPen(Qt::darkGray);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Нет данных"));
+        painter.drawText(rect(), Qt::AlignCenter, tr("Нет данных"));
         return;
     }
 
@@ -278,8 +279,8 @@ void OverviewChart::paintEvent(QPaintEvent*)
         if (const int below = scale.area.height() - room; below > 0)
             scale.high += (scale.high - scale.low) * room / below;
     };
-    pad(temperature, 2, kTemperatureLegend);
-    pad(humidity, 2, kHumidityLegend);
+    pad(temperature, 2, tr(kTemperatureLegend));
+    pad(humidity, 2, tr(kHumidityLegend));
 
     paintAxis(painter, temperature.low, temperature.high, temperatureArea, 10, QStringLiteral("°C"),
               [&](double v) { return temperature.y(v); });
@@ -341,7 +342,7 @@ void OverviewChart::paintTemperatures(QPainter& painter, const Scale& scale) con
         painter.setPen(QPen(colour, 1.2));
         painter.drawPath(mean);
     }
-    paintLegend(painter, scale.area, kTemperatureLegend);
+    paintLegend(painter, scale.area, tr(kTemperatureLegend));
 }
 
 void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
@@ -367,7 +368,7 @@ void OverviewChart::paintHumidity(QPainter& painter, const Scale& scale) const
     }
     painter.setPen(QPen(kHumidityColour, 1.2));
     painter.drawPath(mean);
-    paintLegend(painter, scale.area, kHumidityLegend);
+    paintLegend(painter, scale.area, tr(kHumidityLegend));
 }
 
 void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const
@@ -383,7 +384,7 @@ void OverviewChart::paintHeating(QPainter& painter, const QRect& area) const
         painter.fillRect(QRect(left, area.bottom() - height + 1, right - left, height),
                          kHeatingColour);
     }
-    paintLegend(painter, area, QStringLiteral("Нагрев, % времени за час"));
+    paintLegend(painter, area, tr("Нагрев, % времени за час"));
 }
 
 void OverviewChart::paintDays(QPainter& painter, const QRect& area) const

@@ -20,10 +20,10 @@ QString duration(qint64 seconds)
 {
     const qint64 minutes = (seconds + 30) / 60;
     if (minutes < 60)
-        return QStringLiteral("%1 мин").arg(minutes);
+        return OverviewWindow::tr("%1 мин").arg(minutes);
     if (minutes < 48 * 60)
-        return QStringLiteral("%1 ч %2 мин").arg(minutes / 60).arg(minutes % 60);
-    return QStringLiteral("%1 сут %2 ч").arg(minutes / 1440).arg(minutes % 1440 / 60);
+        return OverviewWindow::tr("%1 ч %2 мин").arg(minutes / 60).arg(minutes % 60);
+    return OverviewWindow::tr("%1 сут %2 ч").arg(minutes / 1440).arg(minutes % 1440 / 60);
 }
 
 // Thousands apart by a blank, as a Russian reader expects.
@@ -43,7 +43,7 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     , m_clock(clock)
 {
     setObjectName(QStringLiteral("FormOverview"));
-    setWindowTitle(QStringLiteral("Обзор инкубации"));
+    setWindowTitle(tr("Обзор инкубации"));
     resize(1180, 680);
 
     const QDate today = m_clock.now().date();
@@ -56,7 +56,7 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     };
     m_from = dateEdit(QStringLiteral("DateFrom"), today.addDays(1 - kDefaultDays));
     m_to = dateEdit(QStringLiteral("DateTo"), today);
-    m_show = new QPushButton(QStringLiteral("Показать"), this);
+    m_show = new QPushButton(tr("Показать"), this);
     m_show->setObjectName(QStringLiteral("ButtonShow"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LabelStatus"));
@@ -71,9 +71,9 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     m_gaps->setResizeMode(QListView::Adjust);
 
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QStringLiteral("Период с"), this));
+    period->addWidget(new QLabel(tr("Период с"), this));
     period->addWidget(m_from);
-    period->addWidget(new QLabel(QStringLiteral("по"), this));
+    period->addWidget(new QLabel(tr("по"), this));
     period->addWidget(m_to);
     period->addWidget(m_show);
     period->addStretch(1);
@@ -81,8 +81,7 @@ OverviewWindow::OverviewWindow(const QString& logFolder, const Clock& clock, QWi
     auto* gapsPanel = new QWidget(this);
     auto* gapsLayout = new QVBoxLayout(gapsPanel);
     gapsLayout->setContentsMargins(0, 0, 0, 0);
-    gapsLayout->addWidget(
-        new QLabel(QStringLiteral("Пропуски (без записей 2 мин и более):"), this));
+    gapsLayout->addWidget(new QLabel(tr("Пропуски (без записей 2 мин и более):"), this));
     gapsLayout->addWidget(m_gaps);
 
     auto* splitter = new QSplitter(this);
@@ -132,7 +131,7 @@ void OverviewWindow::readPeriod()
     m_from->setDate(first);
     m_to->setDate(last);
 
-    m_status->setText(QStringLiteral("Чтение файлов…"));
+    m_status->setText(tr("Чтение файлов…"));
     m_watcher.setFuture(
         QtConcurrent::run(&OverviewReader::read, m_logFolder, first, last, m_clock.now()));
 }
@@ -154,15 +153,15 @@ void OverviewWindow::showOverview()
 void OverviewWindow::showStatus()
 {
     const IncubationOverview::Counts& counts = m_overview->counts();
-    QString text = QStringLiteral("Записей: %1, пропусков: %2")
+    QString text = tr("Записей: %1, пропусков: %2")
                        .arg(grouped(counts.sampleLines))
                        .arg(m_overview->gaps().size());
     if (counts.textLines > 0)
-        text += QStringLiteral(", прочих строк: %1").arg(grouped(counts.textLines));
+        text += tr(", прочих строк: %1").arg(grouped(counts.textLines));
     if (!counts.missingDays.isEmpty())
-        text += QStringLiteral(", нет файла за %1 дн.").arg(counts.missingDays.size());
+        text += tr(", нет файла за %n дн.", nullptr, int(counts.missingDays.size()));
     if (!counts.unreadableFiles.isEmpty())
-        text += QStringLiteral(", не читаются файлы: %1").arg(counts.unreadableFiles.size());
+        text += tr(", не читаются файлы: %1").arg(counts.unreadableFiles.size());
     m_status->setText(text);
 }
 
@@ -181,7 +180,7 @@ void OverviewWindow::listGaps()
                      duration(gap.end - gap.start)));
     }
     for (const QDate day : m_overview->counts().missingDays)
-        m_gaps->addItem(QStringLiteral("Нет файла %1").arg(OverviewReader::fileName(day)));
+        m_gaps->addItem(tr("Нет файла %1").arg(OverviewReader::fileName(day)));
     for (const QString& file : m_overview->counts().unreadableFiles)
-        m_gaps->addItem(QStringLiteral("Не читается %1").arg(file));
+        m_gaps->addItem(tr("Не читается %1").arg(file));
 }

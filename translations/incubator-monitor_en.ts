@@ -261,6 +261,357 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>MqttConnection</name>
+    <message>
+        <source>имя пользователя не принято: %1</source>
+        <translation>user name not accepted: %1</translation>
+    </message>
+    <message>
+        <source>последняя воля не принята: %1</source>
+        <translation>last will not accepted: %1</translation>
+    </message>
+    <message>
+        <source>нет файла сертификата CA %1</source>
+        <translation>no CA certificate file %1</translation>
+    </message>
+    <message>
+        <source>файл сертификата CA не читается: %1</source>
+        <translation>the CA certificate file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>подписка на команды не отправлена: %1</source>
+        <translation>the subscription to the commands was not sent: %1</translation>
+    </message>
+    <message>
+        <source>брокер не дал подписаться на тему %1: команды не приходят</source>
+        <translation>the broker refused the subscription to the topic %1: no commands come</translation>
+    </message>
+    <message>
+        <source>брокер прислал сообщение на тему, на которую никто не подписывался: %1</source>
+        <translation>the broker sent a message on a topic nobody subscribed to: %1</translation>
+    </message>
+    <message>
+        <source>сообщение на тему %1 не отправлено: %2</source>
+        <translation>the message on the topic %1 was not sent: %2</translation>
+    </message>
+    <message>
+        <source>брокер шлёт больше, чем у него просили: %1 КБ за секунду</source>
+        <translation>the broker sends more than it was asked for: %1 KB a second</translation>
+    </message>
+</context>
+<context>
+    <name>MqttPayloads</name>
+    <message>
+        <source>Влажность</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Тревога T1</source>
+        <translation>T1 alarm</translation>
+    </message>
+    <message>
+        <source>Тревога T2</source>
+        <translation>T2 alarm</translation>
+    </message>
+    <message>
+        <source>Тревога влажности</source>
+        <translation>Humidity alarm</translation>
+    </message>
+    <message>
+        <source>Нет данных</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>Связь с инкубатором</source>
+        <translation>Link to the incubator</translation>
+    </message>
+    <message>
+        <source>Последний пакет</source>
+        <translation>Last packet</translation>
+    </message>
+    <message>
+        <source>Ошибки контрольной суммы</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>Сброс тревоги</source>
+        <translation>Reset alarm</translation>
+    </message>
+    <message>
+        <source>Монитор инкубатора</source>
+        <translation>Incubator monitor</translation>
+    </message>
+</context>
+<context>
+    <name>MqttPublisher</name>
+    <message>
+        <source>Тема</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Префикс обнаружения</source>
+        <translation>Discovery prefix</translation>
+    </message>
+    <message>
+        <source>Нет связи с брокером: нет ответа</source>
+        <translation>No connection to the broker: no answer</translation>
+    </message>
+    <message>
+        <source>Не указан адрес брокера.</source>
+        <translation>No broker address is given.</translation>
+    </message>
+    <message>
+        <source>Соединение с брокером установлено.</source>
+        <translation>Connected to the broker.</translation>
+    </message>
+    <message>
+        <source>Нет связи с брокером: %1</source>
+        <translation>No connection to the broker: %1</translation>
+    </message>
+    <message>
+        <source>MQTT: нет связи с брокером: %1</source>
+        <translation>MQTT: no connection to the broker: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MqttReasons</name>
+    <message>
+        <source>брокер продолжает проверку подлинности</source>
+        <translation>the broker goes on with the authentication</translation>
+    </message>
+    <message>
+        <source>у сообщения нет подписчиков</source>
+        <translation>the message has no subscribers</translation>
+    </message>
+    <message>
+        <source>подписка уже есть</source>
+        <translation>already subscribed</translation>
+    </message>
+    <message>
+        <source>соединение ещё устанавливается</source>
+        <translation>still connecting</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>брокер нарушил протокол MQTT</source>
+        <translation>the broker broke the MQTT protocol</translation>
+    </message>
+    <message>
+        <source>неверные параметры сообщения</source>
+        <translation>wrong message parameters</translation>
+    </message>
+    <message>
+        <source>соединение разорвано</source>
+        <translation>connection lost</translation>
+    </message>
+    <message>
+        <source>брокер отказал в соединении</source>
+        <translation>the broker refused the connection</translation>
+    </message>
+    <message>
+        <source>не найдено</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>ошибка TLS</source>
+        <translation>TLS failure</translation>
+    </message>
+    <message>
+        <source>сообщение слишком длинное</source>
+        <translation>message too long</translation>
+    </message>
+    <message>
+        <source>не поддерживается</source>
+        <translation>not supported</translation>
+    </message>
+    <message>
+        <source>брокер не принял имя пользователя или пароль</source>
+        <translation>the broker did not accept the user name or password</translation>
+    </message>
+    <message>
+        <source>брокер не разрешил это действие</source>
+        <translation>the broker did not allow this</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation>unknown failure</translation>
+    </message>
+    <message>
+        <source>системная ошибка</source>
+        <translation>system failure</translation>
+    </message>
+    <message>
+        <source>адрес брокера не найден</source>
+        <translation>broker address not found</translation>
+    </message>
+    <message>
+        <source>ошибка прокси-сервера</source>
+        <translation>proxy server failure</translation>
+    </message>
+    <message>
+        <source>модуль брокера отложил решение</source>
+        <translation>a broker plugin put off the decision</translation>
+    </message>
+    <message>
+        <source>текст не в UTF-8</source>
+        <translation>text not in UTF-8</translation>
+    </message>
+    <message>
+        <source>брокер не отвечает</source>
+        <translation>the broker does not answer</translation>
+    </message>
+    <message>
+        <source>брокер прислал испорченный пакет</source>
+        <translation>the broker sent a damaged packet</translation>
+    </message>
+    <message>
+        <source>брокер прислал пакет с повторённым свойством</source>
+        <translation>the broker sent a packet with a repeated property</translation>
+    </message>
+    <message>
+        <source>ошибка TLS при установке соединения</source>
+        <translation>TLS failure while connecting</translation>
+    </message>
+    <message>
+        <source>брокер не поддерживает этот уровень QoS</source>
+        <translation>the broker does not support this QoS level</translation>
+    </message>
+    <message>
+        <source>пакет больше, чем принимает брокер</source>
+        <translation>packet larger than the broker takes</translation>
+    </message>
+    <message>
+        <source>сертификат брокера отозван или не проверен</source>
+        <translation>the broker&apos;s certificate is revoked or could not be checked</translation>
+    </message>
+    <message>
+        <source>брокер не ответил вовремя</source>
+        <translation>the broker did not answer in time</translation>
+    </message>
+    <message>
+        <source>брокер не хранит сообщения</source>
+        <translation>the broker does not retain messages</translation>
+    </message>
+    <message>
+        <source>неверный псевдоним темы</source>
+        <translation>wrong topic alias</translation>
+    </message>
+    <message>
+        <source>соединение закрыто администратором брокера</source>
+        <translation>connection closed by the broker&apos;s administrator</translation>
+    </message>
+    <message>
+        <source>уже существует</source>
+        <translation>already exists</translation>
+    </message>
+    <message>
+        <source>брокер не принимает соединения</source>
+        <translation>the broker does not accept connections</translation>
+    </message>
+    <message>
+        <source>брокер разорвал соединение</source>
+        <translation>the broker broke off the connection</translation>
+    </message>
+    <message>
+        <source>соединение прервано</source>
+        <translation>connection aborted</translation>
+    </message>
+    <message>
+        <source>брокер недоступен</source>
+        <translation>broker unreachable</translation>
+    </message>
+    <message>
+        <source>сеть недоступна</source>
+        <translation>network unreachable</translation>
+    </message>
+    <message>
+        <source>сеть разорвала соединение</source>
+        <translation>the network broke off the connection</translation>
+    </message>
+    <message>
+        <source>адрес недоступен</source>
+        <translation>address not available</translation>
+    </message>
+    <message>
+        <source>система не дала соединиться</source>
+        <translation>the system did not allow the connection</translation>
+    </message>
+    <message>
+        <source>слишком много открытых файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>ошибка протокола</source>
+        <translation>protocol failure</translation>
+    </message>
+    <message>
+        <source>ошибка TLS: сертификат брокера не прошёл проверку</source>
+        <translation>TLS failure: the broker&apos;s certificate failed the check</translation>
+    </message>
+    <message>
+        <source>ошибка TLS: %1</source>
+        <translation>TLS failure: %1</translation>
+    </message>
+    <message>
+        <source>ошибка MQTT %1</source>
+        <translation>MQTT failure %1</translation>
+    </message>
+    <message>
+        <source>брокер не поддерживает MQTT 3.1.1</source>
+        <translation>the broker does not support MQTT 3.1.1</translation>
+    </message>
+    <message>
+        <source>брокер не принял идентификатор клиента</source>
+        <translation>the broker did not accept the client id</translation>
+    </message>
+    <message>
+        <source>неверное имя пользователя или пароль</source>
+        <translation>wrong user name or password</translation>
+    </message>
+    <message>
+        <source>нет доступа: брокер не принял имя пользователя или пароль</source>
+        <translation>not authorised: the broker did not accept the user name or password</translation>
+    </message>
+    <message>
+        <source>брокер отказал в соединении, код %1</source>
+        <translation>the broker refused the connection, code %1</translation>
+    </message>
+    <message>
+        <source>системная ошибка %1</source>
+        <translation>system failure %1</translation>
+    </message>
+</context>
+<context>
+    <name>MqttTopic</name>
+    <message>
+        <source>%1 «%2» не годится: %3</source>
+        <translation>%1 “%2” cannot be used: %3</translation>
+    </message>
+    <message>
+        <source>%1 не указана</source>
+        <translation>%1 is not set</translation>
+    </message>
+    <message>
+        <source>знаки «+» и «#» бывают только в подписке</source>
+        <translation>“+” and “#” belong in subscriptions only</translation>
+    </message>
+    <message>
+        <source>в ней нулевой символ</source>
+        <translation>it holds a NUL character</translation>
+    </message>
+    <message>
+        <source>темы на «$» принадлежат брокеру</source>
+        <translation>topics that begin with “$” are the broker’s own</translation>
+    </message>
+    <message>
+        <source>она длиннее %1 байт</source>
+        <translation>it is longer than %1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>Outputs</name>
     <message>
         <source>Звуковая сигнализация</source>
@@ -293,6 +644,119 @@ Statistics files: %2/log</translation>
     <message>
         <source>Включение вывода аварийного реле</source>
         <translation>Emergency relay</translation>
+    </message>
+</context>
+<context>
+    <name>OverviewChart</name>
+    <message>
+        <source>Температура, °C: T1 — красный, T2 — синий; полоса — от мин. до макс. за столбец, линия — средняя, красным — за пределами</source>
+        <translation>Temperature, °C: T1 red, T2 blue; band: min. to max. of the column, line: mean, red: beyond the limits</translation>
+    </message>
+    <message>
+        <source>Влажность, %: полоса — от мин. до макс. за столбец, линия — средняя, красным — за пределами</source>
+        <translation>Humidity, %: band: min. to max. of the column, line: mean, red: beyond the limits</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок открывает файл этого дня</source>
+        <translation>Double-click opens this day&apos;s file</translation>
+    </message>
+    <message>
+        <source>нет данных</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>%1 … %2 °C, среднее %3</source>
+        <translation>%1 … %2 °C, mean %3</translation>
+    </message>
+    <message>
+        <source>Влажность: %1</source>
+        <translation>Humidity: %1</translation>
+    </message>
+    <message>
+        <source>%1 … %2 %, среднее %3 %</source>
+        <translation>%1 … %2 %, mean %3 %</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Нагрев: %1 % времени</source>
+        <translation>Heating: %1 % of the time</translation>
+    </message>
+    <message>
+        <source>Нет данных</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>Нагрев, % времени за час</source>
+        <translation>Heating, % of each hour</translation>
+    </message>
+</context>
+<context>
+    <name>OverviewWindow</name>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>%1 сут %2 ч</source>
+        <translation>%1 d %2 h</translation>
+    </message>
+    <message>
+        <source>Обзор инкубации</source>
+        <translation>Incubation overview</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Период с</source>
+        <translation>Period from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Пропуски (без записей 2 мин и более):</source>
+        <translation>Gaps (no samples for 2 min or more):</translation>
+    </message>
+    <message>
+        <source>Чтение файлов…</source>
+        <translation>Reading the files…</translation>
+    </message>
+    <message>
+        <source>Записей: %1, пропусков: %2</source>
+        <translation>Samples: %1, gaps: %2</translation>
+    </message>
+    <message>
+        <source>, прочих строк: %1</source>
+        <translation>, other lines: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>, нет файла за %n дн.</source>
+        <translation>
+            <numerusform>, no file for %n day</numerusform>
+            <numerusform>, no file for %n days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, не читаются файлы: %1</source>
+        <translation>, unreadable files: %1</translation>
+    </message>
+    <message>
+        <source>Нет файла %1</source>
+        <translation>No file %1</translation>
+    </message>
+    <message>
+        <source>Не читается %1</source>
+        <translation>Cannot read %1</translation>
     </message>
 </context>
 <context>
