@@ -2,6 +2,8 @@
 
 #include "base/DecimalNumber.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -32,7 +34,7 @@ bool hasOneDecimal(QStringView text)
 
 QString refusal(const QString& range, const QString& text)
 {
-    return QStringLiteral("Не в диапазоне (") + range + QStringLiteral(")  \"") + text + u'"';
+    return QCoreApplication::translate("LimitText", "Не в диапазоне (%1)  \"%2\"").arg(range, text);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ void NoDataWatchdog::dataReceived()
 
 QString NoDataWatchdog::warningText(bool portOpen, const QString& portName)
 {
-    QString text = QStringLiteral("Нет данных от инкубатора.");
+    QString text = tr("Нет данных от инкубатора.");
     if (!portOpen)
-        text += u'\r' + QStringLiteral("Не открыт ком порт \"") + portName + QStringLiteral("\".");
+        text += u'\r' + tr("Не открыт ком порт \"%1\".").arg(portName);
     return text;
 }

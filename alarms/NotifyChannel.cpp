@@ -67,7 +67,7 @@ void NotifyChannel::sendHead()
     NotifyMessage message = m_queue.front();
     if (m_droppedUntold > 0)
         message.text +=
-            QStringLiteral("\nНе отправлено из-за переполнения очереди: %1.").arg(m_droppedUntold);
+            u'\n' + tr("Не отправлено из-за переполнения очереди: %1.").arg(m_droppedUntold);
     m_reply = postNotifyRequest(m_network, buildNotifyRequest(m_kind, m_settings, message),
                                 m_timing.requestTimeout);
     connect(m_reply, &QNetworkReply::finished, this, &NotifyChannel::onFinished);

@@ -52,7 +52,8 @@ struct NotifyEvent {
     std::optional<QDateTime> since;
 };
 
-/// The message in Russian: "Инкубатор: Температура T1 за пределами допустимых значений!",
-/// then "Показания: T1 37,5°C, T2 36,8°C, T3 29,6°C, влажность 54%" (or "Показаний ещё не
-/// было"), then the time "22.12.2026 3:00:12"; a repeat adds when its cause began.
+/// The message in the interface's language (its texts in the context "NotifyMessage"), in
+/// Russian: "Инкубатор: Температура T1 за пределами допустимых значений!", then "Показания:
+/// T1 37,5°C, T2 36,8°C, T3 29,6°C, влажность 54%" (or "Показаний ещё не было"), then the
+/// time "22.12.2026 3:00:12"; a repeat adds when its cause began.
 NotifyMessage composeMessage(const QString& name, const NotifyEvent& event);

@@ -1,5 +1,6 @@
 #include "alarms/NotifyRequest.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -123,16 +124,17 @@ QString notifyFailureReason(QNetworkReply& reply, const QString& secret)
     QString reason;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply.property(kTimedOut).toBool())
-        reason = QStringLiteral("нет ответа от сервера");
+        reason = QCoreApplication::translate("NotifyRequest", "нет ответа от сервера");
     else if (reply.property(kTooLong).toBool())
-        reason = QStringLiteral("ответ сервера длиннее 64 КиБ");
+        reason = QCoreApplication::translate("NotifyRequest", "ответ сервера длиннее 64 КиБ");
     else if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
-        reason = QStringLiteral("сервер ответил %1 %2, перенаправление на %3 не выполняется")
+        reason = QCoreApplication::translate(
+                     "NotifyRequest", "сервер ответил %1 %2, перенаправление на %3 не выполняется")
                      .arg(status.toInt())
                      .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                           reply.header(QNetworkRequest::LocationHeader).toUrl().toString());
     else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        reason = QStringLiteral("сервер ответил %1 %2")
+        reason = QCoreApplication::translate("NotifyRequest", "сервер ответил %1 %2")
                      .arg(status.toInt())
                      .arg(serverExplanation(reply));
     else if (reply.error() != QNetworkReply::NoError)

@@ -8,7 +8,7 @@
 /// channel is on when its keys are filled; with neither on, nothing is ever sent.
 struct NotifySettings {
     /// The incubator's name, the first word of every message.
-    QString name = IncubatorName::kDefault;
+    QString name = IncubatorName::defaultName();
     /// The bot's token from BotFather; a secret, never shown in a message or a log.
     QString telegramToken;
     /// The chat the bot writes to: a number, or "@name" of a channel.

@@ -24,7 +24,6 @@ const TextKey kTextKeys[] = {
     {{u"Notify", u"TelegramApi"}, &NotifySettings::telegramApi},
     {{u"Notify", u"NtfyUrl"}, &NotifySettings::ntfyUrl},
 };
-const QString kNoticePrefix = QStringLiteral("Уведомление не отправлено: ");
 constexpr std::array kKinds = {NotifyChannelKind::Telegram, NotifyChannelKind::Ntfy};
 
 NotifyCause alarmCause(AlarmChannel channel)
@@ -43,9 +42,9 @@ NotifyCause alarmCause(AlarmChannel channel)
 NotifyMessage testMessage(const QString& name, const QDateTime& time)
 {
     return NotifyMessage{
-        name + QStringLiteral(": Проверка"),
-        name + QStringLiteral(": проверка уведомлений. Тревоги инкубатора придут сюда.\n") +
-            time.toString(QStringLiteral("dd.MM.yyyy H:mm:ss")),
+        PhoneNotifier::tr("%1: Проверка").arg(name),
+        PhoneNotifier::tr("%1: проверка уведомлений. Тревоги инкубатора придут сюда.").arg(name) +
+            u'\n' + time.toString(QStringLiteral("dd.MM.yyyy H:mm:ss")),
         false};
 }
 
@@ -258,8 +257,8 @@ void PhoneNotifier::onAttemptFailed(NotifyChannel* channel, const QString& reaso
     if (m_noticeShown)
         return;
     m_noticeShown = true;
-    Q_EMIT failureNoticed(kNoticePrefix + channelName(channel->kind()) + QStringLiteral(": ") +
-                          reason);
+    Q_EMIT failureNoticed(
+        tr("Уведомление не отправлено: %1: %2").arg(channelName(channel->kind()), reason));
 }
 
 void PhoneNotifier::onDelivered(NotifyChannel* channel)
@@ -286,9 +285,9 @@ void PhoneNotifier::sendTest(const NotifySettings& settings)
         connect(reply, &QNetworkReply::finished, this, [=, this] {
             reply->deleteLater();
             const QString reason = notifyFailureReason(*reply, secret);
-            answers->append(channelName(kind) + QStringLiteral(": ") +
-                            (reason.isEmpty() ? QStringLiteral("отправлено")
-                                              : QStringLiteral("не отправлено: ") + reason));
+            answers->append(reason.isEmpty()
+                                ? tr("%1: отправлено").arg(channelName(kind))
+                                : tr("%1: не отправлено: %2").arg(channelName(kind), reason));
             if (--*pending == 0) {
                 answers->sort();
                 Q_EMIT testAnswered(answers->join(u'\n'));
@@ -296,7 +295,7 @@ void PhoneNotifier::sendTest(const NotifySettings& settings)
         });
     }
     if (*pending == 0)
-        Q_EMIT testAnswered(QStringLiteral("Не заполнены ни Telegram, ни ntfy."));
+        Q_EMIT testAnswered(tr("Не заполнены ни Telegram, ни ntfy."));
 }
 
 qint64 PhoneNotifier::droppedCount() const

@@ -7,7 +7,7 @@
 CheckRow::CheckRow(const QString& buttonName, const QString& answerName, const QString& busyText,
                    std::function<void()> start, QWidget* parent)
     : QWidget(parent)
-    , m_button(new QPushButton(QStringLiteral("Проверить")))
+    , m_button(new QPushButton(tr("Проверить")))
     , m_answer(new QLabel)
     , m_busyText(busyText)
     , m_start(std::move(start))

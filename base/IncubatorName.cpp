@@ -4,7 +4,8 @@
 
 QString IncubatorName::read(const IniFile& file)
 {
-    return file.readString(u"Incubator", u"Name", file.readString(u"Notify", u"Name", kDefault));
+    return file.readString(u"Incubator", u"Name",
+                           file.readString(u"Notify", u"Name", defaultName()));
 }
 
 Result IncubatorName::write(IniFile& file, const QString& name)

@@ -6,6 +6,7 @@
 #include "base/TextLines.h"
 #include "base/WriteAll.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -98,7 +99,7 @@ struct Contents {
     enum class Access { Missing, Refused, Read };
     Access access = Access::Missing;
     QByteArray bytes;
-    // For Refused: why, in Russian and English.
+    // For Refused: why, in the interface's language; in Russian and English without one.
     QString reason;
 };
 
@@ -109,26 +110,38 @@ Contents readContents(const QString& path)
 {
     const QFileInfo info(path);
     const auto refused = [](const char* reason) {
-        return Contents{Contents::Access::Refused, {}, QString::fromUtf8(reason)};
+        return Contents{
+            Contents::Access::Refused, {}, QCoreApplication::translate("IniFile", reason)};
     };
+    const char* const tooLarge =
+        QT_TRANSLATE_NOOP("IniFile", "файл больше 1 МБ / larger than 1 MB");
     if (!info.exists())
-        return info.isSymLink() ? refused("ссылка ведёт в никуда / a link to nothing") : Contents{};
+        return info.isSymLink() ? refused(QT_TRANSLATE_NOOP(
+                                      "IniFile", "ссылка ведёт в никуда / a link to nothing"))
+                                : Contents{};
     if (info.isDir())
-        return refused("это папка, а не файл / a folder, not a file");
+        return refused(QT_TRANSLATE_NOOP("IniFile", "это папка, а не файл / a folder, not a file"));
     if (!info.isFile())
-        return refused("это не обычный файл / not a regular file");
+        return refused(QT_TRANSLATE_NOOP("IniFile", "это не обычный файл / not a regular file"));
     if (info.size() > kMaxFileSize)
-        return refused("файл больше 1 МБ / larger than 1 MB");
+        return refused(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {Contents::Access::Refused,
                 {},
-                QStringLiteral("не читается / cannot be read: ") + file.errorString()};
+                QCoreApplication::translate("IniFile", "не читается / cannot be read: %1")
+                    .arg(file.errorString())};
     // Read to the bound: the file may have grown since it was looked at.
     QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize)
-        return refused("файл больше 1 МБ / larger than 1 MB");
+        return refused(tooLarge);
     return {Contents::Access::Read, std::move(bytes), {}};
+}
+
+Result writeRefusal(const QString& path)
+{
+    return Result::failure(
+        QCoreApplication::translate("IniFile", "Unable to write to %1").arg(path));
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -281,8 +294,10 @@ Result IniFile::checkReadable(const QString& path)
     const Contents contents = readContents(path);
     if (contents.access != Contents::Access::Refused)
         return Result();
-    return Result::failure(QStringLiteral("Файл настроек не прочитан / settings file not read: ") +
-                           path + QStringLiteral(": ") + contents.reason);
+    return Result::failure(
+        QCoreApplication::translate("IniFile",
+                                    "Файл настроек не прочитан / settings file not read: %1: %2")
+            .arg(path, contents.reason));
 }
 
 QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
@@ -310,7 +325,7 @@ bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) 
 Result IniFile::writeString(QStringView section, QStringView key, const QString& value)
 {
     if (m_writeStatus && !writeValue(m_path, section, key, value))
-        m_writeStatus = Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+        m_writeStatus = writeRefusal(m_path);
     return m_writeStatus;
 }
 
@@ -323,7 +338,7 @@ Result IniFile::restrictToOwner()
     if (!exists || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
         qCWarning(baseLog).noquote()
             << "Settings not kept to their owner:" << m_path << "-" << file.errorString();
-        return Result::failure(QStringLiteral("Unable to write to %1").arg(m_path));
+        return writeRefusal(m_path);
     }
     return Result();
 }

@@ -35,7 +35,8 @@ public:
     /// Whether the file at `path` can be a settings file: missing (a first start), or a
     /// regular file of at most 1 MB that can be read. The failure names the path and why (a
     /// folder, a FIFO or device, too large, a dangling link, no permission), in Russian and
-    /// English. Touches nothing and never blocks.
+    /// English, or in the language of an installed translation alone. Touches nothing and
+    /// never blocks.
     static Result checkReadable(const QString& path);
 
     /// The value as text, read back up to 2047 characters; the default when missing.

@@ -30,5 +30,5 @@ bool ProfileLock::take()
 
 QString ProfileLock::refusal() const
 {
-    return QStringLiteral("Монитор уже запущен с этими настройками: ") + m_settingsPath;
+    return tr("Монитор уже запущен с этими настройками: %1").arg(m_settingsPath);
 }

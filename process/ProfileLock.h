@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QString>
 
@@ -8,6 +9,8 @@
 /// the file "<settings file>.lock" beside the settings file, held while the program runs;
 /// one left by a monitor that was killed (its process gone) is taken over.
 class ProfileLock {
+    Q_DECLARE_TR_FUNCTIONS(ProfileLock)
+
 public:
     explicit ProfileLock(const QString& settingsPath);
 
@@ -15,7 +18,7 @@ public:
     /// lock can be made does not stop the program (it is logged).
     bool take();
 
-    /// What the user is told when take() refused.
+    /// What the user is told when take() refused, in the interface's language.
     QString refusal() const;
 
 private:

@@ -272,14 +272,13 @@ void SampleLogView::mouseReleaseEvent(QMouseEvent* event)
 void SampleLogView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* cutAction = menu.addAction(QStringLiteral("Вырезать"), this, &SampleLogView::cut);
-    QAction* copyAction = menu.addAction(QStringLiteral("Копировать"), this, &SampleLogView::copy);
-    menu.addAction(QStringLiteral("Вставить"), this, &SampleLogView::paste)
+    QAction* cutAction = menu.addAction(tr("Вырезать"), this, &SampleLogView::cut);
+    QAction* copyAction = menu.addAction(tr("Копировать"), this, &SampleLogView::copy);
+    menu.addAction(tr("Вставить"), this, &SampleLogView::paste)
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    QAction* deleteAction =
-        menu.addAction(QStringLiteral("Удалить"), this, [this] { replaceSelection({}); });
+    QAction* deleteAction = menu.addAction(tr("Удалить"), this, [this] { replaceSelection({}); });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Выделить все"), this, &SampleLogView::selectAll);
+    menu.addAction(tr("Выделить все"), this, &SampleLogView::selectAll);
     for (QAction* action : {cutAction, copyAction, deleteAction})
         action->setEnabled(hasSelection());
     menu.exec(event->globalPos());

@@ -206,8 +206,7 @@ Result MonitorSession::applySettings(const IniFile& settings)
 {
     // Missing, the file would read as all the defaults: a start's file, not a changed one.
     if (!QFileInfo::exists(settings.path()))
-        return Result::failure(QStringLiteral("Cannot read ") + settings.path() +
-                               QStringLiteral(": no such file"));
+        return Result::failure(tr("Cannot read %1: no such file").arg(settings.path()));
     if (const Result readable = IniFile::checkReadable(settings.path()); !readable)
         return readable;
     for (const SettingKey<int>* key :
@@ -215,7 +214,7 @@ Result MonitorSession::applySettings(const IniFile& settings)
         // The default is what a missing key means, in the range or not.
         if (const int value = settings.read(*key);
             value != key->defaultValue && (value < key->minimum || value > key->maximum))
-            return Result::failure(QStringLiteral("[%1] %2=%3 is outside %4..%5")
+            return Result::failure(tr("[%1] %2=%3 is outside %4..%5")
                                        .arg(key->section, key->key)
                                        .arg(value)
                                        .arg(key->minimum)

@@ -31,6 +31,21 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>AlarmChannel</name>
+    <message>
+        <source>Влажность</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Температура T2</source>
+        <translation>Temperature T2</translation>
+    </message>
+    <message>
+        <source>Температура T1</source>
+        <translation>Temperature T1</translation>
+    </message>
+</context>
+<context>
     <name>AnalysisWindow</name>
     <message>
         <source>Данные</source>
@@ -82,6 +97,13 @@ Statistics files: %2/log</translation>
     <message>
         <source>Выбрать цвет</source>
         <translation>Choose a colour</translation>
+    </message>
+</context>
+<context>
+    <name>CheckRow</name>
+    <message>
+        <source>Проверить</source>
+        <translation>Test</translation>
     </message>
 </context>
 <context>
@@ -159,10 +181,55 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>IncubatorName</name>
+    <message>
+        <source>Инкубатор</source>
+        <translation>Incubator</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>файл больше 1 МБ / larger than 1 MB</source>
+        <translation>larger than 1 MB</translation>
+    </message>
+    <message>
+        <source>ссылка ведёт в никуда / a link to nothing</source>
+        <translation>a link to nothing</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл / a folder, not a file</source>
+        <translation>a folder, not a file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл / not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>не читается / cannot be read: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Unable to write to %1</translation>
+    </message>
+    <message>
+        <source>Файл настроек не прочитан / settings file not read: %1: %2</source>
+        <translation>Settings file not read: %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>InterfaceLanguage</name>
     <message>
         <source>Русский</source>
         <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>LimitText</name>
+    <message>
+        <source>Не в диапазоне (%1)  &quot;%2&quot;</source>
+        <translation>Out of range (%1)  &quot;%2&quot;</translation>
     </message>
 </context>
 <context>
@@ -258,6 +325,17 @@ Statistics files: %2/log</translation>
     <message>
         <source>Скрыть</source>
         <translation>Hide</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorSession</name>
+    <message>
+        <source>Cannot read %1: no such file</source>
+        <translation>Cannot read %1: no such file</translation>
+    </message>
+    <message>
+        <source>[%1] %2=%3 is outside %4..%5</source>
+        <translation>[%1] %2=%3 is outside %4..%5</translation>
     </message>
 </context>
 <context>
@@ -612,6 +690,154 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>NoDataWatchdog</name>
+    <message>
+        <source>Нет данных от инкубатора.</source>
+        <translation>No data from the incubator.</translation>
+    </message>
+    <message>
+        <source>Не открыт ком порт &quot;%1&quot;.</source>
+        <translation>Serial port &quot;%1&quot; is not open.</translation>
+    </message>
+</context>
+<context>
+    <name>NotifyChannel</name>
+    <message>
+        <source>Не отправлено из-за переполнения очереди: %1.</source>
+        <translation>Messages not sent because the queue was full: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>NotifyMessage</name>
+    <message>
+        <source>Температура T1</source>
+        <translation>Temperature T1</translation>
+    </message>
+    <message>
+        <source>Температура T1 за пределами допустимых значений!</source>
+        <translation>Temperature T1 is out of range!</translation>
+    </message>
+    <message>
+        <source>Температура T2</source>
+        <translation>Temperature T2</translation>
+    </message>
+    <message>
+        <source>Температура T2 за пределами допустимых значений!</source>
+        <translation>Temperature T2 is out of range!</translation>
+    </message>
+    <message>
+        <source>Влажность</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Влажность за пределами допустимых значений!</source>
+        <translation>Humidity is out of range!</translation>
+    </message>
+    <message>
+        <source>Нет данных</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>Нет данных от инкубатора.</source>
+        <translation>No data from the incubator.</translation>
+    </message>
+    <message>
+        <source>Ком порт потерян</source>
+        <translation>Serial port lost</translation>
+    </message>
+    <message>
+        <source>Потеряна связь с ком портом &quot;%1&quot;.</source>
+        <translation>Lost the connection to serial port &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Данные снова поступают</source>
+        <translation>Data back</translation>
+    </message>
+    <message>
+        <source>Данные от инкубатора снова поступают.</source>
+        <translation>Data from the incubator are coming in again.</translation>
+    </message>
+    <message>
+        <source>Ком порт снова открыт</source>
+        <translation>Serial port back</translation>
+    </message>
+    <message>
+        <source>Ком порт &quot;%1&quot; снова открыт.</source>
+        <translation>Serial port &quot;%1&quot; is open again.</translation>
+    </message>
+    <message>
+        <source>Строки восстановлены</source>
+        <translation>Lines recovered</translation>
+    </message>
+    <message>
+        <source>Восстановлено строк из журнала: %1.</source>
+        <translation>Lines recovered from the journal: %1.</translation>
+    </message>
+    <message>
+        <source>Статистика не сохраняется</source>
+        <translation>Statistics not saved</translation>
+    </message>
+    <message>
+        <source>Статистика не сохраняется: %1</source>
+        <translation>Statistics are not being saved: %1</translation>
+    </message>
+    <message>
+        <source>Статистика снова сохраняется</source>
+        <translation>Statistics saved again</translation>
+    </message>
+    <message>
+        <source>Статистика снова сохраняется, записано с опозданием строк: %1.</source>
+        <translation>Statistics are being saved again; lines saved late: %1.</translation>
+    </message>
+    <message>
+        <source>Приём остановлен</source>
+        <translation>Receiving stopped</translation>
+    </message>
+    <message>
+        <source>Приём остановлен пользователем</source>
+        <translation>Receiving stopped by the user</translation>
+    </message>
+    <message>
+        <source>Приём возобновлён</source>
+        <translation>Receiving resumed</translation>
+    </message>
+    <message>
+        <source>Показаний ещё не было.</source>
+        <translation>No readings yet.</translation>
+    </message>
+    <message>
+        <source>вне таблицы</source>
+        <translation>outside the table</translation>
+    </message>
+    <message>
+        <source>Показания: T1 %1, T2 %2, T3 %3, влажность %4.</source>
+        <translation>Readings: T1 %1, T2 %2, T3 %3, humidity %4.</translation>
+    </message>
+    <message>
+        <source>Продолжается с %1.</source>
+        <translation>Going on since %1.</translation>
+    </message>
+</context>
+<context>
+    <name>NotifyRequest</name>
+    <message>
+        <source>нет ответа от сервера</source>
+        <translation>no answer from the server</translation>
+    </message>
+    <message>
+        <source>ответ сервера длиннее 64 КиБ</source>
+        <translation>the server&apos;s answer is longer than 64 KiB</translation>
+    </message>
+    <message>
+        <source>сервер ответил %1 %2, перенаправление на %3 не выполняется</source>
+        <translation>the server answered %1 %2; its redirect to %3 is not followed</translation>
+    </message>
+    <message>
+        <source>сервер ответил %1 %2</source>
+        <translation>the server answered %1 %2</translation>
+    </message>
+</context>
+<context>
     <name>Outputs</name>
     <message>
         <source>Звуковая сигнализация</source>
@@ -760,10 +986,44 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>PhoneNotifier</name>
+    <message>
+        <source>%1: Проверка</source>
+        <translation>%1: Test</translation>
+    </message>
+    <message>
+        <source>%1: проверка уведомлений. Тревоги инкубатора придут сюда.</source>
+        <translation>%1: a test of the notifications. The incubator&apos;s alarms will come here.</translation>
+    </message>
+    <message>
+        <source>Уведомление не отправлено: %1: %2</source>
+        <translation>Notification not sent: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: отправлено</source>
+        <translation>%1: sent</translation>
+    </message>
+    <message>
+        <source>%1: не отправлено: %2</source>
+        <translation>%1: not sent: %2</translation>
+    </message>
+    <message>
+        <source>Не заполнены ни Telegram, ни ntfy.</source>
+        <translation>Neither Telegram nor ntfy is filled in.</translation>
+    </message>
+</context>
+<context>
     <name>PortAccess</name>
     <message>
         <source>нет доступа: %1 открывают члены группы %2. Выполните «sudo adduser $USER %2», затем выйдите из системы и войдите снова.</source>
         <translation>no access: only members of the group %2 may open %1. Run “sudo adduser $USER %2”, then log out and log in again.</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileLock</name>
+    <message>
+        <source>Монитор уже запущен с этими настройками: %1</source>
+        <translation>The monitor is already running with these settings: %1</translation>
     </message>
 </context>
 <context>
@@ -858,6 +1118,29 @@ Statistics files: %2/log</translation>
     <message>
         <source>_Выключение</source>
         <translation>_Off</translation>
+    </message>
+</context>
+<context>
+    <name>SampleLogView</name>
+    <message>
+        <source>Вырезать</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Вставить</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Выделить все</source>
+        <translation>Select all</translation>
     </message>
 </context>
 <context>
