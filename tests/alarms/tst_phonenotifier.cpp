@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestClock.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <memory>
 
 using Behaviour = LocalHttpServer::Behaviour;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -233,6 +235,202 @@ private Q_SLOTS:
         QTEST(message.title, "title");
         QTEST(message.text, "text");
         QTEST(message.urgent, "urgent");
+    }
+
+    // As the program installs the interface's language: the messages in it, whatever the
+    // name; "ru" gives them as they are written.
+    void messagesInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<NotifyEvent>("event");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+
+        const QDateTime at(QDate(2026, 12, 22), QTime(3, 0, 12));
+        const QString shown =
+            u"\nReadings: T1 37,5°C, T2 36,8°C, T3 29,6°C, humidity 54%.\n22.12.2026 3:00:12"_s;
+        const auto told = [&](NotifyCause cause, const QString& detail = {}) {
+            return NotifyEvent{cause, detail, kReadings, at, {}};
+        };
+        QTest::newRow("en: T1") << u"en"_s << told(NotifyCause::T1Alarm)
+                                << u"Farm: Temperature T1"_s
+                                << u"Farm: Temperature T1 is out of range!"_s + shown;
+        QTest::newRow("en: T2") << u"en"_s << told(NotifyCause::T2Alarm)
+                                << u"Farm: Temperature T2"_s
+                                << u"Farm: Temperature T2 is out of range!"_s + shown;
+        QTest::newRow("en: humidity repeat")
+            << u"en"_s
+            << NotifyEvent{NotifyCause::HumidityAlarm, {}, kReadings, at.addSecs(1800), at}
+            << u"Farm: Humidity"_s
+            << u"Farm: Humidity is out of range!\nReadings: T1 37,5°C, T2 36,8°C, T3 29,6°C, "
+               "humidity 54%.\n22.12.2026 3:30:12\nGoing on since 22.12.2026 3:00:12."_s;
+        QTest::newRow("en: no data before any packet")
+            << u"en"_s << NotifyEvent{NotifyCause::NoData, {}, {}, at, {}} << u"Farm: No data"_s
+            << u"Farm: No data from the incubator.\nNo readings yet.\n22.12.2026 3:00:12"_s;
+        QTest::newRow("en: port lost, humidity outside the table")
+            << u"en"_s
+            << NotifyEvent{NotifyCause::PortLost,
+                           u"/dev/ttyUSB0"_s,
+                           Readings{u"________"_s, -5, 0, -12, -1},
+                           at,
+                           {}}
+            << u"Farm: Serial port lost"_s
+            << u"Farm: Lost the connection to serial port \"/dev/ttyUSB0\".\nReadings: T1 -0,5°C, "
+               "T2 0°C, T3 -1,2°C, humidity outside the table.\n22.12.2026 3:00:12"_s;
+        QTest::newRow("en: data back")
+            << u"en"_s << told(NotifyCause::DataBack) << u"Farm: Data back"_s
+            << u"Farm: Data from the incubator are coming in again."_s + shown;
+        QTest::newRow("en: port back")
+            << u"en"_s << told(NotifyCause::PortBack, u"COM3"_s) << u"Farm: Serial port back"_s
+            << u"Farm: Serial port \"COM3\" is open again."_s + shown;
+        QTest::newRow("en: recovered")
+            << u"en"_s << told(NotifyCause::SamplesRecovered, u"17"_s) << u"Farm: Lines recovered"_s
+            << u"Farm: Lines recovered from the journal: 17."_s + shown;
+        QTest::newRow("en: saves failing")
+            << u"en"_s << told(NotifyCause::SavesFailing, u"/srv/log/2026-12-22.txt: Disk full"_s)
+            << u"Farm: Statistics not saved"_s
+            << u"Farm: Statistics are not being saved: /srv/log/2026-12-22.txt: Disk full"_s +
+                   shown;
+        QTest::newRow("en: saves resumed")
+            << u"en"_s << told(NotifyCause::SavesResumed, u"600"_s)
+            << u"Farm: Statistics saved again"_s
+            << u"Farm: Statistics are being saved again; lines saved late: 600."_s + shown;
+        QTest::newRow("en: user stopped")
+            << u"en"_s << told(NotifyCause::UserStopped) << u"Farm: Receiving stopped"_s
+            << u"Farm: Receiving stopped by the user"_s + shown;
+        QTest::newRow("en: user resumed")
+            << u"en"_s << told(NotifyCause::UserResumed) << u"Farm: Receiving resumed"_s
+            << u"Farm: Receiving resumed"_s + shown;
+        // A detail that looks like a placeholder is the detail, not a place for another.
+        QTest::newRow("en: a reason with %1 in it")
+            << u"en"_s << told(NotifyCause::SavesFailing, u"/srv/%1/x.txt: Disk full"_s)
+            << u"Farm: Statistics not saved"_s
+            << u"Farm: Statistics are not being saved: /srv/%1/x.txt: Disk full"_s + shown;
+        QTest::newRow("ru: T1 repeat")
+            << u"ru"_s << NotifyEvent{NotifyCause::T1Alarm, {}, kReadings, at.addSecs(1800), at}
+            << u"Farm: Температура T1"_s
+            << u"Farm: Температура T1 за пределами допустимых значений!\nПоказания: T1 37,5°C, T2 "
+               "36,8°C, T3 29,6°C, влажность 54%.\n22.12.2026 3:30:12\nПродолжается с 22.12.2026 "
+               "3:00:12."_s;
+        QTest::newRow("ru: port lost before any packet")
+            << u"ru"_s << NotifyEvent{NotifyCause::PortLost, u"COM3"_s, {}, at, {}}
+            << u"Farm: Ком порт потерян"_s
+            << u"Farm: Потеряна связь с ком портом \"COM3\".\nПоказаний ещё не было.\n22.12.2026 "
+               "3:00:12"_s;
+    }
+
+    void messagesInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(NotifyEvent, event);
+        const InterfaceLanguage installed(language);
+        const NotifyMessage message = composeMessage(u"Farm"_s, event);
+        QTEST(message.title, "title");
+        QTEST(message.text, "text");
+    }
+
+    // What the settings' check answers, the notice of a failing channel and the test message
+    // itself, in the interface's language.
+    void answersAndNoticesInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("testTitle");
+        QTest::addColumn<QString>("testLine");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("nothingToSendTo");
+        QTest::newRow("en") << u"en"_s
+                            << u"Telegram: sent\nntfy: not sent: the server answered 500 Internal"_s
+                            // A title of plain ASCII goes as it is.
+                            << QByteArray("Hatcher: Test")
+                            << u"Hatcher: a test of the notifications. The incubator's alarms will "
+                               "come here."_s
+                            << u"Notification not sent: ntfy: the server answered 500 Internal"_s
+                            << u"Neither Telegram nor ntfy is filled in."_s;
+        QTest::newRow("ru") << u"ru"_s
+                            << u"Telegram: отправлено\nntfy: не отправлено: сервер ответил 500 "
+                               "Internal"_s
+                            << "=?UTF-8?B?" + u"Hatcher: Проверка"_s.toUtf8().toBase64() + "?="
+                            << u"Hatcher: проверка уведомлений. Тревоги инкубатора придут сюда."_s
+                            << u"Уведомление не отправлено: ntfy: сервер ответил 500 Internal"_s
+                            << u"Не заполнены ни Telegram, ни ntfy."_s;
+    }
+
+    void answersAndNoticesInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        const InterfaceLanguage installed(language);
+        NotifySettings named = settings();
+        named.name = u"Hatcher"_s;
+        m_ntfy->setBehaviour(Behaviour::Fail);
+        QSignalSpy answers(m_notifier.get(), &PhoneNotifier::testAnswered);
+        m_notifier->sendTest(named);
+        QTRY_COMPARE(answers.size(), 1);
+        QTEST(answers.first().first().toString(), "answer");
+        QTEST(firstLine(textOf(m_telegram->requests().first())), "testLine");
+        QTEST(m_ntfy->requests().first().headers.value("title"), "testTitle");
+        m_notifier->sendTest(NotifySettings{});
+        QCOMPARE(answers.size(), 2);
+        QTEST(answers.last().first().toString(), "nothingToSendTo");
+
+        makeNotifier(named);
+        m_notifier->onNoData();
+        QTRY_COMPARE(m_notices->size(), 1);
+        QTEST(m_notices->first().first().toString(), "notice");
+    }
+
+    // Each reason a server's answer gives, in English.
+    void failureReasonsInEnglish_data()
+    {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no answer") << Behaviour::Hang << u"no answer from the server"_s;
+        QTest::newRow("endless body")
+            << Behaviour::Endless << u"the server's answer is longer than 64 KiB"_s;
+        QTest::newRow("redirect elsewhere")
+            << Behaviour::Redirect
+            << u"the server answered 307 Temporary Redirect; its redirect to <other "
+               "host>/elsewhere is not followed"_s;
+        QTest::newRow("500") << Behaviour::Fail << u"the server answered 500 Internal"_s;
+    }
+
+    void failureReasonsInEnglish()
+    {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(QString, reason);
+        const InterfaceLanguage english(u"en"_s);
+        reason.replace(u"<other host>"_s, m_ntfy->baseUrl());
+        // Long enough that only the reply's own end answers first, but where it never ends.
+        DeliveryTiming timing = kQuickTiming;
+        timing.requestTimeout =
+            std::chrono::milliseconds(behaviour == Behaviour::Hang ? 400 : 1500);
+        m_notifier->setTiming(timing);
+        m_telegram->setBehaviour(behaviour);
+        m_telegram->setRedirectTarget(m_ntfy->baseUrl().toLatin1() + "/elsewhere");
+        QSignalSpy answers(m_notifier.get(), &PhoneNotifier::testAnswered);
+        m_notifier->sendTest(settings(true, false));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+        QCOMPARE(answers.first().first().toString(), u"Telegram: not sent: "_s + reason);
+    }
+
+    // The line that tells of messages the full queue dropped is added as the message goes,
+    // in the language of the run.
+    void droppedMessagesAreToldInEnglish()
+    {
+        const InterfaceLanguage english(u"en"_s);
+        makeNotifier(settings(false, true));
+        m_ntfy->setBehaviour(Behaviour::Hang);
+        for (int i = 1; i <= NotifyChannel::kQueueLimit + 2; ++i)
+            m_notifier->onSamplesRecovered(i);
+        QTRY_COMPARE(m_ntfy->requests().size(), 1);
+        m_ntfy->clearRequests();
+        m_ntfy->setBehaviour(Behaviour::Answer);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ntfy->requests().isEmpty(), 5000);
+        const QString text = textOf(m_ntfy->requests().first());
+        // The name is the user's, in whatever language it was typed.
+        QCOMPARE(firstLine(text), u"Инкубатор 2: Lines recovered from the journal: 1."_s);
+        QVERIFY2(text.endsWith(u"\nMessages not sent because the queue was full: 2."_s),
+                 qPrintable(text));
     }
 
     void requestsOfBothChannels()

@@ -1,6 +1,7 @@
 #include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "tests/support/TestFiles.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,38 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("monitor.ini"));
+        if (!file.isEmpty())
+            writeFile(path, file);
+        QCOMPARE(IncubatorName::read(IniFile(path)), name);
+    }
+
+    // The default is shown, sent and published in the interface's language; a name the file
+    // holds is the user's, in any.
+    void readInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("en: no file")
+            << QStringLiteral("en") << QByteArray() << QStringLiteral("Incubator");
+        QTest::newRow("en: no name")
+            << QStringLiteral("en") << QByteArray("[Incubator]\r\nTop=1\r\n")
+            << QStringLiteral("Incubator");
+        QTest::newRow("en: a Russian name")
+            << QStringLiteral("en") << QByteArray("[Incubator]\r\nName=\xC2\xFB\xE2\xEE\xE4\r\n")
+            << QStringLiteral("Вывод");
+        QTest::newRow("ru: no file")
+            << QStringLiteral("ru") << QByteArray() << QStringLiteral("Инкубатор");
+    }
+
+    void readInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        const InterfaceLanguage installed(language);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("monitor.ini"));
         if (!file.isEmpty())

@@ -1,6 +1,7 @@
 #include "base/IncubatorName.h"
 #include "base/IniFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,26 @@ private:
     {
         QFile file(iniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // At the settings file's path: a "folder", a "fifo", a link to /dev/zero ("zero"), a
+    // "dangling" link, a file of 1 MB and a byte ("large"), or one of 1 MB ("limit") that
+    // holds Top=7 of [Form].
+    void place(const QString& kind) const
+    {
+        const QString path = iniPath();
+        const QByteArray start("[Form]\r\nTop=7\r\n;");
+        if (kind == u"folder") {
+            QVERIFY(QDir(m_dir->path()).mkdir(u"settings.ini"_s));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(m_dir->filePath(u"gone.ini"_s), path));
+        } else {
+            writeRaw(start + QByteArray(1024 * 1024 - start.size() + (kind == u"large"), ' '));
+        }
     }
 
     static QStringList entriesIn(const QString& folder)
@@ -751,18 +773,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         const QString path = iniPath();
-        const QByteArray start("[Form]\r\nTop=7\r\n;");
-        if (kind == u"folder") {
-            QVERIFY(QDir(m_dir->path()).mkdir(u"settings.ini"_s));
-        } else if (kind == u"fifo") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (kind == u"zero") {
-            QVERIFY(QFile::link(u"/dev/zero"_s, path));
-        } else if (kind == u"dangling") {
-            QVERIFY(QFile::link(m_dir->filePath(u"gone.ini"_s), path));
-        } else {
-            writeRaw(start + QByteArray(1024 * 1024 - start.size() + (kind == u"large"), ' '));
-        }
+        place(kind);
         const QFileInfo before(path);
 
         const Result checked = IniFile::checkReadable(path);
@@ -784,6 +795,45 @@ private Q_SLOTS:
         QCOMPARE(after.isFile(), before.isFile());
         QCOMPARE(after.size(), before.size());
         QCOMPARE(entriesIn(m_dir->path()), QStringList{u"settings.ini"_s});
+    }
+
+    // The refusal whole, as the settings dialog's box and the service's log give it with the
+    // interface's language installed; without one, as the console gets it before any
+    // settings are read, in both languages.
+    void refusalInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en: a folder")
+            << u"en"_s << u"folder"_s << u"Settings file not read: <path>: a folder, not a file"_s;
+        QTest::newRow("en: a FIFO")
+            << u"en"_s << u"fifo"_s << u"Settings file not read: <path>: not a regular file"_s;
+        QTest::newRow("en: a dangling link")
+            << u"en"_s << u"dangling"_s << u"Settings file not read: <path>: a link to nothing"_s;
+        QTest::newRow("en: too large")
+            << u"en"_s << u"large"_s << u"Settings file not read: <path>: larger than 1 MB"_s;
+        QTest::newRow("ru: a folder") << u"ru"_s << u"folder"_s
+                                      << u"Файл настроек не прочитан / settings file not read: "
+                                         u"<path>: это папка, а не файл / "
+                                         "a folder, not a file"_s;
+        QTest::newRow("none: too large")
+            << QString() << u"large"_s
+            << u"Файл настроек не прочитан / settings file not read: <path>: файл больше 1 МБ / "
+               "larger than 1 MB"_s;
+    }
+
+    void refusalInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        std::optional<InterfaceLanguage> installed;
+        if (!language.isEmpty())
+            installed.emplace(language);
+        place(kind);
+        QCOMPARE(IniFile::checkReadable(iniPath()).message(),
+                 message.replace(u"<path>"_s, iniPath()));
     }
 
     // Random files built from the bytes that matter to the reader, and any others: reads never

@@ -1,13 +1,17 @@
 #include "samples/SampleLog.h"
 #include "samples/SampleLogView.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -359,6 +363,40 @@ private Q_SLOTS:
         longLine.type(u"z"_s);
         QVERIFY(longLine.log.line(0).endsWith(u"yyz"_s));
         longLine.view->grab();
+    }
+
+    void contextMenuInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Delete"_s,
+                                           u"Select all"_s};
+        QTest::newRow("ru") << u"ru"_s
+                            << QStringList{u"Вырезать"_s, u"Копировать"_s, u"Вставить"_s,
+                                           u"Удалить"_s, u"Выделить все"_s};
+    }
+
+    void contextMenuInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        const InterfaceLanguage installed(language);
+        const Shown shown({u"T1=37,5"_s});
+        QStringList items;
+        // The menu runs its own loop: read while it is up, then close it.
+        QTimer::singleShot(0, shown.view.get(), [&items, &shown] {
+            auto* menu = shown.view->findChild<QMenu*>();
+            QVERIFY(menu);
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    items.append(action->text());
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                                shown.view->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(shown.view.get(), &event);
+        QTEST(items, "items");
     }
 
     void logFontSetsTheLineHeight()

@@ -6,6 +6,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestClock.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QDir>
 
 #include <memory>
 
@@ -25,6 +28,10 @@ namespace {
 const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
 const QString kLine =
     QStringLiteral("T1=37,5  T2=36,8  T3=29,6  HM=54  OUT=_2__5___  21.12.24 9:05:07");
+
+// A line of the day before the packet's, as a crash left it in the journal.
+const QString kJournalLine =
+    QStringLiteral("T1=37,4  T2=36,9  T3=29,5  HM=55  OUT=1_______  21.12.24 9:04:59");
 
 // A tenth of the product's watchdog interval: the tests of silence wait no seconds.
 constexpr int kWatchdogMs = NoDataWatchdog::kIntervalMs / 10;
@@ -86,6 +93,21 @@ private:
         for (const LocalHttpServer::Request& request : m_server.requests())
             heads.append(QString::fromUtf8(request.body).section(u'\n', 0, 0));
         return heads;
+    }
+
+    // The titles of the messages the phone got, as ntfy shows them.
+    QStringList titles() const
+    {
+        QStringList titles;
+        for (const LocalHttpServer::Request& request : m_server.requests()) {
+            const QByteArray title = request.headers.value("title");
+            const QByteArray encoded = "=?UTF-8?B?";
+            titles.append(title.startsWith(encoded) && title.endsWith("?=")
+                              ? QString::fromUtf8(
+                                    QByteArray::fromBase64(title.sliced(encoded.size()).chopped(2)))
+                              : QString::fromLatin1(title));
+        }
+        return titles;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -327,6 +349,157 @@ private Q_SLOTS:
         m_pty->closeMaster();
         QVERIFY(lost.wait(2000));
         QTRY_VERIFY(heads().contains(QStringLiteral("Инкубатор: Нет данных от инкубатора.")));
+    }
+
+    // The phone's messages and the events the window, the broker and the service's log get,
+    // in the language the program installed before the session was made.
+    void messagesInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("portLines");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("heads");
+        QTest::addColumn<QStringList>("titles");
+        const QByteArray open = "OpenStart=1\r\n";
+        const QByteArray warning = "OpenStart=1\r\nSignalOffData=1\r\n";
+        QTest::newRow("en: an alarm")
+            << u"en"_s << open << u"alarm"_s
+            << QStringList{u"Incubator: Temperature T1 is out of range!"_s}
+            << QStringList{u"Incubator: Temperature T1"_s};
+        QTest::newRow("ru: an alarm")
+            << u"ru"_s << open << u"alarm"_s
+            << QStringList{u"Инкубатор: Температура T1 за пределами допустимых значений!"_s}
+            << QStringList{u"Инкубатор: Температура T1"_s};
+        QTest::newRow("en: stopped, started, then silent")
+            << u"en"_s << warning << u"stop and start"_s
+            << QStringList{u"Incubator: Receiving stopped by the user"_s,
+                           u"Incubator: Receiving resumed"_s,
+                           u"Incubator: No data from the incubator."_s}
+            << QStringList{u"Incubator: Receiving stopped"_s, u"Incubator: Receiving resumed"_s,
+                           u"Incubator: No data"_s};
+        QTest::newRow("en: the port lost")
+            << u"en"_s << open << u"port lost"_s
+            << QStringList{u"Incubator: Lost the connection to serial port \"<port>\"."_s}
+            << QStringList{u"Incubator: Serial port lost"_s};
+        QTest::newRow("en: lines recovered from the journal")
+            << u"en"_s << QByteArray() << u"recovered"_s
+            << QStringList{u"Incubator: Lines recovered from the journal: 1."_s}
+            << QStringList{u"Incubator: Lines recovered"_s};
+        QTest::newRow("ru: lines recovered from the journal")
+            << u"ru"_s << QByteArray() << u"recovered"_s
+            << QStringList{u"Инкубатор: Восстановлено строк из журнала: 1."_s}
+            << QStringList{u"Инкубатор: Строки восстановлены"_s};
+    }
+
+    void messagesInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, portLines);
+        QFETCH(QString, action);
+        QFETCH(QStringList, heads);
+        QFETCH(QStringList, titles);
+        const InterfaceLanguage installed(language);
+        if (action == u"recovered") {
+            QVERIFY(QDir(m_dir->path()).mkdir(u"log"_s));
+            QFile journal(m_dir->filePath(u"log/pending.journal"_s));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(kJournalLine.toLatin1() + "\r\n");
+        }
+        auto session = start(portLines, "[Alarm]\r\nT1_HI=375\r\n");
+        QCOMPARE(session->port().isConnected(), !portLines.isEmpty());
+        if (action == u"alarm") {
+            QVERIFY(m_pty->write(kPacket));
+        } else if (action == u"stop and start") {
+            session->stopReceiving();
+            QTRY_COMPARE(m_server.requests().size(), 1);
+            QVERIFY(session->startReceiving());
+        } else if (action == u"port lost") {
+            m_pty->closeMaster();
+        }
+        heads.replaceInStrings(u"<port>"_s, m_pty->slavePath());
+        QTRY_COMPARE(this->heads(), heads);
+        QCOMPARE(this->titles(), titles);
+    }
+
+    // What the session refuses to read again, in the interface's language.
+    void settingsRefusedInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("en: no file")
+            << u"en"_s << u"missing"_s << u"Cannot read <path>: no such file"_s;
+        QTest::newRow("en: a folder")
+            << u"en"_s << u"folder"_s << u"Settings file not read: <path>: a folder, not a file"_s;
+        QTest::newRow("en: out of range")
+            << u"en"_s << u"range"_s << u"[LogFile] Time=61 is outside 0..60"_s;
+        QTest::newRow("ru: a folder") << u"ru"_s << u"folder"_s
+                                      << u"Файл настроек не прочитан / settings file not read: "
+                                         u"<path>: это папка, а не файл / "
+                                         "a folder, not a file"_s;
+    }
+
+    void settingsRefusedInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        const InterfaceLanguage installed(language);
+        auto session = start();
+        const QString path = m_dir->filePath(u"reread.ini"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir(m_dir->path()).mkdir(u"reread.ini"_s));
+        } else if (kind == u"range") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[LogFile]\r\nTime=61\r\n");
+        }
+        QCOMPARE(session->applySettings(IniFile(path)).message(),
+                 refusal.replace(u"<path>"_s, path));
+    }
+
+    // The journal, the daily file and the sample lines are files of their own format: with
+    // English installed they hold exactly the bytes they hold in Russian, while the phone
+    // hears English.
+    void filesAreTheSameInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("heads");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Incubator: Lines recovered from the journal: 1."_s,
+                                           u"Incubator: Temperature T1 is out of range!"_s};
+        QTest::newRow("ru")
+            << u"ru"_s
+            << QStringList{u"Инкубатор: Восстановлено строк из журнала: 1."_s,
+                           u"Инкубатор: Температура T1 за пределами допустимых значений!"_s};
+    }
+
+    void filesAreTheSameInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, heads);
+        const InterfaceLanguage installed(language);
+        QVERIFY(QDir(m_dir->path()).mkdir(u"log"_s));
+        const QString journalPath = m_dir->filePath(u"log/pending.journal"_s);
+        QFile journal(journalPath);
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(kJournalLine.toLatin1() + "\r\n");
+        journal.close();
+
+        auto session = start("OpenStart=1\r\n", "[Alarm]\r\nT1_HI=375\r\n[LogFile]\r\nTime=1\r\n");
+        QVERIFY(session->port().isConnected());
+        QVERIFY(m_pty->write(kPacket));
+        QTRY_COMPARE(session->sampleLog().lineCount(), 1);
+        QCOMPARE(session->sampleLog().line(0), kLine);
+        QFile kept(journalPath);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), kLine.toLatin1() + "\r\n");
+
+        QVERIFY(session->runSaveStep());
+        QFile daily(m_dir->filePath(u"log/2024-12-21.txt"_s));
+        QVERIFY(daily.open(QIODevice::ReadOnly));
+        QCOMPARE(daily.readAll(), "\r\n" + kJournalLine.toLatin1() + "\r\n" + kLine.toLatin1());
+        QTRY_COMPARE(this->heads(), heads);
     }
 
     void portThatCannotOpenIsTold()
