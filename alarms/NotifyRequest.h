@@ -41,7 +41,7 @@ NotifyRequest buildNotifyRequest(NotifyChannelKind kind, const NotifySettings& s
 QNetworkReply* postNotifyRequest(QNetworkAccessManager& network, const NotifyRequest& request,
                                  std::chrono::milliseconds timeout);
 
-/// Why a finished reply failed, in Russian; empty when the server took the message. A
-/// redirect is a failure that names where it pointed. The secret is cut out of whatever the
-/// network layer says.
+/// Why a finished reply failed, in the interface's language; empty when the server took the
+/// message. A redirect is a failure that names where it pointed. The secret is cut out of
+/// whatever the network layer says.
 QString notifyFailureReason(QNetworkReply& reply, const QString& secret);
