@@ -1,100 +1,63 @@
 #include "alarms/AlarmSound.h"
 #include "alarms/SoundStream.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSemaphore>
-#include <QThread>
-
-#include <memory>
 
 namespace {
 
-const QString kNoDevice = QStringLiteral("Нет звукового устройства: звук тревоги не слышен.");
-const QString kStreamFailed =
-    QStringLiteral("Звуковое устройство не принимает звук: звук тревоги не слышен.");
-// How long the program's exit waits for a stream held by a hung sound server.
-constexpr int kExitWaitMs = 500;
-
-// Qt 6.4's PulseAudio layer is one per process and runs on the thread that opened its first
-// stream, a thread that must outlive every later stream; so the streams' thread is one per
-// process too, and lasts to its end.
-QThread* streamThread()
-{
-    static QThread* const thread = [] {
-        auto* started = new QThread;
-        started->setObjectName(QStringLiteral("AlarmSound"));
-        started->start();
-        return started;
-    }();
-    return thread;
-}
+// How long the start waits for the first look at the output: a hung server is left to the
+// first play to find out.
+constexpr int kFirstLookMs = 500;
 
 } // namespace
 
 AlarmSound::AlarmSound(QObject* parent)
     : QObject(parent)
     , m_tone(WavPcm::read(QStringLiteral(":/alarms/alarm-tone.wav")).value())
-    , m_stream(new SoundStream)
+    , m_stream({this, [this](SoundStream::Opened opened) { onOpened(opened); },
+                [this] { setProblem(refusedText()); }})
 {
-    // Qt 6.4 signals no device that goes, so the plays find out; this is the first look.
-    if (!hasAudioOutput())
-        m_problem = kNoDevice;
-    m_stream->moveToThread(streamThread());
-    connect(m_stream, &SoundStream::played, this, &AlarmSound::onPlayed);
-    connect(m_stream, &SoundStream::failed, this, &AlarmSound::onFailed);
+    if (const auto found = m_stream.firstLook(kFirstLookMs); found)
+        onOpened(*found);
 }
 
-// The stream is closed on its own thread: Qt 6.4 aborts when a stream that plays is deleted.
-// A hung server keeps it there, to be closed when the server goes on, rather than the exit
-// waiting for it.
-AlarmSound::~AlarmSound()
-{
-    m_stream->disconnect(this);
-    const auto closed = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(m_stream, [stream = m_stream, closed] {
-        stream->stop();
-        stream->deleteLater();
-        closed->release();
-    });
-    (void)closed->tryAcquire(1, kExitWaitMs);
-}
+AlarmSound::~AlarmSound() = default;
 
 void AlarmSound::play(const QString& name)
 {
     const QString path = findSoundFile(name, searchFolders());
     const std::optional<WavPcm> file = path.isEmpty() ? std::nullopt : WavPcm::read(path);
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    const bool fileFits = file && (device.isNull() || device.isFormatSupported(file->format));
-    Q_EMIT started(fileFits ? QUrl::fromLocalFile(path) : builtInTone());
-    if (device.isNull()) {
-        setProblem(kNoDevice);
-        return;
-    }
+    Q_EMIT started(file ? QUrl::fromLocalFile(path) : builtInTone());
     // The play before is still held up by the server: this one would only wait behind it.
-    if (m_playing) {
-        setProblem(kStreamFailed);
+    if (m_opening) {
+        setProblem(refusedText());
         return;
     }
-    m_playing = true;
-    QMetaObject::invokeMethod(m_stream,
-                              [stream = m_stream, device, sound = fileFits ? *file : m_tone] {
-                                  stream->play(device, sound);
-                              });
+    m_opening = true;
+    m_stream.play(file ? *file : m_tone);
 }
 
-void AlarmSound::onPlayed(bool started)
+void AlarmSound::onOpened(SoundStream::Opened opened)
 {
-    m_playing = false;
-    setProblem(started ? QString() : kStreamFailed);
+    m_opening = false;
+    switch (opened) {
+    case SoundStream::Opened::Playing:
+        setProblem({});
+        return;
+    case SoundStream::Opened::NoOutput:
+        setProblem(tr("Нет звукового устройства: звук тревоги не слышен."));
+        return;
+    case SoundStream::Opened::Refused:
+        setProblem(refusedText());
+        return;
+    }
 }
 
-void AlarmSound::onFailed()
+QString AlarmSound::refusedText()
 {
-    setProblem(hasAudioOutput() ? kStreamFailed : kNoDevice);
+    return tr("Звуковое устройство не принимает звук: звук тревоги не слышен.");
 }
 
 void AlarmSound::setProblem(const QString& problem)
@@ -141,5 +104,5 @@ QUrl AlarmSound::builtInTone()
 
 bool AlarmSound::hasAudioOutput()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return SoundStream::look() != SoundStream::Opened::NoOutput;
 }

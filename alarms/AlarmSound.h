@@ -1,12 +1,11 @@
 #pragma once
 
+#include "alarms/SoundStream.h"
 #include "alarms/WavPcm.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
-
-class SoundStream;
 
 /// The alarm sound: plays a .wav file by name, asynchronously; a new play cuts a sound still
 /// playing.
@@ -15,14 +14,14 @@ class SoundStream;
 /// in the desktop's sound folders. A file that cannot be found or played gives the
 /// program's own alarm tone instead, so an alarm is never silent for want of a file.
 ///
-/// Every play opens a stream of its own on the default output, fed the file's samples, so
-/// that no stream's state outlives its sound. The streams live on a thread of their own, so that
-/// a sound server that hangs holds up no caller: play() never waits for it, and the end of
-/// the object waits for it a moment at most. Where nothing can be heard (no output, the
-/// stream fails or goes with its sound server, or the play before has not returned yet)
-/// problem() tells; the next play tries again, and a sound that starts takes the problem
-/// back. (Qt 6.4 connects to a lost PulseAudio server again three seconds after losing it,
-/// and not later.)
+/// Every play opens a connection and a stream of its own to the PulseAudio server (PipeWire's
+/// included) on the default output, fed the file's samples, so that no stream's state outlives
+/// its sound and a server restarted is reached by the next play. The streams live on a thread
+/// of this object's own, so that a sound server that hangs holds up no caller: play() never
+/// waits for it, and the end of the object waits for it a moment at most. Where nothing can be
+/// heard (no output, the stream is refused, fails or goes with its sound server, or the play
+/// before has not opened its stream yet) problem() tells, once the play has found it out; the
+/// next play tries again, and a sound that starts takes the problem back.
 class AlarmSound : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +45,8 @@ public:
     /// The program's own alarm tone.
     static QUrl builtInTone();
 
-    /// Whether the system has an audio output to play to.
+    /// Whether the system has an audio output to play to: a stream opened and closed again.
+    /// Waits for the sound server, as no play does.
     static bool hasAudioOutput();
 
 Q_SIGNALS:
@@ -57,13 +57,13 @@ Q_SIGNALS:
     void problemChanged(const QString& previous, const QString& problem);
 
 private:
-    void onPlayed(bool started);
-    void onFailed();
+    void onOpened(SoundStream::Opened opened);
+    static QString refusedText();
     void setProblem(const QString& problem);
 
     WavPcm m_tone;
-    // No child: it goes on its own thread, after this object while a hung server holds it.
-    SoundStream* m_stream = nullptr;
-    bool m_playing = false;
+    bool m_opening = false;
     QString m_problem;
+    // Last, so that its thread is told to end before anything it tells of goes.
+    SoundStream m_stream;
 };

@@ -1,15 +1,9 @@
 #include "alarms/AlarmTimers.h"
 
-#include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
-#include "alarms/NoDataWatchdog.h"
-#include "base/IniFile.h"
 #include "intake/ReadingPanels.h"
 
 #include <QApplication>
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -28,21 +22,16 @@ ReadingPanels::Panel panelOf(AlarmChannel channel)
 
 } // namespace
 
-AlarmTimers::AlarmTimers(const AlarmState& flags, const NoDataWatchdog& watchdog, AlarmSound& sound,
-                         ReadingPanels& panels, QWidget* window, QObject* parent)
+AlarmTimers::AlarmTimers(const AlarmState& flags, ReadingPanels& panels, QWidget* window,
+                         QObject* parent)
     : QObject(parent)
     , m_flags(flags)
-    , m_watchdog(watchdog)
-    , m_sound(sound)
     , m_panels(panels)
     , m_window(window)
-    , m_soundFile(kSoundKey.defaultValue.toString())
 {
     m_blinkTimer.setInterval(kBlinkIntervalMs);
     connect(&m_blinkTimer, &QTimer::timeout, this, &AlarmTimers::blinkTick);
-    connect(&m_soundTimer, &QTimer::timeout, this, &AlarmTimers::soundTick);
     m_blinkTimer.start();
-    setTimeSound(m_timeSound);
 
     connect(&m_panels, &ReadingPanels::doubleClicked, this, [this](ReadingPanels::Panel panel) {
         for (AlarmChannel channel : kBlinkOrder) {
@@ -50,28 +39,6 @@ AlarmTimers::AlarmTimers(const AlarmState& flags, const NoDataWatchdog& watchdog
                 Q_EMIT resetRequested(channel);
         }
     });
-}
-
-void AlarmTimers::loadSettings(const IniFile& settings)
-{
-    m_soundFile = settings.read(kSoundKey);
-    setTimeSound(settings.read(kTimeSoundKey));
-}
-
-Result AlarmTimers::storeSettings(IniFile& settings) const
-{
-    return settings.write(kSoundKey, m_soundFile);
-}
-
-void AlarmTimers::setTimeSound(int seconds)
-{
-    m_timeSound = seconds;
-    if (seconds <= 0) {
-        m_soundTimer.stop();
-        return;
-    }
-    const qint64 ms = std::min<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max());
-    m_soundTimer.start(int(ms));
 }
 
 void AlarmTimers::blinkTick()
@@ -94,12 +61,6 @@ void AlarmTimers::blinkTick()
     }
     for (AlarmChannel channel : kBlinkOrder)
         m_panels.setAlarmColour(panelOf(channel), m_shown.red(channel));
-}
-
-void AlarmTimers::soundTick()
-{
-    if (m_flags.soundDue(m_watchdog.sounds()))
-        m_sound.play(m_soundFile);
 }
 
 void AlarmTimers::resetAll()

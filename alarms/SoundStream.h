@@ -2,35 +2,63 @@
 
 #include "alarms/WavPcm.h"
 
-#include <QAudioDevice>
 #include <QObject>
 
-class QAudioSink;
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
 
-/// The alarm sound's audio stream, meant to live on a thread of its own: a sound server that
+/// The alarm sound's PulseAudio streams, played on a thread of their own: a sound server that
 /// hangs holds up that thread and no other.
 ///
-/// Every play opens a new stream, fed the sound's samples, and closes the one before, so
-/// that no stream's state outlives its sound.
-class SoundStream : public QObject {
-    Q_OBJECT
+/// Every play opens a connection and a stream of its own on the default output, fed the
+/// sound's samples, and closes the one before, cutting its sound: a server lost and started
+/// again is reached by the next play. A stream stays open once its sound has played out and
+/// is looked at a few times a second, so that a server lost between two plays is told at once;
+/// the next play or the end closes it.
+class SoundStream {
 public:
-    using QObject::QObject;
+    /// What opening a stream came to.
+    enum class Opened {
+        Playing,
+        /// No sound server, or no output on it.
+        NoOutput,
+        /// The server refused the stream, or did not answer in time.
+        Refused,
+    };
 
-    /// Plays the sound on the device; played() tells whether the stream started.
-    void play(const QAudioDevice& device, const WavPcm& sound);
+    /// Whom the thread tells, on the context's thread; never after the end of this object.
+    struct Listener {
+        QObject* context = nullptr;
+        /// A play has opened its stream, or failed to.
+        std::function<void(Opened)> opened;
+        /// The stream of the last play failed, or went with its sound server.
+        std::function<void()> lost;
+    };
 
-    /// Closes the stream; called on the stream's thread before the object goes.
-    void stop();
+    /// Starts the thread, which first opens and closes a stream to see whether one opens.
+    explicit SoundStream(Listener listener);
+    /// Waits for the thread a moment at most: one held up by a hung server ends on its own
+    /// when the server goes on or gives up.
+    ~SoundStream();
 
-Q_SIGNALS:
-    /// A play has returned: the stream started, or it failed to open.
-    void played(bool started);
-    /// The stream of the last play failed, or went with its sound server.
-    void failed();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
+    /// What the first look found, once it has: nothing when it takes longer than the wait.
+    std::optional<Opened> firstLook(int waitMs) const;
+
+    /// Plays the sound, cutting the one before; returns at once.
+    void play(const WavPcm& sound);
+
+    /// Opens a stream on the default output and closes it again; waits for the server.
+    static Opened look();
 
 private:
-    void onSinkStateChanged();
+    struct Shared;
+    static void run(const std::shared_ptr<Shared>& shared);
 
-    QAudioSink* m_sink = nullptr;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
 };

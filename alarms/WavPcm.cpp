@@ -23,26 +23,27 @@ quint32 u32At(const QByteArray& bytes, qsizetype at)
     return u16At(bytes, at) | quint32(u16At(bytes, at + 2)) << 16;
 }
 
-std::optional<QAudioFormat::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
+std::optional<WavPcm::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
 {
     if (tag == kFloat)
-        return bits == 32 ? std::optional(QAudioFormat::Float) : std::nullopt;
+        return bits == 32 ? std::optional(WavPcm::SampleFormat::Float) : std::nullopt;
     if (tag != kPcm)
         return std::nullopt;
     switch (bits) {
     case 8:
-        return QAudioFormat::UInt8;
+        return WavPcm::SampleFormat::UInt8;
     case 16:
-        return QAudioFormat::Int16;
+        return WavPcm::SampleFormat::Int16;
     case 24:
     case 32:
-        return QAudioFormat::Int32;
+        return WavPcm::SampleFormat::Int32;
     default:
         return std::nullopt;
     }
 }
 
-// No sink takes three-byte samples: each becomes the top three bytes of a 32-bit one.
+// One format for every sample wider than 16 bits: each three-byte sample becomes the top three
+// bytes of a 32-bit one.
 QByteArray widened24(const QByteArray& samples)
 {
     QByteArray wide;
@@ -68,7 +69,7 @@ std::optional<WavPcm> WavPcm::fromBytes(const QByteArray& bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return std::nullopt;
-    std::optional<QAudioFormat> format;
+    std::optional<Format> format;
     quint16 bits = 0;
     quint16 blockAlign = 0;
     for (qsizetype at = 12; at + 8 <= bytes.size();) {
@@ -90,10 +91,7 @@ std::optional<WavPcm> WavPcm::fromBytes(const QByteArray& bytes)
             if (!kind || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 ||
                 blockAlign != channels * bits / 8)
                 return std::nullopt;
-            format.emplace();
-            format->setSampleRate(int(rate));
-            format->setChannelCount(channels);
-            format->setSampleFormat(*kind);
+            format = Format{*kind, int(rate), channels};
         } else if (id == "data") {
             if (!format)
                 return std::nullopt;

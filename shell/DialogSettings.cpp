@@ -13,7 +13,7 @@ DialogSettings DialogSettings::load(const IniFile& settings)
     s.t1Enable = settings.read(AlarmEnables::kT1Key);
     s.t2Enable = settings.read(AlarmEnables::kT2Key);
     s.hmEnable = settings.read(AlarmEnables::kHmKey);
-    s.timeSound = settings.read(AlarmTimers::kTimeSoundKey);
+    s.timeSound = settings.read(AlarmSoundTimer::kTimeSoundKey);
     s.skipCount = settings.read(PacketReceiver::kSkipCountKey);
     s.saveInterval = settings.read(DailyStatistics::kSaveIntervalKey);
     s.language = InterfaceLanguage::load(settings);
@@ -27,7 +27,7 @@ Result DialogSettings::store(IniFile& settings) const
     settings.write(NoDataWatchdog::kSoundsKey, signalOffDataSound);
     settings.write(TrayIcon::kStartInTrayKey, startInTray);
     settings.write(TrayIcon::kMinimizeToTrayKey, minimizeToTray);
-    settings.write(AlarmTimers::kTimeSoundKey, timeSound);
+    settings.write(AlarmSoundTimer::kTimeSoundKey, timeSound);
     settings.write(PacketReceiver::kSkipCountKey, skipCount);
     settings.write(DailyStatistics::kSaveIntervalKey, saveInterval);
     settings.write(AlarmEnables::kT1Key, t1Enable);

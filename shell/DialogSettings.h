@@ -1,7 +1,7 @@
 #pragma once
 
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/AlarmState.h"
-#include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "alarms/NotifySettings.h"
 #include "base/Result.h"
@@ -34,7 +34,7 @@ struct DialogSettings {
     bool t2Enable = AlarmEnables::kT2Key.defaultValue;
     bool hmEnable = AlarmEnables::kHmKey.defaultValue;
     /// Seconds.
-    int timeSound = AlarmTimers::kTimeSoundKey.defaultValue;
+    int timeSound = AlarmSoundTimer::kTimeSoundKey.defaultValue;
     /// The alarm sound file in force (the settings file receives it at exit).
     QString soundFile;
     /// The phone notifications in force; their owner, the notifier, stores them.

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
 #include "analysis/AnalysisWindow.h"
@@ -113,6 +114,8 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_logFiles = new LogFileCommands(m_session->sampleLog(), m_session->statistics(),
                                      m_context.prompts, this);
     m_alarmSound = new AlarmSound(this);
+    m_alarmSoundTimer =
+        new AlarmSoundTimer(m_session->alarms(), m_session->watchdog(), *m_alarmSound, this);
     m_trayIcon = new TrayIcon(AppIcon::make(), buildTrayMenu(), this);
     m_trayIcon->setMainWindow(this);
     m_trayIcon->setIncubatorName(incubatorName);
@@ -121,7 +124,7 @@ MainWindow::MainWindow(const ShellContext& context, QWidget* parent)
     m_settingsCommands = std::make_unique<SettingsCommands>(
         m_context.settingsPath,
         Autorun(QCoreApplication::applicationFilePath(), m_context.configFile),
-        SettingsCommands::Owners{*m_session, *m_trayIcon, *m_alarmTimers, *m_alarmSound},
+        SettingsCommands::Owners{*m_session, *m_trayIcon, *m_alarmSoundTimer, *m_alarmSound},
         m_context.prompts, this);
     buildMenus();
     connectSession();
@@ -250,8 +253,7 @@ void MainWindow::buildControls()
     layout->addWidget(m_panels->t1(), QRect(631, 253, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->t2(), QRect(631, 327, 65, 68), A::Right | A::Bottom);
     layout->addWidget(m_panels->wetBulb(), QRect(815, 327, 65, 68), A::Right | A::Bottom);
-    m_alarmTimers = new AlarmTimers(m_session->alarms(), m_session->watchdog(), *m_alarmSound,
-                                    *m_panels, this, this);
+    m_alarmTimers = new AlarmTimers(m_session->alarms(), *m_panels, this, this);
 
     m_limitEdits = new AlarmLimitEdits(client);
     layout->addWidget(m_limitEdits->t1Box(), QRect(526, 248, 97, 73), A::Right | A::Bottom);
@@ -368,7 +370,7 @@ void MainWindow::runStartUp()
     m_chartPanel->loadSettings(settings);
     m_limitEdits->loadSettings(settings);
     m_session->setLimits(m_limitEdits->limits());
-    m_alarmTimers->loadSettings(settings);
+    m_alarmSoundTimer->loadSettings(settings);
     m_session->loadAlarmSettings(settings);
     // Before the port opens, so that a port that fails to open has the last word.
     if (!m_alarmSound->problem().isEmpty())
@@ -483,7 +485,7 @@ Result MainWindow::storeSettings()
     WindowPlacement::store(settings, pos(), size(), windowState());
     m_chartPanel->storeSettings(settings);
     m_session->storeLimits(settings);
-    m_alarmTimers->storeSettings(settings);
+    m_alarmSoundTimer->storeSettings(settings);
     return settings.writeStatus();
 }
 

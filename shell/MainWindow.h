@@ -13,6 +13,7 @@
 class AlarmLimitEdits;
 class AlarmTimers;
 class AlarmSound;
+class AlarmSoundTimer;
 class ChartPanel;
 class LogFileCommands;
 class MonitorSession;
@@ -52,7 +53,7 @@ public:
 
     MonitorSession& session() { return *m_session; }
     TrayIcon& trayIcon() { return *m_trayIcon; }
-    AlarmTimers& alarmTimers() { return *m_alarmTimers; }
+    AlarmSoundTimer& alarmSoundTimer() { return *m_alarmSoundTimer; }
     LogFileCommands& logFiles() { return *m_logFiles; }
     PortControls& portControls() { return *m_portControls; }
 
@@ -85,6 +86,7 @@ private:
     LogFileCommands* m_logFiles = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     AlarmSound* m_alarmSound = nullptr;
+    AlarmSoundTimer* m_alarmSoundTimer = nullptr;
     AlarmTimers* m_alarmTimers = nullptr;
     AlarmLimitEdits* m_limitEdits = nullptr;
     ReportSelector m_reportSelector;

@@ -1,7 +1,7 @@
 #include "shell/SettingsCommands.h"
 
 #include "alarms/AlarmSound.h"
-#include "alarms/AlarmTimers.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/PhoneNotifier.h"
 #include "base/IniFile.h"
 #include "mqtt/MqttPublisher.h"
@@ -32,7 +32,7 @@ DialogSettings SettingsCommands::current() const
 {
     DialogSettings current = DialogSettings::load(IniFile(m_settingsPath));
     current.autorun = m_autorun.isRegistered();
-    current.soundFile = m_owners.alarmTimers.soundFile();
+    current.soundFile = m_owners.soundTimer.soundFile();
     current.notify = m_owners.session.notifier().settings();
     current.mqtt = m_owners.session.publisher().settings();
     return current;
@@ -61,7 +61,7 @@ Result SettingsCommands::apply(const DialogSettings& chosen)
     if (const Result registered = m_autorun.setRegistered(chosen.autorun, chosen.notify.name);
         !registered)
         return registered;
-    m_owners.alarmTimers.setSoundFile(chosen.soundFile);
-    m_owners.alarmTimers.setTimeSound(chosen.timeSound);
+    m_owners.soundTimer.setSoundFile(chosen.soundFile);
+    m_owners.soundTimer.setTimeSound(chosen.timeSound);
     return {};
 }

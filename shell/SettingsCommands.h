@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class AlarmTimers;
+class AlarmSoundTimer;
 class AlarmSound;
 class MonitorSession;
 class Prompts;
@@ -21,7 +21,7 @@ public:
     struct Owners {
         MonitorSession& session;
         TrayIcon& tray;
-        AlarmTimers& alarmTimers;
+        AlarmSoundTimer& soundTimer;
         AlarmSound& sound;
     };
 

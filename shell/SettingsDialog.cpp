@@ -130,7 +130,7 @@ void SettingsDialog::build(MonitorSession* session)
     connect(m_playAlarm, &QToolButton::toggled, this, &SettingsDialog::onPlayToggled);
     // The repeat row follows its label, whatever width the font gives the label.
     const QLabel* repeat = addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
-    m_timeSound = addSpin(sound, "UpDown1", AlarmTimers::kTimeSoundKey,
+    m_timeSound = addSpin(sound, "UpDown1", AlarmSoundTimer::kTimeSoundKey,
                           {repeat->geometry().right() + 6, 46, 48, 22});
     addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
 

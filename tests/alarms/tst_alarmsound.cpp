@@ -249,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(m_sink->peakSince(mark), 0.0);
     }
 
-    // A device gone is found out by the next play, and one come back by the play after it.
+    // A device gone is found out by the next play, on the stream's thread, and one come back
+    // by the play after it.
     void unpluggedDeviceIsToldAtTheNextPlay()
     {
         const QString name = m_dir.filePath(QStringLiteral("missing.wav"));
@@ -257,7 +258,8 @@ private Q_SLOTS:
         QVERIFY2(m_sink->removeSink(), qPrintable(m_sink->error()));
         QTRY_VERIFY(!AlarmSound::hasAudioOutput());
         sound.play(name);
-        QVERIFY(!sound.problem().isEmpty());
+        QTRY_COMPARE(sound.problem(),
+                     QStringLiteral("Нет звукового устройства: звук тревоги не слышен."));
 
         QVERIFY2(m_sink->addSink(), qPrintable(m_sink->error()));
         QTRY_VERIFY(AlarmSound::hasAudioOutput());

@@ -1,5 +1,6 @@
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/AlarmState.h"
 #include "alarms/AlarmTimers.h"
 #include "alarms/NoDataWatchdog.h"
@@ -342,7 +343,7 @@ private:
     std::unique_ptr<QSignalSpy> m_refusals;
 };
 
-// The signalling timers' owner, driven tick by tick.
+// The blink and the sound timers, driven tick by tick.
 class TestAlarmTimers : public QObject {
     Q_OBJECT
 
@@ -351,7 +352,7 @@ private:
         Fixture()
         {
             window.resize(200, 100);
-            signalling.setTimeSound(1);
+            sounding.setTimeSound(1);
             // The flags' owner does what is asked of it, as the session does.
             QObject::connect(&signalling, &AlarmTimers::resetRequested, &signalling,
                              [this](AlarmChannel channel) { state.reset(channel); });
@@ -359,13 +360,13 @@ private:
                              [this] { state.resetAll(); });
         }
 
-        QTemporaryDir dir;
         AlarmState state;
         NoDataWatchdog watchdog;
         AlarmSound sound;
         QWidget window;
         ReadingPanels panels{&window};
-        AlarmTimers signalling{state, watchdog, sound, panels, &window};
+        AlarmTimers signalling{state, panels, &window};
+        AlarmSoundTimer sounding{state, watchdog, sound};
         QSignalSpy balloons{&signalling, &AlarmTimers::balloonRequested};
         QSignalSpy flashes{&signalling, &AlarmTimers::flashed};
         QSignalSpy plays{&sound, &AlarmSound::started};
@@ -476,58 +477,28 @@ private Q_SLOTS:
         f.watchdog.setSounds(true);
         f.state.latch(trips(true, false, true));
         f.signalling.resetAll();
-        f.signalling.soundTick();
+        f.sounding.soundTick();
         QCOMPARE(f.plays.count(), 0);
         f.state.raiseNoData();
         f.signalling.resetAll();
-        f.signalling.soundTick();
+        f.sounding.soundTick();
         QCOMPARE(f.plays.count(), 1);
         f.state.clearNoData();
-        f.signalling.soundTick();
+        f.sounding.soundTick();
         QCOMPARE(f.plays.count(), 1);
-    }
-
-    void soundPlaysTheFileNamedOrOurTone()
-    {
-        Fixture f;
-        f.state.latch(trips(false, true, false));
-        f.signalling.setSoundFile(f.dir.filePath(QStringLiteral("missing.wav")));
-        f.signalling.soundTick();
-        QCOMPARE(f.plays.count(), 1);
-        QCOMPARE(f.plays.at(0).at(0).toUrl(), AlarmSound::builtInTone());
     }
 
     void timeSoundZeroStopsOnlyTheSound()
     {
         Fixture f;
-        f.signalling.setTimeSound(2);
-        QVERIFY(f.signalling.soundTimerRunning());
-        f.signalling.setTimeSound(0);
-        QVERIFY(!f.signalling.soundTimerRunning());
+        f.sounding.setTimeSound(2);
+        QVERIFY(f.sounding.isRunning());
+        f.sounding.setTimeSound(0);
+        QVERIFY(!f.sounding.isRunning());
         f.state.latch(trips(true, false, false));
         QTRY_VERIFY(f.panels.t1()->hasAlarmColour());
         QCOMPARE(f.balloons.count(), 1);
         QCOMPARE(f.plays.count(), 0);
-    }
-
-    void settings()
-    {
-        Fixture f;
-        const QString path = f.dir.filePath(QStringLiteral("settings.ini"));
-        IniFile empty(path);
-        f.signalling.loadSettings(empty);
-        QCOMPARE(f.signalling.soundFile(), QStringLiteral("Windows XP - ошибка.wav"));
-        QCOMPARE(f.signalling.timeSound(), 3);
-
-        writeFile(path, "[Alarm]\r\nSound=/tmp/a.wav\r\nTimeSound=0x0A\r\n");
-        f.signalling.loadSettings(IniFile(path));
-        QCOMPARE(f.signalling.soundFile(), QStringLiteral("/tmp/a.wav"));
-        QCOMPARE(f.signalling.timeSound(), 10);
-
-        f.signalling.setSoundFile(QStringLiteral("/tmp/b.wav"));
-        IniFile out(f.dir.filePath(QStringLiteral("out.ini")));
-        QVERIFY(f.signalling.storeSettings(out));
-        QCOMPARE(out.readString(u"Alarm", u"Sound", {}), QStringLiteral("/tmp/b.wav"));
     }
 };
 

@@ -1,7 +1,5 @@
-#include "alarms/AlarmSound.h"
 #include "alarms/AlarmState.h"
 #include "alarms/AlarmTimers.h"
-#include "alarms/NoDataWatchdog.h"
 #include "intake/ReadingPanels.h"
 #include "shell/TrayIcon.h"
 
@@ -162,11 +160,9 @@ private Q_SLOTS:
     {
         TrayIcon tray(QIcon(), &m_menu);
         AlarmState state;
-        NoDataWatchdog watchdog;
-        AlarmSound sound;
         QWidget window;
         ReadingPanels panels(&window);
-        AlarmTimers signalling(state, watchdog, sound, panels, &window);
+        AlarmTimers signalling(state, panels, &window);
         connect(&signalling, &AlarmTimers::balloonRequested, &tray, &TrayIcon::showWarning);
         connect(&signalling, &AlarmTimers::balloonRepeated, &tray, &TrayIcon::repeatWarning);
         QSignalSpy shown(&tray, &TrayIcon::balloonShown);

@@ -2,8 +2,8 @@
 
 #include "alarms/AlarmLimitEdits.h"
 #include "alarms/AlarmSound.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/AlarmState.h"
-#include "alarms/AlarmTimers.h"
 #include "alarms/PhoneNotifier.h"
 #include "analysis/AnalysisWindow.h"
 #include "base/CodePage1251.h"
@@ -484,7 +484,7 @@ private Q_SLOTS:
         auto form = startWindow(sections);
         const QTimer& save = form->session().statistics().saveTimer();
         QVERIFY(!save.isActive() || save.intervalAsDuration() >= std::chrono::minutes(1));
-        const QTimer& sound = form->alarmTimers().soundTimer();
+        const QTimer& sound = form->alarmSoundTimer().timer();
         QVERIFY(!sound.isActive() || sound.intervalAsDuration() >= std::chrono::seconds(1));
         const int repeat = form->session().notifier().settings().repeatMinutes;
         QVERIFY2(repeat >= 0 && repeat <= 24 * 60, qPrintable(QString::number(repeat)));

@@ -1,6 +1,6 @@
 #include "tests/support/WindowFixture.h"
 
-#include "alarms/AlarmTimers.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "alarms/NoDataWatchdog.h"
 #include "base/IniFile.h"
 #include "shell/MainWindow.h"
@@ -559,8 +559,8 @@ private Q_SLOTS:
         QCOMPARE(stored("LogFile", "Time"), QStringLiteral("5"));
         QCOMPARE(stored("Alarm", "TimeSound"), QStringLiteral("7"));
         QVERIFY(form->session().statistics().saveTimer().isActive());
-        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
-        QCOMPARE(form->alarmTimers().timeSound(), 3);
+        QCOMPARE(form->alarmSoundTimer().soundFile(), QStringLiteral("old.wav"));
+        QCOMPARE(form->alarmSoundTimer().timeSound(), 3);
     }
 
     void yesPutsTheAlarmValuesInForce()
@@ -577,8 +577,8 @@ private Q_SLOTS:
             spin(&dialog, "UpDown1")->setValue(9);
             pressYes(&dialog);
         });
-        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("/sounds/new.wav"));
-        QCOMPARE(form->alarmTimers().timeSound(), 9);
+        QCOMPARE(form->alarmSoundTimer().soundFile(), QStringLiteral("/sounds/new.wav"));
+        QCOMPARE(form->alarmSoundTimer().timeSound(), 9);
         QVERIFY(form->session().alarms().enables().t1);
         QVERIFY(!form->session().alarms().enables().t2);
         QVERIFY(form->session().alarms().enables().hm);
@@ -601,7 +601,7 @@ private Q_SLOTS:
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
                      QStringLiteral("/sounds/new.wav"));
         });
-        QCOMPARE(form->alarmTimers().soundFile(), QStringLiteral("old.wav"));
+        QCOMPARE(form->alarmSoundTimer().soundFile(), QStringLiteral("old.wav"));
         inSettings(*form, [](QDialog& dialog) {
             QCOMPARE(control<QLineEdit>(&dialog, "EditFileAlarmSound")->text(),
                      QStringLiteral("old.wav"));
