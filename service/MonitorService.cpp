@@ -43,6 +43,7 @@ MonitorService::MonitorService(const QString& settingsPath, const QString& dataF
     : QObject(parent)
     , m_settingsPath(settingsPath)
     , m_session(dataFolder, clock, savingEveryMinuteForZero(intervals))
+    , m_soundTimer(m_session.alarms(), m_session.watchdog(), m_sound)
 {
     m_openRetry.setInterval(intervals.reconnectMs);
     connect(&m_openRetry, &QTimer::timeout, &m_session, [this] {
@@ -52,6 +53,13 @@ MonitorService::MonitorService(const QString& settingsPath, const QString& dataF
             m_session.startReceiving();
     });
     connectSession();
+    connect(&m_sound, &AlarmSound::problemChanged, this,
+            [](const QString&, const QString& problem) {
+                if (problem.isEmpty())
+                    qCInfo(serviceLog) << "The alarm sound plays again";
+                else
+                    qCWarning(serviceLog).noquote() << problem;
+            });
 }
 
 void MonitorService::connectSession()
@@ -138,9 +146,9 @@ void MonitorService::start()
     const IniFile settings(m_settingsPath);
     if (settings.read(DailyStatistics::kSaveIntervalKey) == 0)
         qCInfo(serviceLog) << "Save interval 0: the service saves the statistics every minute";
-    // Qt Multimedia needs Qt Gui, which a service on a computer without a screen goes
-    // without: the alarms reach the phone and the broker instead.
-    qCInfo(serviceLog) << "No alarm sound: the service plays none";
+    m_soundTimer.loadSettings(settings);
+    if (!m_sound.problem().isEmpty())
+        qCWarning(serviceLog).noquote() << m_sound.problem();
     m_session.startAlone(settings);
     tellStatus();
 }
@@ -155,6 +163,7 @@ Result MonitorService::reload()
         return applied;
     }
     m_session.setLimits(AlarmLimits::fromSettings(settings));
+    m_soundTimer.loadSettings(settings);
     qCInfo(serviceLog).noquote() << "Settings read again from" << m_settingsPath;
     tellStatus();
     return applied;

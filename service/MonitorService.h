@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarms/AlarmSound.h"
+#include "alarms/AlarmSoundTimer.h"
 #include "session/MonitorSession.h"
 
 #include <QObject>
@@ -15,7 +17,9 @@ class Clock;
 ///
 /// A save interval of 0 in the file means one minute here: a service is ended by the system,
 /// never asked whether to save. A port that cannot be opened at start is tried again at the
-/// reconnection interval until it opens.
+/// reconnection interval until it opens. The alarm sound plays as in the window where there is
+/// a sound device; where there is none, or it takes no sound, the log says so once, and again
+/// when the alarm can be heard.
 class MonitorService : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +30,8 @@ public:
     /// Runs the session's start-up sequence from the settings file.
     void start();
 
-    /// Reads the settings file again and applies it whole; a refusal is logged with its
-    /// reason and changes nothing.
+    /// Reads the settings file again and applies it whole, the alarm sound's file and repeat
+    /// included; a refusal is logged with its reason and changes nothing.
     Result reload();
 
     /// The end asked for by the system: what no file holds yet is saved, the port closed,
@@ -39,6 +43,7 @@ public:
     QString status() const;
 
     const MonitorSession& session() const { return m_session; }
+    const AlarmSoundTimer& soundTimer() const { return m_soundTimer; }
 
 Q_SIGNALS:
     void statusChanged(const QString& status);
@@ -50,6 +55,8 @@ private:
 
     QString m_settingsPath;
     MonitorSession m_session;
+    AlarmSound m_sound;
+    AlarmSoundTimer m_soundTimer;
     QTimer m_openRetry;
     bool m_noData = false;
     bool m_stopped = false;

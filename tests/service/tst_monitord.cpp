@@ -4,6 +4,8 @@
 #include "tests/mqtt/MosquittoBroker.h"
 #include "tests/mqtt/MqttSubscriber.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/NullSink.h"
+#include "tests/support/SineFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -32,6 +34,33 @@ const QString kSimulator = QStringLiteral(INCUBATOR_SIM);
 // Wide enough that the simulator's incubator trips none.
 const QByteArray kWideLimits =
     "[Alarm]\r\nT1_HI=500\r\nT1_LOW=100\r\nT2_HI=500\r\nT2_LOW=100\r\nT3_HI=100\r\nT3_LOW=-5\r\n";
+
+// The alarm sound: the built-in tone at half of full scale, the test's own file at a quarter.
+constexpr double kTonePeak = 0.5;
+constexpr double kFilePeak = 0.25;
+constexpr double kTolerance = 0.05;
+// How far a sound may stray from its tick on a loaded machine.
+constexpr double kTickSlackS = 0.5;
+const QByteArray kNoDevice = u"Нет звукового устройства: звук тревоги не слышен."_s.toUtf8();
+
+// A null sink points XDG_RUNTIME_DIR at a folder of its own, which goes with it: the tests
+// after it need the one they had, where the profile lock is.
+class RuntimeDirKept {
+public:
+    RuntimeDirKept() = default;
+    ~RuntimeDirKept()
+    {
+        if (m_saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+    RuntimeDirKept(const RuntimeDirKept&) = delete;
+    RuntimeDirKept& operator=(const RuntimeDirKept&) = delete;
+
+private:
+    const QByteArray m_saved = qgetenv("XDG_RUNTIME_DIR");
+};
 
 // Where systemd's notification socket would be: a datagram socket that keeps what it gets.
 class NotifySocket {
@@ -131,6 +160,60 @@ private:
                 QByteArray::number(m_broker->port()) + "\r\nTopic=hatcher\r\n" + more);
     }
 
+    // The service on the simulator's line with T1 above its limit from the first packet, and
+    // the alarm sound's lines of section "Alarm", in the environment given.
+    bool startAlarmed(QProcess& service, const QByteArray& soundLines,
+                      const QProcessEnvironment& environment)
+    {
+        m_link = startSimulator().toLocal8Bit();
+        if (m_link.isEmpty())
+            return false;
+        writeAlarmed(soundLines);
+        service.setProcessEnvironment(environment);
+        service.start(kService, {u"--config"_s, settingsPath()});
+        return service.waitForStarted(5000);
+    }
+
+    void writeAlarmed(const QByteArray& soundLines)
+    {
+        writeFile(settingsPath(),
+                  "[ComPort1]\r\nPort=" + m_link + "\r\n[Alarm]\r\nT1_HI=300\r\n" + soundLines);
+    }
+
+    QByteArray soundLines(int timeSound, const QString& file) const
+    {
+        return "TimeSound=" + QByteArray::number(timeSound) + "\r\nSound=" + file.toLocal8Bit() +
+               "\r\n";
+    }
+
+    // Waits for the count of sounds from the mark, one every repeat of seconds; what went
+    // amiss, or empty when each came at its tick with the peak.
+    static QString missedTicks(const NullSink& sink, qint64 mark, int count, int repeat,
+                               double peak)
+    {
+        QList<NullSink::Sound> sounds;
+        (void)QTest::qWaitFor(
+            [&] {
+                sounds = sink.soundsSince(mark);
+                // The last sound has only begun until one more follows.
+                return sounds.size() > count;
+            },
+            (count + 2) * repeat * 1000 + 3000);
+        QStringList times;
+        for (const NullSink::Sound& sound : sounds)
+            times.append(QString::number(sound.at, 'f', 1));
+        const QString heard = u"heard at "_s + times.join(u", "_s);
+        if (sounds.size() <= count)
+            return QStringLiteral("%1 of %2 sounds, ").arg(sounds.size()).arg(count) + heard;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (qAbs(sounds[i].peak - peak) >= kTolerance)
+                return QStringLiteral("a peak of %1 at %2 s").arg(sounds[i].peak).arg(sounds[i].at);
+            if (i > 0 && qAbs(sounds[i].at - sounds[i - 1].at - repeat) >= kTickSlackS)
+                return u"a sound off its tick, "_s + heard;
+        }
+        return {};
+    }
+
     QByteArray diagnostics() const
     {
         return readFile(logFolder() + QStringLiteral("/monitor.log"));
@@ -171,6 +254,8 @@ private:
     std::unique_ptr<MosquittoBroker> m_broker;
     LocalHttpServer m_phone;
     QProcess m_simulator;
+    // The simulator's line, for the settings written again.
+    QByteArray m_link;
 
 private Q_SLOTS:
     void initTestCase()
@@ -304,6 +389,61 @@ private Q_SLOTS:
             QVERIFY2(line.startsWith("T1="), line.toHex().constData());
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.last("hatcher/status"), QByteArray("offline"), 5000);
         QVERIFY(diagnostics().trimmed().endsWith("incubator.service: Ended"));
+    }
+
+    // The latched alarm heard through a null sink at every tick, as the window sounds it; a
+    // SIGHUP brings another file and another repeat.
+    void alarmIsHeardAtEveryTick()
+    {
+        const RuntimeDirKept runtimeDir;
+        NullSink sink;
+        if (!sink.start())
+            QSKIP(qPrintable(u"Cannot hear the alarm here: "_s + sink.error()));
+        const QString quiet = m_dir->filePath(u"quiet.wav"_s);
+        QVERIFY(makeSine(quiet, 0.5, kFilePeak));
+        QProcess service;
+        QVERIFY(startAlarmed(service, soundLines(2, m_dir->filePath(u"missing.wav"_s)),
+                             QProcessEnvironment::systemEnvironment()));
+        QTRY_VERIFY_WITH_TIMEOUT(diagnostics().contains("Alarms: Температура T1"), 10000);
+        QString missed = missedTicks(sink, sink.mark(), 6, 2, kTonePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+
+        writeAlarmed(soundLines(1, quiet));
+        QCOMPARE(::kill(pid_t(service.processId()), SIGHUP), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(diagnostics().contains("Settings read again from"), 5000);
+        // The tick under way when the file was read may still be the old one.
+        QTest::qWait(2500);
+        missed = missedTicks(sink, sink.mark(), 6, 1, kFilePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(!diagnostics().contains(kNoDevice));
+        service.terminate();
+        QCOMPARE(exitCodeOf(service), 0);
+    }
+
+    // With no sound server the service says so once, however many ticks find it missing,
+    // and says so again when a server comes and the alarm is heard.
+    void noSoundServerIsToldOnce()
+    {
+        const RuntimeDirKept runtimeDir;
+        NullSink sink;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"PULSE_SERVER"_s, u"unix:"_s + sink.socketPath());
+        QProcess service;
+        QVERIFY(
+            startAlarmed(service, soundLines(2, m_dir->filePath(u"missing.wav"_s)), environment));
+        QTRY_VERIFY_WITH_TIMEOUT(diagnostics().contains("Alarms: Температура T1"), 10000);
+        QTest::qWait(4000);
+        QCOMPARE(diagnostics().count(kNoDevice), 1);
+
+        if (!sink.start())
+            QSKIP(qPrintable(u"Cannot hear the alarm here: "_s + sink.error()));
+        const qint64 mark = sink.mark();
+        QTRY_VERIFY_WITH_TIMEOUT(diagnostics().contains("The alarm sound plays again"), 5000);
+        const QString missed = missedTicks(sink, mark, 2, 2, kTonePeak);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QCOMPARE(diagnostics().count(kNoDevice), 1);
+        service.terminate();
+        QCOMPARE(exitCodeOf(service), 0);
     }
 
     void oneMonitorPerProfile_data()

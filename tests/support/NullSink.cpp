@@ -112,7 +112,7 @@ bool NullSink::start()
     qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toLocal8Bit());
     qunsetenv("PULSE_SERVER");
     // A killed server's socket stays behind; the wait below is for the new one.
-    const QString socket = m_runtimeDir.filePath(QStringLiteral("pulse/native"));
+    const QString socket = socketPath();
     QFile::remove(socket);
     // Not daemonized, so that the server is our child and its pid is known.
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);

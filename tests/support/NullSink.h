@@ -25,6 +25,10 @@ public:
     bool start();
     QString error() const { return m_error; }
 
+    /// Where the server takes its clients once started: for a program started before it, as
+    /// "unix:" and this in its PULSE_SERVER.
+    QString socketPath() const { return m_runtimeDir.filePath(QStringLiteral("pulse/native")); }
+
     /// Kills the server as a crash would, and the recording with it; start() brings both
     /// back, on the same socket, with a recording that begins anew.
     void killServer();
