@@ -46,6 +46,17 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>AlarmSound</name>
+    <message>
+        <source>Нет звукового устройства: звук тревоги не слышен.</source>
+        <translation>No sound device: the alarm cannot be heard.</translation>
+    </message>
+    <message>
+        <source>Звуковое устройство не принимает звук: звук тревоги не слышен.</source>
+        <translation>The sound device takes no sound: the alarm cannot be heard.</translation>
+    </message>
+</context>
+<context>
     <name>AnalysisWindow</name>
     <message>
         <source>Данные</source>

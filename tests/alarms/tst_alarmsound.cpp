@@ -3,6 +3,7 @@
 #include "tests/support/NullSink.h"
 #include "tests/support/SineFile.h"
 #include "tests/support/TestFiles.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ QByteArray riff(const QByteArray& chunks)
 
 } // namespace
 
-// Where a sound file's name leads; nothing is played.
+// Where a sound file's name leads, and what is told where no server is; nothing is played.
 class TestSoundFiles : public QObject {
     Q_OBJECT
 
@@ -137,6 +138,30 @@ private Q_SLOTS:
         QCOMPARE(sound.has_value(), sampleBytes >= 0);
         if (sound)
             QCOMPARE(sound->samples.size(), sampleBytes);
+    }
+
+    // Told in the interface's language; the source text is the Russian one.
+    void noDeviceInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("ru") << QStringLiteral("ru")
+                            << QStringLiteral("Нет звукового устройства: звук тревоги не слышен.");
+        QTest::newRow("en") << QStringLiteral("en")
+                            << QStringLiteral("No sound device: the alarm cannot be heard.");
+    }
+
+    void noDeviceInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        // A server's socket where none listens: no output, found at once.
+        qputenv("PULSE_SERVER", "unix:" + dir.filePath(QStringLiteral("none")).toLocal8Bit());
+        const InterfaceLanguage installed(language);
+        AlarmSound sound;
+        qunsetenv("PULSE_SERVER");
+        QCOMPARE(sound.problem(), problem);
     }
 
     void searchOrder()
