@@ -21,7 +21,8 @@
 /// waits for it, and the end of the object waits for it a moment at most. Where nothing can be
 /// heard (no output, the stream is refused, fails or goes with its sound server, or the play
 /// before has not opened its stream yet) problem() tells, once the play has found it out; the
-/// next play tries again, and a sound that starts takes the problem back.
+/// next play tries again, and a sound that starts takes the problem back. The start looks for
+/// an output, waiting a moment at most, so that a missing one is told before any alarm.
 class AlarmSound : public QObject {
     Q_OBJECT
 public:
