@@ -23,7 +23,8 @@ constexpr double kFilePeak = 0.25;
 constexpr double kTolerance = 0.05;
 // Long enough for either sound to be loaded and played to its end.
 constexpr int kHearMs = 1500;
-// Qt's audio layer connects to a lost server again three seconds after losing it.
+// Every play connects anew, so the first tick after the server is back is heard; the rest
+// are for a loaded machine.
 constexpr int kTicksToReconnect = 6;
 // The sound timer's tick in the test of a hung server, and how long the server hangs.
 constexpr int kTickMs = 500;
@@ -325,7 +326,7 @@ private Q_SLOTS:
         QTest::qWait(kHearMs);
     }
 
-    // Last of all: the audio layer is one per process, and this takes its server away.
+    // Last of all, as it kills the server that the tests share.
     void serverRestartedIsHeardAgain()
     {
         const QString name = m_dir.filePath(QStringLiteral("missing.wav"));

@@ -381,7 +381,8 @@ private Q_SLOTS:
         m_sink->killServer();
         QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(kSilent), kHearMs);
         QVERIFY2(m_sink->start(), qPrintable(m_sink->error()));
-        // Qt's audio layer takes the server back three seconds after it went.
+        // Every play connects anew: the first tick after the server is back is heard; the
+        // wait is for a loaded machine.
         QVERIFY(qAbs(hear(kTonePeak, 3000 + kHearMs) - kTonePeak) < kTolerance);
         QTRY_VERIFY_WITH_TIMEOUT(!notice->text().contains(kSilent), kSoundTickMs);
     }
