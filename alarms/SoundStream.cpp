@@ -1,9 +1,8 @@
 #include "alarms/SoundStream.h"
 
-#include <QCoreApplication>
+#include <QByteArray>
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,25 +20,39 @@ constexpr auto kEndWait = 500ms;
 constexpr auto kWatchEvery = 250ms;
 // The samples fed at a time: a new play cuts the one before within this.
 constexpr int kFeedMs = 50;
-// What the server holds ahead of the output: the delay from a play to its sound.
-constexpr pa_usec_t kBufferUs = 100'000;
+// What the output holds ahead of its sound: the delay from a play to its sound.
+constexpr unsigned kBufferUs = 100'000;
 
-pa_sample_format_t sampleFormat(WavPcm::SampleFormat format)
+snd_pcm_format_t sampleFormat(WavPcm::SampleFormat format)
 {
     switch (format) {
     case WavPcm::SampleFormat::UInt8:
-        return PA_SAMPLE_U8;
+        return SND_PCM_FORMAT_U8;
     case WavPcm::SampleFormat::Int32:
-        return PA_SAMPLE_S32LE;
+        return SND_PCM_FORMAT_S32_LE;
     case WavPcm::SampleFormat::Float:
-        return PA_SAMPLE_FLOAT32LE;
+        return SND_PCM_FORMAT_FLOAT_LE;
     case WavPcm::SampleFormat::Int16:
         break;
     }
-    return PA_SAMPLE_S16LE;
+    return SND_PCM_FORMAT_S16_LE;
 }
 
-// One connection to the sound server with its playback stream.
+// ALSA writes its complaints to standard error; the program tells the user itself.
+void quiet(const char*, int, const char*, int, const char*, ...)
+{}
+
+// ALSA's configuration is one per process. It is read again before every stream, so that a
+// sound server started since the last play is found (Debian's ALSA routes "default" to
+// PulseAudio only when a server runs as the configuration is read), and the reading is
+// shared by every AlarmSound's thread.
+std::mutex& configurationLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// One playback stream on ALSA's default output.
 class Stream {
 public:
     Stream() = default;
@@ -47,66 +60,72 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    bool isOpen() const { return m_simple != nullptr; }
+    bool isOpen() const { return m_pcm != nullptr; }
 
-    SoundStream::Opened open(const QByteArray& client, const WavPcm::Format& format)
+    SoundStream::Opened open(const WavPcm::Format& format)
     {
         close();
-        const pa_sample_spec spec{sampleFormat(format.sampleFormat), uint32_t(format.sampleRate),
-                                  uint8_t(format.channelCount)};
-        // Channels beyond those the default layout names are auxiliary, not refused.
-        pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        const auto notSet = uint32_t(-1);
-        const pa_buffer_attr buffer{notSet, uint32_t(pa_usec_to_bytes(kBufferUs, &spec)), notSet,
-                                    notSet, notSet};
         int error = 0;
-        m_simple = pa_simple_new(nullptr, client.constData(), PA_STREAM_PLAYBACK, nullptr, "alarm",
-                                 &spec, &map, &buffer, &error);
-        m_feedBytes = int(std::max(pa_usec_to_bytes(kFeedMs * 1000, &spec), pa_frame_size(&spec)));
-        if (m_simple)
-            return SoundStream::Opened::Playing;
-        switch (error) {
-        case PA_ERR_CONNECTIONREFUSED:
-        case PA_ERR_INVALIDSERVER:
-        case PA_ERR_NOENTITY:
-            return SoundStream::Opened::NoOutput;
-        default:
-            return SoundStream::Opened::Refused;
+        {
+            const std::lock_guard lock(configurationLock());
+            snd_lib_error_set_handler(quiet);
+            snd_config_update_free_global();
+            error = snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
         }
+        if (error < 0) {
+            m_pcm = nullptr;
+            return error == -ENOENT || error == -ENODEV ? SoundStream::Opened::NoOutput
+                                                        : SoundStream::Opened::Refused;
+        }
+        // Resampled where the output does not take the file's rate. A sound server with no
+        // output to play to fails here, with an I/O error.
+        error = snd_pcm_set_params(m_pcm, sampleFormat(format.sampleFormat),
+                                   SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(format.channelCount),
+                                   unsigned(format.sampleRate), 1, kBufferUs);
+        if (error < 0) {
+            close();
+            return error == -EIO ? SoundStream::Opened::NoOutput : SoundStream::Opened::Refused;
+        }
+        m_frameBytes = int(snd_pcm_frames_to_bytes(m_pcm, 1));
+        m_feedBytes = m_frameBytes * std::max(1, format.sampleRate * kFeedMs / 1000);
+        return SoundStream::Opened::Playing;
     }
 
     bool write(const QByteArray& samples, qsizetype from, qsizetype bytes)
     {
-        int error = 0;
-        return pa_simple_write(m_simple, samples.constData() + from, size_t(bytes), &error) == 0;
+        const char* data = samples.constData() + from;
+        snd_pcm_uframes_t frames = snd_pcm_uframes_t(bytes / m_frameBytes);
+        while (frames > 0) {
+            snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, data, frames);
+            // An output that ran dry (the thread was late) plays on from where it is.
+            if (written < 0)
+                written = snd_pcm_recover(m_pcm, int(written), 1);
+            if (written < 0)
+                return false;
+            data += written * m_frameBytes;
+            frames -= snd_pcm_uframes_t(written);
+        }
+        return true;
     }
 
-    // Starts a sound too short to fill the buffer, and waits for the buffer to play out.
-    bool drain()
-    {
-        int error = 0;
-        return pa_simple_drain(m_simple, &error) == 0;
-    }
+    // Waits for what the output holds to play out.
+    bool drain() { return snd_pcm_drain(m_pcm) == 0; }
 
-    // The latency is kept by the connection's own thread: asking for it waits for no server,
-    // and fails once the connection or the stream has gone.
-    bool isAlive() const
-    {
-        int error = 0;
-        return pa_simple_get_latency(m_simple, &error) != pa_usec_t(-1);
-    }
+    // A stream that has played out is made ready again, which fails once its device or its
+    // sound server has gone.
+    bool isAlive() const { return snd_pcm_prepare(m_pcm) == 0; }
 
     int feedBytes() const { return m_feedBytes; }
 
     void close()
     {
-        if (m_simple)
-            pa_simple_free(std::exchange(m_simple, nullptr));
+        if (m_pcm)
+            snd_pcm_close(std::exchange(m_pcm, nullptr));
     }
 
 private:
-    pa_simple* m_simple = nullptr;
+    snd_pcm_t* m_pcm = nullptr;
+    int m_frameBytes = 1;
     int m_feedBytes = 1;
 };
 
@@ -132,7 +151,6 @@ struct SoundStream::Shared {
         return next || ending;
     }
 
-    const QByteArray client = QCoreApplication::applicationName().toUtf8();
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable told;
@@ -177,25 +195,16 @@ void SoundStream::play(const WavPcm& sound)
     m_shared->wake.notify_all();
 }
 
-namespace {
-
-SoundStream::Opened lookWith(const QByteArray& client)
-{
-    Stream stream;
-    return stream.open(client, {WavPcm::SampleFormat::Int16, 44100, 1});
-}
-
-} // namespace
-
 SoundStream::Opened SoundStream::look()
 {
-    return lookWith(QCoreApplication::applicationName().toUtf8());
+    Stream stream;
+    return stream.open({WavPcm::SampleFormat::Int16, 44100, 1});
 }
 
 void SoundStream::run(const std::shared_ptr<Shared>& shared)
 {
     {
-        const Opened found = lookWith(shared->client);
+        const Opened found = look();
         const std::lock_guard lock(shared->mutex);
         shared->firstLook = found;
         shared->told.notify_all();
@@ -223,7 +232,7 @@ void SoundStream::run(const std::shared_ptr<Shared>& shared)
                 lost();
             continue;
         }
-        const Opened opened = stream.open(shared->client, sound->format);
+        const Opened opened = stream.open(sound->format);
         shared->tell([opened](const Listener& listener) { listener.opened(opened); });
         if (opened != Opened::Playing) {
             stream.close();

@@ -9,12 +9,14 @@
 #include <optional>
 #include <thread>
 
-/// The alarm sound's PulseAudio streams, played on a thread of their own: a sound server that
-/// hangs holds up that thread and no other.
+/// The alarm sound's streams on ALSA's default output, played on a thread of their own: a
+/// sound server that hangs holds up that thread and no other.
 ///
-/// Every play opens a connection and a stream of its own on the default output, fed the
-/// sound's samples, and closes the one before, cutting its sound: a server lost and started
-/// again is reached by the next play. A stream stays open once its sound has played out and
+/// The default output is the desktop's sound server where one runs (PulseAudio, or PipeWire's
+/// server, through ALSA's plugins for them), the sound card where none does, as on a computer
+/// without a desktop. Every play opens a stream of its own, fed the sound's samples, and
+/// closes the one before, cutting its sound: a server lost and started again is reached by
+/// the next play. A stream stays open once its sound has played out and
 /// is looked at a few times a second, so that a server lost between two plays is told at once;
 /// the next play or the end closes it.
 class SoundStream {

@@ -3,7 +3,7 @@ INCUBATOR_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
     qt6-tools-dev qt6-l10n-tools
-    libpulse-dev pulseaudio pulseaudio-utils sox
+    libasound2-dev libasound2-plugins pulseaudio pulseaudio-utils sox
     dbus-daemon
     libbenchmark-dev libqcustomplot-dev procps
     libmosquitto-dev mosquitto mosquitto-clients openssl
