@@ -14,15 +14,16 @@ struct BoxDesign {
 };
 
 const BoxDesign kBoxes[] = {
-    {"GroupBox1", "Т1 Тревога"},
-    {"GroupBox2", "Т2 Тревога"},
-    {"GroupBox3", "Влажность"},
+    {"GroupBox1", QT_TRANSLATE_NOOP("AlarmLimitEdits", "Т1 Тревога")},
+    {"GroupBox2", QT_TRANSLATE_NOOP("AlarmLimitEdits", "Т2 Тревога")},
+    {"GroupBox3", QT_TRANSLATE_NOOP("AlarmLimitEdits", "Влажность")},
 };
 
 // Places inside a 97 by 73 group box: the high limit above the low one.
 const QRect kLabelPlaces[] = {QRect(8, 21, 36, 17), QRect(8, 46, 36, 17)};
 const QRect kEditPlaces[] = {QRect(48, 19, 41, 21), QRect(48, 44, 41, 21)};
-const char* const kLabels[] = {"Выше", "Ниже"};
+const char* const kLabels[] = {QT_TRANSLATE_NOOP("AlarmLimitEdits", "Выше"),
+                               QT_TRANSLATE_NOOP("AlarmLimitEdits", "Ниже")};
 
 // The texts the edits have until the stored limits are shown.
 const char* const kDesignTexts[] = {"39,0", "39,0", "39,0", "39,0", "90", "40"};
@@ -33,10 +34,10 @@ AlarmLimitEdits::AlarmLimitEdits(QWidget* parent)
     : QObject(parent)
 {
     for (std::size_t box = 0; box < m_boxes.size(); ++box) {
-        m_boxes[box] = new QGroupBox(QString::fromUtf8(kBoxes[box].title), parent);
+        m_boxes[box] = new QGroupBox(tr(kBoxes[box].title), parent);
         m_boxes[box]->setObjectName(QString::fromLatin1(kBoxes[box].name));
         for (std::size_t row = 0; row < 2; ++row) {
-            auto* label = new QLabel(QString::fromUtf8(kLabels[row]), m_boxes[box]);
+            auto* label = new QLabel(tr(kLabels[row]), m_boxes[box]);
             label->setGeometry(kLabelPlaces[row]);
             const std::size_t i = box * 2 + row;
             auto* edit = new LimitEdit(kLimitFields[i], m_boxes[box]);

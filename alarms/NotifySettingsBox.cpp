@@ -21,30 +21,29 @@ QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& name)
 
 NotifySettingsBox::NotifySettingsBox(const PhoneNotifier& notifier, SendTest sendTest,
                                      QWidget* parent)
-    : QGroupBox(QStringLiteral("Уведомления на телефон"), parent)
+    : QGroupBox(tr("Уведомления на телефон"), parent)
     , m_sendTest(std::move(sendTest))
 {
     setObjectName(QStringLiteral("GroupBoxNotify"));
     auto* form = new QFormLayout(this);
-    m_name = addEdit(form, QStringLiteral("Название:"), QStringLiteral("EditNotifyName"));
+    m_name = addEdit(form, tr("Название:"), QStringLiteral("EditNotifyName"));
     m_telegramToken =
-        addEdit(form, QStringLiteral("Telegram, токен бота:"), QStringLiteral("EditTelegramToken"));
+        addEdit(form, tr("Telegram, токен бота:"), QStringLiteral("EditTelegramToken"));
     // The token is a password: it is not shown to whoever looks at the screen.
     m_telegramToken->setEchoMode(QLineEdit::Password);
-    m_telegramChat =
-        addEdit(form, QStringLiteral("Telegram, чат:"), QStringLiteral("EditTelegramChat"));
-    m_ntfyUrl = addEdit(form, QStringLiteral("ntfy, адрес темы:"), QStringLiteral("EditNtfyUrl"));
+    m_telegramChat = addEdit(form, tr("Telegram, чат:"), QStringLiteral("EditTelegramChat"));
+    m_ntfyUrl = addEdit(form, tr("ntfy, адрес темы:"), QStringLiteral("EditNtfyUrl"));
     m_ntfyUrl->setPlaceholderText(QStringLiteral("https://ntfy.sh/..."));
 
     m_repeatMinutes = new QSpinBox;
     m_repeatMinutes->setObjectName(QStringLiteral("UpDwRepeatMinutes"));
     m_repeatMinutes->setRange(PhoneNotifier::kRepeatMinutesKey.minimum,
                               PhoneNotifier::kRepeatMinutesKey.maximum);
-    m_repeatMinutes->setSpecialValueText(QStringLiteral("не повторять"));
-    form->addRow(QStringLiteral("Повтор, мин:"), m_repeatMinutes);
+    m_repeatMinutes->setSpecialValueText(tr("не повторять"));
+    form->addRow(tr("Повтор, мин:"), m_repeatMinutes);
 
     m_testRow = new CheckRow(QStringLiteral("BtnNotifyTest"), QStringLiteral("LbNotifyAnswer"),
-                             QStringLiteral("Отправляю…"), [this] { m_sendTest(settings()); });
+                             tr("Отправляю…"), [this] { m_sendTest(settings()); });
     form->addRow(m_testRow);
     connect(&notifier, &PhoneNotifier::testAnswered, m_testRow, &CheckRow::showAnswer);
     setSettings(m_given);

@@ -36,37 +36,37 @@ MqttSettingsBox::MqttSettingsBox(const MqttPublisher& publisher, Check check, QW
 {
     setObjectName(QStringLiteral("GroupBoxMqtt"));
     auto* form = new QFormLayout(this);
-    m_host = addEdit(form, QStringLiteral("Брокер:"), QStringLiteral("EditMqttHost"));
-    m_host->setPlaceholderText(QStringLiteral("пусто: не публиковать"));
+    m_host = addEdit(form, tr("Брокер:"), QStringLiteral("EditMqttHost"));
+    m_host->setPlaceholderText(tr("пусто: не публиковать"));
     m_port = new QSpinBox;
     m_port->setObjectName(QStringLiteral("UpDwMqttPort"));
     m_port->setRange(1, 65535);
-    form->addRow(QStringLiteral("Порт:"), m_port);
-    m_user = addEdit(form, QStringLiteral("Пользователь:"), QStringLiteral("EditMqttUser"));
-    m_password = addEdit(form, QStringLiteral("Пароль:"), QStringLiteral("EditMqttPassword"));
+    form->addRow(tr("Порт:"), m_port);
+    m_user = addEdit(form, tr("Пользователь:"), QStringLiteral("EditMqttUser"));
+    m_password = addEdit(form, tr("Пароль:"), QStringLiteral("EditMqttPassword"));
     // Not shown to whoever looks at the screen.
     m_password->setEchoMode(QLineEdit::Password);
     m_tls = addCheck(form, QStringLiteral("TLS"), QStringLiteral("CheckMqttTls"));
-    m_caFile = addEdit(form, QStringLiteral("Сертификат CA:"), QStringLiteral("EditMqttCaFile"));
-    m_caFile->setPlaceholderText(QStringLiteral("пусто: сертификаты системы"));
-    m_topic = addEdit(form, QStringLiteral("Тема:"), QStringLiteral("EditMqttTopic"));
-    m_discovery = addCheck(form, QStringLiteral("Обнаружение в Home Assistant"),
-                           QStringLiteral("CheckMqttDiscovery"));
-    m_discoveryPrefix = addEdit(form, QStringLiteral("Префикс обнаружения:"),
-                                QStringLiteral("EditMqttDiscoveryPrefix"));
+    m_caFile = addEdit(form, tr("Сертификат CA:"), QStringLiteral("EditMqttCaFile"));
+    m_caFile->setPlaceholderText(tr("пусто: сертификаты системы"));
+    m_topic = addEdit(form, tr("Тема:"), QStringLiteral("EditMqttTopic"));
+    m_discovery =
+        addCheck(form, tr("Обнаружение в Home Assistant"), QStringLiteral("CheckMqttDiscovery"));
+    m_discoveryPrefix =
+        addEdit(form, tr("Префикс обнаружения:"), QStringLiteral("EditMqttDiscoveryPrefix"));
     // What a broker refuses to publish under cannot be typed; an empty topic is refused when
     // the dialog is confirmed.
     static const QRegularExpression publishable(QStringLiteral("[^$+#\\x{0}][^+#\\x{0}]*"));
     for (QLineEdit* edit : {m_topic, m_discoveryPrefix})
         edit->setValidator(new QRegularExpressionValidator(publishable, edit));
-    m_commands = addCheck(form, QStringLiteral("Команды из Home Assistant: «Сброс тревоги»"),
+    m_commands = addCheck(form, tr("Команды из Home Assistant: «Сброс тревоги»"),
                           QStringLiteral("CheckMqttCommands"));
-    m_commands->setToolTip(QStringLiteral("Тревогу сможет сбросить любой, кто может публиковать "
-                                          "на брокере: разрешите это в брокере только "
-                                          "Home Assistant."));
+    m_commands->setToolTip(tr("Тревогу сможет сбросить любой, кто может публиковать "
+                              "на брокере: разрешите это в брокере только "
+                              "Home Assistant."));
 
     m_checkRow = new CheckRow(QStringLiteral("BtnMqttCheck"), QStringLiteral("LbMqttAnswer"),
-                              QStringLiteral("Соединяюсь…"), [this] { m_check(settings()); });
+                              tr("Соединяюсь…"), [this] { m_check(settings()); });
     form->addRow(m_checkRow);
 
     connect(m_tls, &QCheckBox::toggled, m_caFile, &QWidget::setEnabled);

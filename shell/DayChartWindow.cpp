@@ -40,7 +40,7 @@ DayChartWindow::DayChartWindow(const QString& path, const QDateTime& moment,
     , m_opener(new LogFileOpener(*m_log, this))
 {
     setObjectName(QStringLiteral("DayChart"));
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" — Монитор инкубатора"));
+    setWindowTitle(tr("%1 — Монитор инкубатора").arg(QFileInfo(path).fileName()));
     m_chartPanel->loadSettings(IniFile(settingsPath));
     m_chartPanel->applyView();
     auto* layout = new QVBoxLayout(this);

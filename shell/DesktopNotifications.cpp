@@ -67,8 +67,8 @@ void DesktopNotifications::send(const QString& cause, const Request& request)
         {QStringLiteral("desktop-entry"), kDesktopName},
         {QStringLiteral("image-data"), m_image}};
     call << QCoreApplication::applicationName() << m_ids.value(cause) << kDesktopName
-         << request.title << request.text << QStringList{kDefaultAction, QStringLiteral("Показать")}
-         << hints << request.seconds * 1000;
+         << request.title << request.text << QStringList{kDefaultAction, tr("Показать")} << hints
+         << request.seconds * 1000;
     m_pending.insert(cause);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, cause, watcher] {

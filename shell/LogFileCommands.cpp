@@ -35,8 +35,7 @@ QString LogFileCommands::askTarget(const QString& proposedName, const QString& f
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path) &&
-        m_prompts.question(m_window, QStringLiteral("Совпадение имен."),
-                           QStringLiteral("Такой файл есть.  Продолжить?"),
+        m_prompts.question(m_window, tr("Совпадение имен."), tr("Такой файл есть.  Продолжить?"),
                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return {};
     return path;
@@ -62,9 +61,9 @@ bool LogFileCommands::mayReplaceLog()
 {
     if (!m_log.isModified())
         return true;
-    const QMessageBox::StandardButton answer = m_prompts.question(
-        m_window, QStringLiteral("Открытие файла"), QStringLiteral("Сохранить статистику?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer =
+        m_prompts.question(m_window, tr("Открытие файла"), tr("Сохранить статистику?"),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No)
         return false;
     return answer == QMessageBox::No || saveAs() == SaveAsOutcome::Saved;
@@ -98,7 +97,6 @@ void LogFileCommands::exportCsv()
         m_prompts.error(m_window, m_window->windowTitle(), saved.message());
         return;
     }
-    Q_EMIT statusMessage(QStringLiteral("В CSV записано записей: %1, пропущено строк: %2")
-                             .arg(counts.rows)
-                             .arg(counts.leftOut));
+    Q_EMIT statusMessage(
+        tr("В CSV записано записей: %1, пропущено строк: %2").arg(counts.rows).arg(counts.leftOut));
 }

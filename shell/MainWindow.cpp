@@ -166,8 +166,7 @@ void MainWindow::connectSession()
         m_trayIcon->setHint(trayHint(readings));
     });
     connect(m_session, &MonitorSession::checksumFailed, m_trayIcon, [this] {
-        m_trayIcon->showBalloon(QStringLiteral("Ошибка в данных!"),
-                                QStringLiteral("Не совпадает контрольная сумма."),
+        m_trayIcon->showBalloon(tr("Ошибка в данных!"), tr("Не совпадает контрольная сумма."),
                                 TrayIcon::BalloonIcon::Warning, 20);
     });
     connect(m_session, &MonitorSession::noDataWarned, m_trayIcon,
@@ -176,7 +175,7 @@ void MainWindow::connectSession()
                                         10);
             });
     connect(m_session, &MonitorSession::savesFailing, this, [this](const QString& reason) {
-        m_saveNotice = QStringLiteral("Статистика не сохраняется: ") + reason;
+        m_saveNotice = tr("Статистика не сохраняется: %1").arg(reason);
         m_trayIcon->showWarning(warning(), m_saveNotice, 50);
         m_notice->showLasting(m_saveNotice);
     });
@@ -184,37 +183,33 @@ void MainWindow::connectSession()
         m_notice->withdraw(std::exchange(m_saveNotice, QString()));
         m_trayIcon->showBalloon(
             caption(),
-            QStringLiteral("Статистика снова сохраняется, записано с опозданием строк: %1")
-                .arg(lateLines),
+            tr("Статистика снова сохраняется, записано с опозданием строк: %1").arg(lateLines),
             TrayIcon::BalloonIcon::Information, 10);
     });
     connect(m_session, &MonitorSession::unsavedLogsFound, m_trayIcon,
             [this](const QStringList& files) {
-                m_trayIcon->showBalloon(caption(),
-                                        QStringLiteral("Несохранённый журнал записан в файл ") +
-                                            files.join(u'\n'),
-                                        TrayIcon::BalloonIcon::Information, 10);
+                m_trayIcon->showBalloon(
+                    caption(), tr("Несохранённый журнал записан в файл %1").arg(files.join(u'\n')),
+                    TrayIcon::BalloonIcon::Information, 10);
             });
-    connect(m_session, &MonitorSession::samplesRecovered, m_trayIcon,
-            [this](const JournalRecovery& recovery) {
-                QStringList lines{
-                    QStringLiteral("Восстановлено после сбоя: %1 записей").arg(recovery.recovered)};
-                if (recovery.rejected > 0)
-                    lines.append(
-                        QStringLiteral("Не восстановлено строк журнала, не похожих на записи: %1")
-                            .arg(recovery.rejected) +
-                        (recovery.rejectedFile.isEmpty()
-                             ? QString()
-                             : QStringLiteral("; они отложены в файл ") +
-                                   QDir::toNativeSeparators(recovery.rejectedFile)));
-                if (recovery.cutLineDropped)
-                    lines.append(QStringLiteral("Оборванная последняя запись журнала отброшена"));
-                const bool warned = recovery.rejected > 0 || recovery.cutLineDropped;
-                m_trayIcon->showBalloon(caption(), lines.join(u'\n'),
-                                        warned ? TrayIcon::BalloonIcon::Warning
-                                               : TrayIcon::BalloonIcon::Information,
-                                        10);
-            });
+    connect(
+        m_session, &MonitorSession::samplesRecovered, m_trayIcon,
+        [this](const JournalRecovery& recovery) {
+            QStringList lines{tr("Восстановлено после сбоя: %1 записей").arg(recovery.recovered)};
+            if (recovery.rejected > 0)
+                lines.append(tr("Не восстановлено строк журнала, не похожих на записи: %1")
+                                 .arg(recovery.rejected) +
+                             (recovery.rejectedFile.isEmpty()
+                                  ? QString()
+                                  : tr("; они отложены в файл %1")
+                                        .arg(QDir::toNativeSeparators(recovery.rejectedFile))));
+            if (recovery.cutLineDropped)
+                lines.append(tr("Оборванная последняя запись журнала отброшена"));
+            const bool warned = recovery.rejected > 0 || recovery.cutLineDropped;
+            m_trayIcon->showBalloon(
+                caption(), lines.join(u'\n'),
+                warned ? TrayIcon::BalloonIcon::Warning : TrayIcon::BalloonIcon::Information, 10);
+        });
     connect(m_alarmTimers, &AlarmTimers::resetRequested, m_session, &MonitorSession::resetAlarm);
     connect(m_alarmTimers, &AlarmTimers::resetAllRequested, m_session,
             &MonitorSession::resetAlarms);
@@ -419,7 +414,7 @@ void MainWindow::showOverview()
 
 void MainWindow::showCaretLine(qsizetype line)
 {
-    m_lineNumber->setText(QStringLiteral("Строка ") + QString::number(line + 1));
+    m_lineNumber->setText(tr("Строка %1").arg(line + 1));
 }
 
 void MainWindow::chooseLogFont()
@@ -454,9 +449,9 @@ bool MainWindow::confirmClose()
 {
     m_session->runSaveStep();
     if (m_session->sampleLog().isModified()) {
-        const QMessageBox::StandardButton answer = m_context.prompts.question(
-            this, QStringLiteral("Завершение работы"), QStringLiteral("Сохранить статистику?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const QMessageBox::StandardButton answer =
+            m_context.prompts.question(this, tr("Завершение работы"), tr("Сохранить статистику?"),
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return false;
         // A cancelled save dialog goes on with the exit; a file that could not be written

@@ -9,9 +9,21 @@
 
 namespace {
 
-const QString kStart = QStringLiteral("Старт");
-const QString kStop = QStringLiteral("Стоп");
-const QString kWarning = QStringLiteral("Внимание!");
+// Asked at each use: the translations are installed after the program's start.
+QString startText()
+{
+    return PortControls::tr("Старт");
+}
+
+QString stopText()
+{
+    return PortControls::tr("Стоп");
+}
+
+QString warning()
+{
+    return PortControls::tr("Внимание!");
+}
 
 } // namespace
 
@@ -24,25 +36,25 @@ PortControls::PortControls(MonitorSession& session, TrayIcon& tray, QWidget* par
     , m_lamp(new ComLed(parent))
 {
     m_button->setObjectName(QStringLiteral("SpBtnOpenCom"));
-    m_button->setText(kStart);
+    m_button->setText(startText());
     m_lamp->setObjectName(QStringLiteral("ComLed1"));
     connect(m_button, &QToolButton::clicked, this, &PortControls::toggleConnection);
     connect(&m_session, &MonitorSession::connectionChanged, this, [this](bool connected) {
         m_lamp->setLit(connected);
-        m_button->setText(connected ? kStop : kStart);
+        m_button->setText(connected ? stopText() : startText());
     });
     connect(&m_session, &MonitorSession::portRefused, this, [this](const QString& portName) {
-        m_button->setText(m_session.port().isConnected() ? kStop : kStart);
-        m_tray.showBalloon(kWarning, QStringLiteral("Не могу открыть порт: ") + portName,
+        m_button->setText(m_session.port().isConnected() ? stopText() : startText());
+        m_tray.showBalloon(warning(), tr("Не могу открыть порт: %1").arg(portName),
                            TrayIcon::BalloonIcon::Warning, 50);
     });
     connect(&m_session, &MonitorSession::portLost, this, [this](const QString& portName) {
-        m_tray.showBalloon(kWarning, QStringLiteral("Потеряна связь с портом: ") + portName,
+        m_tray.showBalloon(warning(), tr("Потеряна связь с портом: %1").arg(portName),
                            TrayIcon::BalloonIcon::Warning, 50);
     });
     connect(&m_session, &MonitorSession::portBack, this, [this](const QString& portName) {
-        m_tray.showBalloon(QStringLiteral("Монитор инкубатора"),
-                           QStringLiteral("Связь с портом восстановлена: ") + portName,
+        m_tray.showBalloon(tr("Монитор инкубатора"),
+                           tr("Связь с портом восстановлена: %1").arg(portName),
                            TrayIcon::BalloonIcon::Information, 10);
     });
 }
@@ -50,11 +62,11 @@ PortControls::PortControls(MonitorSession& session, TrayIcon& tray, QWidget* par
 void PortControls::toggleConnection()
 {
     if (m_session.port().isConnected()) {
-        m_button->setText(kStart);
+        m_button->setText(startText());
         m_session.stopReceiving();
         return;
     }
-    m_button->setText(kStop);
+    m_button->setText(stopText());
     m_session.startReceiving();
 }
 

@@ -22,13 +22,16 @@ namespace {
 
 const QSize kClientArea(334, 366);
 
-const QString kSkipHint =
-    QStringList{
-        QStringLiteral("Через сколько секунд выводить данные на график и статистику."),
-        QStringLiteral("Работает по принципу: сколько раз пропустить принятые данные"),
-        QStringLiteral("при построении графика."),
+// Asked at each use: the translations are installed after the program's start.
+QString skipHint()
+{
+    return QStringList{
+        SettingsDialog::tr("Через сколько секунд выводить данные на график и статистику."),
+        SettingsDialog::tr("Работает по принципу: сколько раз пропустить принятые данные"),
+        SettingsDialog::tr("при построении графика."),
     }
         .join(QStringLiteral("\r\n"));
+}
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -73,7 +76,7 @@ SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, 
     , m_mqttInForce(current.mqtt)
 {
     setObjectName(QStringLiteral("FormSettings"));
-    setWindowTitle(QStringLiteral("Настойки"));
+    setWindowTitle(tr("Настойки"));
     m_soundTestTimer = new QTimer(this);
     m_soundTestTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_soundTestTimer, &QTimer::timeout, this, &SettingsDialog::onSoundTestTick);
@@ -83,39 +86,37 @@ SettingsDialog::SettingsDialog(const DialogSettings& current, Prompts& prompts, 
 
 void SettingsDialog::build(MonitorSession* session)
 {
-    m_autorun = addCheckBox(this, "ChBoxAutorun", QStringLiteral("Автозапуск программы"), {12, 12});
-    m_startInTray = addCheckBox(this, "ChBoxStartInTrey",
-                                QStringLiteral("Скрывать в трей при запуске"), {12, 32});
-    m_minimizeToTray =
-        addCheckBox(this, "ChBoxMinToTrey", QStringLiteral("Сворачивать в трей"), {12, 52});
-    m_openComStart = addCheckBox(this, "ChBoxOpenComStart",
-                                 QStringLiteral("Открывать порт при запуске"), {12, 72});
-    m_signalOffData = addCheckBox(
-        this, "ChBoxSignalOffData",
-        QStringLiteral("Сигнализировать при отсутствии данных от инкубатора"), {12, 92});
-    m_signalOffDataSound = addCheckBox(this, "SignalOffDataSound",
-                                       QStringLiteral("Подавать звуковой сигнал"), {32, 112});
+    m_autorun = addCheckBox(this, "ChBoxAutorun", tr("Автозапуск программы"), {12, 12});
+    m_startInTray =
+        addCheckBox(this, "ChBoxStartInTrey", tr("Скрывать в трей при запуске"), {12, 32});
+    m_minimizeToTray = addCheckBox(this, "ChBoxMinToTrey", tr("Сворачивать в трей"), {12, 52});
+    m_openComStart =
+        addCheckBox(this, "ChBoxOpenComStart", tr("Открывать порт при запуске"), {12, 72});
+    m_signalOffData =
+        addCheckBox(this, "ChBoxSignalOffData",
+                    tr("Сигнализировать при отсутствии данных от инкубатора"), {12, 92});
+    m_signalOffDataSound =
+        addCheckBox(this, "SignalOffDataSound", tr("Подавать звуковой сигнал"), {32, 112});
     connect(m_signalOffData, &QCheckBox::toggled, this, &SettingsDialog::onSignalOffDataToggled);
 
     m_skipRx = addSpin(this, "UpDwSkipRx", PacketReceiver::kSkipCountKey, {12, 140, 48, 22});
     QLabel* skipLabel =
-        addLabel(this, QStringLiteral("Через сколько секунд выводить данные на график"), {64, 144});
+        addLabel(this, tr("Через сколько секунд выводить данные на график"), {64, 144});
     skipLabel->setObjectName(QStringLiteral("LbPropuskRx"));
-    skipLabel->setToolTip(kSkipHint);
+    skipLabel->setToolTip(skipHint());
     m_timeSaveFile =
         addSpin(this, "UpDwTimeSaveFile", DailyStatistics::kSaveIntervalKey, {12, 168, 48, 22});
-    QLabel* saveLabel =
-        addLabel(this, QStringLiteral("Через сколько минут сохранять статистику"), {64, 172});
+    QLabel* saveLabel = addLabel(this, tr("Через сколько минут сохранять статистику"), {64, 172});
     saveLabel->setObjectName(QStringLiteral("LbTimeSaveFile"));
-    saveLabel->setToolTip(QStringLiteral("0 - не сохранять"));
+    saveLabel->setToolTip(tr("0 - не сохранять"));
 
-    auto* alarms = new QGroupBox(QStringLiteral("Разрешить тревогу от"), this);
+    auto* alarms = new QGroupBox(tr("Разрешить тревогу от"), this);
     alarms->setGeometry(12, 196, 309, 41);
-    m_t1Enable = addCheckBox(alarms, "ChBoxT1_en", QStringLiteral("Т1"), {8, 18});
-    m_t2Enable = addCheckBox(alarms, "ChBoxT2_en", QStringLiteral("Т2"), {72, 18});
-    m_hmEnable = addCheckBox(alarms, "ChBoxHM_en", QStringLiteral("Влажности"), {136, 18});
+    m_t1Enable = addCheckBox(alarms, "ChBoxT1_en", tr("Т1"), {8, 18});
+    m_t2Enable = addCheckBox(alarms, "ChBoxT2_en", tr("Т2"), {72, 18});
+    m_hmEnable = addCheckBox(alarms, "ChBoxHM_en", tr("Влажности"), {136, 18});
 
-    auto* sound = m_sound = new QGroupBox(QStringLiteral("Звук тревоги"), this);
+    auto* sound = m_sound = new QGroupBox(tr("Звук тревоги"), this);
     sound->setGeometry(12, 244, 309, 77);
     m_soundFile = named(new QLineEdit(sound), "EditFileAlarmSound");
     m_soundFile->setGeometry(8, 18, 228, 22);
@@ -129,10 +130,10 @@ void SettingsDialog::build(MonitorSession* session)
     m_playAlarm->setGeometry(270, 18, 30, 22);
     connect(m_playAlarm, &QToolButton::toggled, this, &SettingsDialog::onPlayToggled);
     // The repeat row follows its label, whatever width the font gives the label.
-    const QLabel* repeat = addLabel(sound, QStringLiteral("Повтор звука через"), {8, 50});
+    const QLabel* repeat = addLabel(sound, tr("Повтор звука через"), {8, 50});
     m_timeSound = addSpin(sound, "UpDown1", AlarmSoundTimer::kTimeSoundKey,
                           {repeat->geometry().right() + 6, 46, 48, 22});
-    addLabel(sound, QStringLiteral("сек."), {m_timeSound->geometry().right() + 6, 50});
+    addLabel(sound, tr("сек."), {m_timeSound->geometry().right() + 6, 50});
 
     // Where the controls so far end, with no pixel of theirs below.
     int bottom = sound->y() + sound->height();
@@ -173,7 +174,7 @@ void SettingsDialog::build(MonitorSession* session)
 
     // Under "Да", the classic margin; without the added groups, the classic height. "Да"
     // stays in the middle.
-    m_yes = named(new QPushButton(QStringLiteral("Да"), this), "BtnYes");
+    m_yes = named(new QPushButton(tr("Да"), this), "BtnYes");
     m_yes->setGeometry((width - 75) / 2 - 1, bottom + 8, 75, 25);
     m_yes->setDefault(true);
     connect(m_yes, &QPushButton::clicked, this, &SettingsDialog::confirm);

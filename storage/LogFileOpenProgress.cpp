@@ -40,10 +40,9 @@ void LogFileOpenProgress::showDialog()
 {
     if (!m_opener.isOpening())
         return;
-    m_dialog = new QProgressDialog(QStringLiteral("Чтение файла..."), QStringLiteral("Отмена"), 0,
-                                   kSteps, m_dialogParent);
+    m_dialog = new QProgressDialog(tr("Чтение файла..."), tr("Отмена"), 0, kSteps, m_dialogParent);
     m_dialog->setObjectName(QStringLiteral("OpenProgress"));
-    m_dialog->setWindowTitle(QStringLiteral("Открыть.."));
+    m_dialog->setWindowTitle(tr("Открыть.."));
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumDuration(0);

@@ -56,12 +56,12 @@ QString systemReason(int error)
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("такого файла нет");
+        return LogFileOpener::tr("такого файла нет");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет права на чтение");
+        return LogFileOpener::tr("нет права на чтение");
     case EISDIR:
-        return QStringLiteral("это папка");
+        return LogFileOpener::tr("это папка");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -69,7 +69,7 @@ QString systemReason(int error)
 
 Result cannotOpen(const QString& path, const QString& reason)
 {
-    return Result::failure(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, reason));
+    return Result::failure(LogFileOpener::tr("Не удалось открыть файл %1: %2").arg(path, reason));
 }
 
 QString megabytes(qint64 bytes)
@@ -120,16 +120,16 @@ struct LogFileOpener::Job {
             result = cannotOpen(
                 path, S_ISDIR(info.st_mode)
                           ? systemReason(EISDIR)
-                          : QStringLiteral("это не обычный файл, а устройство или канал"));
+                          : LogFileOpener::tr("это не обычный файл, а устройство или канал"));
             return;
         }
         // A text line costs at least its bytes, most lines more: a file larger than the free
         // memory cannot be held, and trying would take the memory the intake needs.
         const qint64 size = info.st_size;
         if (const std::optional<qint64> free = availableMemory(); free && size > *free) {
-            result =
-                Result::failure(QStringLiteral("Файл слишком велик: %1 МБ, свободной памяти %2 МБ")
-                                    .arg(megabytes(size), megabytes(*free)));
+            result = Result::failure(
+                LogFileOpener::tr("Файл слишком велик: %1 МБ, свободной памяти %2 МБ")
+                    .arg(megabytes(size), megabytes(*free)));
             return;
         }
         total = size;

@@ -46,6 +46,29 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>AlarmLimitEdits</name>
+    <message>
+        <source>Т1 Тревога</source>
+        <translation>T1 Alarm</translation>
+    </message>
+    <message>
+        <source>Т2 Тревога</source>
+        <translation>T2 Alarm</translation>
+    </message>
+    <message>
+        <source>Влажность</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation>Low</translation>
+    </message>
+</context>
+<context>
     <name>AlarmSound</name>
     <message>
         <source>Нет звукового устройства: звук тревоги не слышен.</source>
@@ -181,6 +204,20 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>DayChartWindow</name>
+    <message>
+        <source>%1 — Монитор инкубатора</source>
+        <translation>%1 — Incubator monitor</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifications</name>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWindow</name>
     <message>
         <source>строка %1, всего %2</source>
@@ -241,6 +278,71 @@ Statistics files: %2/log</translation>
     <message>
         <source>Не в диапазоне (%1)  &quot;%2&quot;</source>
         <translation>Out of range (%1)  &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>LogFileCommands</name>
+    <message>
+        <source>Совпадение имен.</source>
+        <translation>Same name</translation>
+    </message>
+    <message>
+        <source>Такой файл есть.  Продолжить?</source>
+        <translation>A file of this name exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Открытие файла</source>
+        <translation>Opening a file</translation>
+    </message>
+    <message>
+        <source>Сохранить статистику?</source>
+        <translation>Save the statistics?</translation>
+    </message>
+    <message>
+        <source>В CSV записано записей: %1, пропущено строк: %2</source>
+        <translation>Records written to the CSV: %1, lines left out: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LogFileOpenProgress</name>
+    <message>
+        <source>Чтение файла...</source>
+        <translation>Reading the file...</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Открыть..</source>
+        <translation>Open...</translation>
+    </message>
+</context>
+<context>
+    <name>LogFileOpener</name>
+    <message>
+        <source>такого файла нет</source>
+        <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>нет права на чтение</source>
+        <translation>no permission to read it</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл %1: %2</source>
+        <translation>Cannot open the file %1: %2</translation>
+    </message>
+    <message>
+        <source>это не обычный файл, а устройство или канал</source>
+        <translation>it is not a plain file but a device or a pipe</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик: %1 МБ, свободной памяти %2 МБ</source>
+        <translation>The file is too large: %1 MB, with %2 MB of memory free</translation>
     </message>
 </context>
 <context>
@@ -336,6 +438,54 @@ Statistics files: %2/log</translation>
     <message>
         <source>Скрыть</source>
         <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Ошибка в данных!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>Не совпадает контрольная сумма.</source>
+        <translation>The checksum does not match.</translation>
+    </message>
+    <message>
+        <source>Статистика не сохраняется: %1</source>
+        <translation>The statistics are not being saved: %1</translation>
+    </message>
+    <message>
+        <source>Статистика снова сохраняется, записано с опозданием строк: %1</source>
+        <translation>The statistics are being saved again; lines written late: %1</translation>
+    </message>
+    <message>
+        <source>Несохранённый журнал записан в файл %1</source>
+        <translation>The unsaved log was written to the file %1</translation>
+    </message>
+    <message>
+        <source>Восстановлено после сбоя: %1 записей</source>
+        <translation>Recovered after a crash: %1 records</translation>
+    </message>
+    <message>
+        <source>Не восстановлено строк журнала, не похожих на записи: %1</source>
+        <translation>Journal lines not recovered, as they look like no record: %1</translation>
+    </message>
+    <message>
+        <source>; они отложены в файл %1</source>
+        <translation>; they are set aside in the file %1</translation>
+    </message>
+    <message>
+        <source>Оборванная последняя запись журнала отброшена</source>
+        <translation>The journal&apos;s cut-off last record was dropped</translation>
+    </message>
+    <message>
+        <source>Строка %1</source>
+        <translation>Line %1</translation>
+    </message>
+    <message>
+        <source>Завершение работы</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Сохранить статистику?</source>
+        <translation>Save the statistics?</translation>
     </message>
 </context>
 <context>
@@ -674,6 +824,61 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>MqttSettingsBox</name>
+    <message>
+        <source>Брокер:</source>
+        <translation>Broker:</translation>
+    </message>
+    <message>
+        <source>пусто: не публиковать</source>
+        <translation>empty: do not publish</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Пользователь:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Сертификат CA:</source>
+        <translation>CA certificate:</translation>
+    </message>
+    <message>
+        <source>пусто: сертификаты системы</source>
+        <translation>empty: the system&apos;s certificates</translation>
+    </message>
+    <message>
+        <source>Тема:</source>
+        <translation>Topic:</translation>
+    </message>
+    <message>
+        <source>Обнаружение в Home Assistant</source>
+        <translation>Home Assistant discovery</translation>
+    </message>
+    <message>
+        <source>Префикс обнаружения:</source>
+        <translation>Discovery prefix:</translation>
+    </message>
+    <message>
+        <source>Команды из Home Assistant: «Сброс тревоги»</source>
+        <translation>Commands from Home Assistant: “Reset alarm”</translation>
+    </message>
+    <message>
+        <source>Тревогу сможет сбросить любой, кто может публиковать на брокере: разрешите это в брокере только Home Assistant.</source>
+        <translation>Anyone who may publish on the broker will be able to reset the alarm: allow it to Home Assistant alone in the broker.</translation>
+    </message>
+    <message>
+        <source>Соединяюсь…</source>
+        <translation>Connecting…</translation>
+    </message>
+</context>
+<context>
     <name>MqttTopic</name>
     <message>
         <source>%1 «%2» не годится: %3</source>
@@ -846,6 +1051,41 @@ Statistics files: %2/log</translation>
     <message>
         <source>сервер ответил %1 %2</source>
         <translation>the server answered %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>NotifySettingsBox</name>
+    <message>
+        <source>Уведомления на телефон</source>
+        <translation>Phone notifications</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Telegram, токен бота:</source>
+        <translation>Telegram, bot token:</translation>
+    </message>
+    <message>
+        <source>Telegram, чат:</source>
+        <translation>Telegram, chat:</translation>
+    </message>
+    <message>
+        <source>ntfy, адрес темы:</source>
+        <translation>ntfy, topic URL:</translation>
+    </message>
+    <message>
+        <source>не повторять</source>
+        <translation>no repeat</translation>
+    </message>
+    <message>
+        <source>Повтор, мин:</source>
+        <translation>Repeat, min:</translation>
+    </message>
+    <message>
+        <source>Отправляю…</source>
+        <translation>Sending…</translation>
     </message>
 </context>
 <context>
@@ -1031,6 +1271,37 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>PortControls</name>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>Не могу открыть порт: %1</source>
+        <translation>Cannot open the port: %1</translation>
+    </message>
+    <message>
+        <source>Потеряна связь с портом: %1</source>
+        <translation>Lost the connection to the port: %1</translation>
+    </message>
+    <message>
+        <source>Монитор инкубатора</source>
+        <translation>Incubator monitor</translation>
+    </message>
+    <message>
+        <source>Связь с портом восстановлена: %1</source>
+        <translation>The connection to the port is back: %1</translation>
+    </message>
+</context>
+<context>
     <name>ProfileLock</name>
     <message>
         <source>Монитор уже запущен с этими настройками: %1</source>
@@ -1163,6 +1434,90 @@ Statistics files: %2/log</translation>
     <message>
         <source>Действует со следующего запуска программы.</source>
         <translation>Takes effect the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Через сколько секунд выводить данные на график и статистику.</source>
+        <translation>Every how many seconds the data go to the chart and the statistics.</translation>
+    </message>
+    <message>
+        <source>Работает по принципу: сколько раз пропустить принятые данные</source>
+        <translation>It works as: how many received readings to skip</translation>
+    </message>
+    <message>
+        <source>при построении графика.</source>
+        <translation>when drawing the chart.</translation>
+    </message>
+    <message>
+        <source>Настойки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Автозапуск программы</source>
+        <translation>Start the program at logon</translation>
+    </message>
+    <message>
+        <source>Скрывать в трей при запуске</source>
+        <translation>Hide to the tray at start</translation>
+    </message>
+    <message>
+        <source>Сворачивать в трей</source>
+        <translation>Minimize to the tray</translation>
+    </message>
+    <message>
+        <source>Открывать порт при запуске</source>
+        <translation>Open the port at start</translation>
+    </message>
+    <message>
+        <source>Сигнализировать при отсутствии данных от инкубатора</source>
+        <translation>Warn when no data come from the incubator</translation>
+    </message>
+    <message>
+        <source>Подавать звуковой сигнал</source>
+        <translation>With a sound</translation>
+    </message>
+    <message>
+        <source>Через сколько секунд выводить данные на график</source>
+        <translation>Seconds between readings on the chart</translation>
+    </message>
+    <message>
+        <source>Через сколько минут сохранять статистику</source>
+        <translation>Minutes between saves of the statistics</translation>
+    </message>
+    <message>
+        <source>0 - не сохранять</source>
+        <translation>0 - do not save</translation>
+    </message>
+    <message>
+        <source>Разрешить тревогу от</source>
+        <translation>Allow the alarm from</translation>
+    </message>
+    <message>
+        <source>Т1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>Т2</source>
+        <translation>T2</translation>
+    </message>
+    <message>
+        <source>Влажности</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Звук тревоги</source>
+        <translation>Alarm sound</translation>
+    </message>
+    <message>
+        <source>Повтор звука через</source>
+        <translation>Repeat the sound every</translation>
+    </message>
+    <message>
+        <source>сек.</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>
