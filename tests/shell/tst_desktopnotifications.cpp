@@ -2,6 +2,7 @@
 #include "alarms/AlarmTimers.h"
 #include "intake/ReadingPanels.h"
 #include "shell/TrayIcon.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -191,6 +192,28 @@ private Q_SLOTS:
         QTRY_COMPARE(m_service.received.size(), 1);
         QCOMPARE(m_service.received.first().summary, QStringLiteral("Выводной: Температура T1"));
         QCOMPARE(shown.first().first().toString(), QStringLiteral("Выводной: Температура T1"));
+    }
+
+    void theActionIsNamedInTheInterfacesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Russian") << QStringLiteral("ru") << QStringLiteral("Показать");
+        QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("Show");
+    }
+
+    // The click's action goes with the name a service that lists actions shows for it.
+    void theActionIsNamedInTheInterfacesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        const InterfaceLanguage installed(language);
+        TrayIcon tray(QIcon(), &m_menu);
+        tray.showBalloon(QStringLiteral("Incubator monitor"), QStringLiteral("Port open"),
+                         TrayIcon::BalloonIcon::Information, 5);
+        QTRY_COMPARE(m_service.received.size(), 1);
+        QCOMPARE(m_service.received.first().actions,
+                 (QStringList{QStringLiteral("default"), name}));
     }
 
     void clickOnOurNotificationShowsTheWindow_data()

@@ -1,6 +1,7 @@
 #include "samples/SampleLog.h"
 #include "storage/LogFileOpenProgress.h"
 #include "storage/LogFileOpener.h"
+#include "translations/InterfaceLanguage.h"
 
 #include <QFile>
 #include <QProgressDialog>
@@ -190,8 +191,26 @@ private Q_SLOTS:
         QCOMPARE(linesOf(*m_log), QStringList{kLine2});
     }
 
+    void longOpenShowsProgressAndCancelLeavesTheLog_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("Russian") << QStringLiteral("ru") << QStringLiteral("Открыть..")
+                                 << QStringLiteral("Чтение файла...") << QStringLiteral("Отмена");
+        QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("Open...")
+                                 << QStringLiteral("Reading the file...")
+                                 << QStringLiteral("Cancel");
+    }
+
     void longOpenShowsProgressAndCancelLeavesTheLog()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QFETCH(QString, cancel);
+        const InterfaceLanguage installed(language);
         QWidget window;
         window.show();
         LogFileOpenProgress progress(*m_opener, &window);
@@ -205,12 +224,13 @@ private Q_SLOTS:
         // Shown by a timer of the window's own thread: the window goes on while the file
         // comes in.
         QTRY_VERIFY(progress.dialog() && progress.dialog()->isVisible());
-        QCOMPARE(progress.dialog()->labelText(), QStringLiteral("Чтение файла..."));
-        auto* cancel = progress.dialog()->findChild<QPushButton*>();
-        QVERIFY(cancel);
-        QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+        QCOMPARE(progress.dialog()->windowTitle(), title);
+        QCOMPARE(progress.dialog()->labelText(), label);
+        auto* cancelButton = progress.dialog()->findChild<QPushButton*>();
+        QVERIFY(cancelButton);
+        QCOMPARE(cancelButton->text(), cancel);
 
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::mouseClick(cancelButton, Qt::LeftButton);
         QVERIFY(!progress.dialog());
         QVERIFY(!m_opener->isOpening());
         slow.finish();
