@@ -1469,7 +1469,7 @@ Statistics files: %2/log</translation>
     </message>
     <message>
         <source>Сигнализировать при отсутствии данных от инкубатора</source>
-        <translation>Warn when no data come from the incubator</translation>
+        <translation>Warn when the incubator sends no data</translation>
     </message>
     <message>
         <source>Подавать звуковой сигнал</source>
