@@ -536,7 +536,7 @@ private Q_SLOTS:
     void theSettingsDialogIsEnglishInEveryGroup()
     {
         WindowFixture f;
-        // Named by the user: the defaults of both are Russian names, values rather than texts.
+        // The user's names, a file's and the incubator's, are values in whatever language.
         const auto window =
             f.startWindow({}, "[Alarm]\r\nSound=alarm.wav\r\n[Incubator]\r\nName=Hatchery\r\n");
         QStringList texts;
