@@ -461,7 +461,7 @@ Statistics files: %2/log</translation>
     </message>
     <message>
         <source>Восстановлено после сбоя: %1 записей</source>
-        <translation>Recovered after a crash: %1 records</translation>
+        <translation>Records recovered after a crash: %1</translation>
     </message>
     <message>
         <source>Не восстановлено строк журнала, не похожих на записи: %1</source>

@@ -385,7 +385,7 @@ private Q_SLOTS:
                                  QByteArray(kTail, sizeof kTail - 1));
                })
             << Drive([](WindowFixture&, MainWindow&) {})
-            << QStringList{u"Incubator monitor: Recovered after a crash: 1 records\nJournal lines "
+            << QStringList{u"Incubator monitor: Records recovered after a crash: 1\nJournal lines "
                            "not recovered, as they look like no record: 2; they are set aside in "
                            "the file "_s,
                            u"\nThe journal's cut-off last record was dropped"_s};
