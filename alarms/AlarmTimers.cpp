@@ -48,7 +48,7 @@ void AlarmTimers::blinkTick()
     // A balloon shown again at every blink reaches a notification service as a new message
     // each time: one is asked for when a channel begins to be signalled, none while it goes on.
     for (AlarmChannel channel : step.balloons) {
-        const QString text = QStringLiteral("За пределами допустимых значений!");
+        const QString text = tr("За пределами допустимых значений!");
         if (m_ballooned.contains(channel))
             Q_EMIT balloonRepeated(alarmTitle(channel), text, 10);
         else

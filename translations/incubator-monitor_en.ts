@@ -80,6 +80,13 @@ Statistics files: %2/log</translation>
     </message>
 </context>
 <context>
+    <name>AlarmTimers</name>
+    <message>
+        <source>За пределами допустимых значений!</source>
+        <translation>Out of range!</translation>
+    </message>
+</context>
+<context>
     <name>AnalysisWindow</name>
     <message>
         <source>Данные</source>

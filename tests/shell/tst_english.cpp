@@ -357,7 +357,7 @@ private Q_SLOTS:
                                << Drive([](WindowFixture& f, MainWindow&) {
                                       QVERIFY(f.pty.write(kPacket));
                                   })
-                               << QStringList{u"Temperature T1|"_s};
+                               << QStringList{u"Temperature T1|Out of range!"_s};
         QTest::newRow("daily saves refused, then taken again")
             << QByteArray("[LogFile]\r\nTime=1\r\n") << nothing
             << Drive([](WindowFixture& f, MainWindow& w) {
