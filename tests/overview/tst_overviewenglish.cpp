@@ -7,16 +7,15 @@
 #include "overview/OverviewReader.h"
 #include "overview/OverviewWindow.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/VisibleTexts.h"
 #include "translations/InterfaceLanguage.h"
 
-#include <QAbstractButton>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPaintEngine>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,42 +94,6 @@ QStringList paintedTexts(QWidget& widget)
     return catcher.texts();
 }
 
-// The texts of the window and of everything in it: captions, labels, buttons, fields, list
-// items and hints.
-QStringList visibleTexts(const QWidget& root)
-{
-    QList<const QWidget*> widgets{&root};
-    for (const QWidget* child : root.findChildren<QWidget*>())
-        widgets.append(child);
-    QStringList texts;
-    for (const QWidget* widget : std::as_const(widgets)) {
-        texts.append(widget->windowTitle());
-        texts.append(widget->toolTip());
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            texts.append(label->text());
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            texts.append(button->text());
-        if (const auto* edit = qobject_cast<const QDateEdit*>(widget))
-            texts.append(edit->text());
-        if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
-            for (int i = 0; i < list->count(); ++i)
-                texts.append(list->item(i)->text());
-        }
-    }
-    return texts;
-}
-
-QStringList russian(const QStringList& texts)
-{
-    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    QStringList found;
-    for (const QString& text : texts) {
-        if (text.contains(cyrillic))
-            found.append(text);
-    }
-    return found;
-}
-
 // A day's file with a sample a second from each start, for the seconds given.
 void writeDailyFile(const QString& folder, QDate day, const QList<std::pair<QTime, int>>& stretches,
                     const QByteArray& extra = {})
@@ -175,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
 
-        QStringList texts = visibleTexts(window);
+        QStringList texts = visibleTexts(&window);
         auto* chart = window.findChild<OverviewChart*>();
         const QStringList painted = paintedTexts(*chart);
         texts += painted;

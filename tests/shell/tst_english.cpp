@@ -20,12 +20,11 @@
 #include "shell/SettingsDialog.h"
 #include "shell/TrayIcon.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/VisibleTexts.h"
 #include "tests/support/WindowFixture.h"
 #include "translations/InterfaceLanguage.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -34,9 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -45,65 +42,6 @@
 #include <memory>
 
 namespace {
-
-// Every text a user can see in a menu: its title and its items', submenus too.
-void addMenuTexts(const QMenu* menu, QStringList& texts)
-{
-    texts.append(menu->title());
-    for (const QAction* action : menu->actions()) {
-        texts.append(action->text());
-        texts.append(action->toolTip());
-        if (action->menu())
-            addMenuTexts(action->menu(), texts);
-    }
-}
-
-// The texts of the widget and of everything in it: captions, labels, hints, list items and
-// menus.
-QStringList visibleTexts(const QWidget* root)
-{
-    QList<const QWidget*> widgets{root};
-    for (const QWidget* child : root->findChildren<QWidget*>())
-        widgets.append(child);
-    QStringList texts;
-    for (const QWidget* widget : std::as_const(widgets)) {
-        texts.append(widget->windowTitle());
-        texts.append(widget->toolTip());
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            texts.append(label->text());
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            texts.append(button->text());
-        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-            texts.append(group->title());
-        if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-            texts.append(edit->text());
-            texts.append(edit->placeholderText());
-        }
-        if (const auto* spin = qobject_cast<const QSpinBox*>(widget)) {
-            texts.append(spin->specialValueText());
-            texts.append(spin->suffix());
-        }
-        if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
-            for (int i = 0; i < box->count(); ++i)
-                texts.append(box->itemText(i));
-        }
-        if (const auto* menu = qobject_cast<const QMenu*>(widget))
-            addMenuTexts(menu, texts);
-    }
-    return texts;
-}
-
-// The texts that hold a Russian letter.
-QStringList russian(const QStringList& texts)
-{
-    static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    QStringList found;
-    for (const QString& text : texts) {
-        if (text.contains(kCyrillic))
-            found.append(text);
-    }
-    return found;
-}
 
 // Outputs 2 and 5 on, T1 37,5, T2 36,8, T3 29,6: humidity 54.
 const QByteArray kPacket("\x12\x58\x02\x4D\x02\xDA\x01\xDC", 8);
